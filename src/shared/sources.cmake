@@ -4,3 +4,9 @@ list(APPEND ORVO_SOURCES
     shared/Log.h shared/Log.cpp
     shared/OrvoQml.h shared/OrvoQml.cpp
 )
+list(APPEND ORVO_SOURCES
+    shared/IslandEvent.h shared/IslandEvent.cpp
+    shared/FocusEvent.h shared/FocusEvent.cpp
+    shared/EventBus.h shared/EventBus.cpp
+    shared/Format.h shared/Format.cpp
+)
