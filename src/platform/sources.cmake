@@ -1,0 +1,3 @@
+list(APPEND ORVO_SOURCES
+    platform/ScreenPlacement.h platform/ScreenPlacement.cpp
+)

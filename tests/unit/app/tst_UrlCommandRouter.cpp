@@ -1,0 +1,182 @@
+#include "app/CaptureFolder.h"
+#include "app/UrlCommandRouter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Writes every call as one short line, so a row states exactly what happened.
+class Recorder final : public UrlCommandTarget
+{
+public:
+    bool expanded = false;
+    bool paused = false;
+    QStringList calls;
+
+    bool isIslandExpanded() const override { return expanded; }
+    void expandIsland(const QString &page) override { calls << u"expand(" + page + u')'; }
+    void collapseIsland() override { calls << QStringLiteral("collapse"); }
+    void selectPage(const QString &page) override { calls << u"page(" + page + u')'; }
+    void swipe(int direction) override { calls << u"swipe(" + QString::number(direction) + u')'; }
+    void showSettings(const QString &pane) override { calls << u"settings(" + pane + u')'; }
+    bool isFocusPaused() const override { return paused; }
+    void startFocus() override { calls << QStringLiteral("focus.start"); }
+    void pauseFocus() override { calls << QStringLiteral("focus.pause"); }
+    void resumeFocus() override { calls << QStringLiteral("focus.resume"); }
+    void skipFocusPhase() override { calls << QStringLiteral("focus.skip"); }
+    void stopFocus() override { calls << QStringLiteral("focus.stop"); }
+    void showDemo(Demo demo) override { calls << u"demo(" + QString::number(int(demo)) + u')'; }
+    void capture(const QString &folder) override { calls << u"capture(" + folder + u')'; }
+};
+
+QString demo(Demo d)
+{
+    return u"demo(" + QString::number(int(d)) + u')';
+}
+
+} // namespace
+
+class TestUrlCommandRouter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commands_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QStringList>("calls");
+        auto row = [](const char *name, const char *url, QStringList calls, bool expanded = false, bool paused = false) {
+            QTest::newRow(name) << QString::fromUtf8(url) << expanded << paused << calls;
+        };
+        row("open page", "veyra://open/weather", {u"expand(weather)"_qs});
+        row("orvo scheme", "orvo://open/weather", {u"expand(weather)"_qs});
+        row("expand alias", "veyra://expand/music", {u"expand(music)"_qs});
+        row("open, no page", "veyra://open", {u"expand()"_qs});
+        row("open, unknown page", "veyra://open/nowhere", {u"expand()"_qs});
+        row("open, extra words ignored", "veyra://open/music/extra", {u"expand(music)"_qs});
+        row("open, trailing slash", "veyra://open/", {u"expand()"_qs});
+        row("open, page case differs", "veyra://open/Music", {u"expand()"_qs});
+        row("command in capitals", "veyra://OPEN", {});
+        row("scheme in capitals", "VEYRA://open", {});
+        row("other scheme", "https://open/music", {});
+        row("no words", "veyra://", {});
+        row("path-only form", "veyra:open/calendar", {u"expand(calendar)"_qs});
+        row("percent-encoded word", "veyra://open/%6Dusic", {u"expand(music)"_qs});
+        row("close", "veyra://close", {u"collapse"_qs});
+        row("collapse", "veyra://collapse", {u"collapse"_qs});
+        row("toggle collapsed", "veyra://toggle", {u"expand()"_qs});
+        row("toggle expanded", "veyra://toggle", {u"collapse"_qs}, true);
+        row("page", "veyra://page/weather", {u"page(weather)"_qs});
+        row("page, unknown", "veyra://page/nowhere", {});
+        row("page, none", "veyra://page", {});
+        row("next", "orvo://next", {u"swipe(1)"_qs});
+        row("previous", "veyra://previous", {u"swipe(-1)"_qs});
+        row("settings", "veyra://settings", {u"settings()"_qs});
+        row("settings pane", "veyra://settings/claude", {u"settings(claude)"_qs});
+        row("settings unknown pane", "veyra://settings/Claude", {u"settings()"_qs});
+        row("settings about", "veyra://settings/about", {u"settings(about)"_qs});
+        row("focus start", "veyra://focus/start", {u"focus.start"_qs});
+        row("focus pause running", "veyra://focus/pause", {u"focus.pause"_qs});
+        row("focus pause paused", "veyra://focus/pause", {u"focus.resume"_qs}, false, true);
+        row("focus skip", "veyra://focus/skip", {u"focus.skip"_qs});
+        row("focus stop", "veyra://focus/stop", {u"focus.stop"_qs});
+        row("focus bare", "veyra://focus", {u"expand(focus)"_qs});
+        row("focus unknown", "veyra://focus/restart", {u"expand(focus)"_qs});
+        row("demo volume", "orvo://demo/volume", {demo(Demo::Volume)});
+        row("demo charging", "veyra://demo/charging", {demo(Demo::Charging)});
+        row("demo unplugged", "veyra://demo/unplugged", {demo(Demo::Unplugged)});
+        row("demo airpods", "veyra://demo/airpods", {demo(Demo::AirPods)});
+        row("demo claude", "veyra://demo/claude", {demo(Demo::Claude)});
+        row("demo codex", "veyra://demo/codex", {demo(Demo::Codex)});
+        row("demo slack", "veyra://demo/slack", {demo(Demo::Slack)});
+        row("demo lowbattery", "veyra://demo/lowbattery", {demo(Demo::LowBattery)});
+        row("demo drive", "veyra://demo/drive", {demo(Demo::Drive)});
+        row("demo bare", "veyra://demo", {});
+        row("demo other", "veyra://demo/other", {});
+        row("demo capitals", "veyra://demo/Volume", {});
+        row("unknown command", "veyra://launch", {});
+    }
+    void commands()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, expanded);
+        QFETCH(bool, paused);
+        QFETCH(QStringList, calls);
+        Recorder target;
+        target.expanded = expanded;
+        target.paused = paused;
+        UrlCommandRouter::handle(url, target);
+        QCOMPARE(target.calls, calls);
+    }
+
+    void paneNamesAreTheSettingsPanes()
+    {
+        QCOMPARE(UrlCommandRouter::paneNames(),
+                 QStringList({u"general"_qs, u"connections"_qs, u"island"_qs, u"music"_qs, u"weather"_qs, u"calendar"_qs,
+                              u"focus"_qs, u"sound"_qs, u"devices"_qs, u"slack"_qs, u"claude"_qs, u"codex"_qs,
+                              u"about"_qs}));
+    }
+
+    // Capture folders, checked against a private root so the test owns every path.
+    void captureFolder_data()
+    {
+        QTest::addColumn<QString>("dir");      // relative to the root; "" = no dir item
+        QTest::addColumn<QString>("expected"); // relative to the root
+        QTest::newRow("no dir") << QString() << u"root/Orvo-capture"_qs;
+        QTest::newRow("inside") << u"root/x"_qs << u"root/x"_qs;
+        QTest::newRow("the root itself") << u"root"_qs << u"root"_qs;
+        QTest::newRow("nested, created") << u"root/a/b"_qs << u"root/a/b"_qs;
+        QTest::newRow("climbs out") << u"root/../elsewhere"_qs << u"root/Orvo-capture"_qs;
+        QTest::newRow("outside") << u"elsewhere"_qs << u"root/Orvo-capture"_qs;
+        QTest::newRow("sibling with root as prefix") << u"rootother/x"_qs << u"root/Orvo-capture"_qs;
+        QTest::newRow("link out of the root") << u"root/out/x"_qs << u"root/Orvo-capture"_qs;
+        QTest::newRow("link inside the root") << u"root/in/x"_qs << u"root/in/x"_qs;
+    }
+    void captureFolder()
+    {
+        QFETCH(QString, dir);
+        QFETCH(QString, expected);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString b = QFileInfo(base.path()).canonicalFilePath();
+        QVERIFY(QDir(b).mkpath(u"root/real"_qs));
+        QVERIFY(QDir(b).mkpath(u"elsewhere"_qs));
+        QVERIFY(QFile::link(b + u"/elsewhere", b + u"/root/out"));
+        QVERIFY(QFile::link(b + u"/root/real", b + u"/root/in"));
+        const auto chosen = CaptureFolder::prepare(dir.isEmpty() ? QString() : b + u'/' + dir, {b + u"/root"},
+                                                   b + u"/root/Orvo-capture");
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, QDir::cleanPath(b + u'/' + expected));
+        QVERIFY(QFileInfo(*chosen).isDir());
+        QVERIFY(!QFileInfo::exists(b + u"/elsewhere/x"));
+        if (expected != u"root") {
+            const auto perms = QFileInfo(*chosen).permissions();
+            QCOMPARE(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                     QFile::Permissions());
+        }
+    }
+
+    // The URL form reaches the same check (with the real temporary roots).
+    void captureUrl()
+    {
+        const QString tmp = QDir::tempPath();
+        Recorder target;
+        UrlCommandRouter::handle(u"veyra://capture?dir=/etc/x"_qs, target);
+        QCOMPARE(target.calls, QStringList{u"capture(" + CaptureFolder::defaultFolder() + u')'});
+        target.calls.clear();
+        QTemporaryDir inside(tmp + u"/orvo-url-XXXXXX");
+        UrlCommandRouter::handle(u"veyra://capture?dir=" + inside.path() + u"/sub&dir=/etc", target);
+        QCOMPARE(target.calls, QStringList{u"capture(" + inside.path() + u"/sub)"});
+        target.calls.clear();
+        UrlCommandRouter::handle(u"veyra://capture?dir=" + tmp + u"/../etc", target);
+        QCOMPARE(target.calls, QStringList{u"capture(" + CaptureFolder::defaultFolder() + u')'});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUrlCommandRouter)
+#include "tst_UrlCommandRouter.moc"
