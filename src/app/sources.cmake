@@ -3,3 +3,8 @@ list(APPEND ORVO_SOURCES
     app/UrlCommandRouter.h app/UrlCommandRouter.cpp
     app/CaptureFolder.h app/CaptureFolder.cpp
 )
+list(APPEND ORVO_SOURCES
+    app/StatusMenuModel.h app/StatusMenuModel.cpp
+    app/StatusMenuHost.h
+    app/StatusItemController.h app/StatusItemController.cpp
+)

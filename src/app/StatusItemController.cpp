@@ -1,0 +1,122 @@
+#include "StatusItemController.h"
+
+#include "app/UrlCommandRouter.h"
+#include "shared/Log.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QSystemTrayIcon>
+
+StatusItemController::StatusItemController(StatusMenuHost &host, std::function<void()> openSettings, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_openSettings(std::move(openSettings))
+    , m_menu(std::make_unique<QMenu>())
+    , m_item(std::make_unique<QSystemTrayIcon>())
+{
+    QIcon icon;
+    const QColor ink = QApplication::palette().color(QPalette::WindowText);
+    for (qreal scale : {1.0, 2.0})
+        icon.addPixmap(QPixmap::fromImage(drawIcon(scale, ink)));
+    icon.setIsMask(true);
+    m_item->setIcon(icon);
+    m_item->setToolTip(QStringLiteral("Veyra"));
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItemController::rebuildMenu);
+    m_item->setContextMenu(m_menu.get());
+    // A left click opens the same menu where the tray host sends activations.
+    connect(m_item.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_menu->popup(QCursor::pos());
+    });
+    rebuildMenu();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        qCInfo(lcApp) << "no system tray host yet; the status item appears when one starts";
+    m_item->show();
+}
+
+StatusItemController::~StatusItemController()
+{
+    m_item->hide();
+}
+
+void StatusItemController::rebuildMenu()
+{
+    m_menu->clear();
+    const auto entries = StatusMenuModel::build(m_host.isIslandExpanded(), m_host.menuPages(), m_host.selectedPageName());
+    for (const auto &entry : entries) {
+        if (entry.isSeparator()) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction *action = m_menu->addAction(entry.title);
+        action->setEnabled(entry.enabled);
+        action->setCheckable(entry.checkable);
+        action->setChecked(entry.checked);
+        if (!entry.shortcut.isEmpty())
+            action->setShortcut(entry.shortcut);
+        if (!entry.symbol.isEmpty())
+            action->setIcon(QIcon::fromTheme(entry.symbol));
+        switch (entry.action) {
+        case StatusMenuModel::Action::ToggleIsland:
+            connect(action, &QAction::triggered, this, &StatusItemController::toggleIsland);
+            break;
+        case StatusMenuModel::Action::SelectPage:
+            action->setData(entry.page);
+            connect(action, &QAction::triggered, this, [this, action] { selectPage(action->data().toString()); });
+            break;
+        case StatusMenuModel::Action::ShowSettings:
+            connect(action, &QAction::triggered, this, &StatusItemController::showSettings);
+            break;
+        case StatusMenuModel::Action::Quit:
+            connect(action, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            break;
+        case StatusMenuModel::Action::None:
+            break;
+        }
+    }
+}
+
+void StatusItemController::toggleIsland()
+{
+    if (m_host.isIslandExpanded())
+        m_host.collapseIsland();
+    else
+        m_host.expandIsland(QString());
+}
+
+void StatusItemController::selectPage(const QString &page)
+{
+    if (UrlCommandRouter::pageNames().contains(page))
+        m_host.selectPage(page);
+}
+
+void StatusItemController::showSettings()
+{
+    if (m_openSettings)
+        m_openSettings();
+}
+
+QImage StatusItemController::drawIcon(qreal scale, const QColor &color)
+{
+    QImage image(QSize(qRound(20 * scale), qRound(15 * scale)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The screen: 17 × 12 inside a 1.5 inset, stroked 1.5 wide.
+    const QRectF frame(1.5, 1.5, 17, 12);
+    p.setPen(QPen(color, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(frame, 3.2, 3.2);
+    // The notch: 9 × 3.4 centred, its lower edge 4.6 below the frame's top.
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const QRectF notch(frame.center().x() - 4.5, frame.top() + 4.6 - 3.4, 9, 3.4);
+    p.drawRoundedRect(notch, 1.7, 1.7);
+    return image;
+}

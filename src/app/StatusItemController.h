@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/StatusMenuHost.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The status item (a StatusNotifierItem through QSystemTrayIcon) and its menu,
+// rebuilt every time it opens. Exists while the menu-bar icon setting is on;
+// works, silently, when no tray host is running.
+class StatusItemController : public QObject
+{
+    Q_OBJECT
+public:
+    StatusItemController(StatusMenuHost &host, std::function<void()> openSettings, QObject *parent = nullptr);
+    ~StatusItemController() override;
+
+    QSystemTrayIcon *item() const { return m_item.get(); }
+    QMenu *menu() const { return m_menu.get(); }
+
+    // Rebuilds the menu's items (called on aboutToShow).
+    void rebuildMenu();
+
+    void toggleIsland();
+    void selectPage(const QString &page);
+    void showSettings();
+
+    // The notched-screen drawing, 20 × 15 at `scale`, in `color`.
+    static QImage drawIcon(qreal scale, const QColor &color);
+
+private:
+    StatusMenuHost &m_host;
+    std::function<void()> m_openSettings;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_item;
+};

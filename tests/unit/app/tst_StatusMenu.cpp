@@ -1,0 +1,145 @@
+#include "app/StatusItemController.h"
+#include "app/StatusMenuModel.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+using namespace StatusMenuModel;
+
+namespace {
+
+const QList<Page> allPages = {
+    {u"music"_qs, u"Musique"_qs, u"music.note"_qs},
+    {u"weather"_qs, u"Météo"_qs, u"cloud.sun.fill"_qs},
+    {u"claude"_qs, u"Claude"_qs, u"orvo.claude"_qs},
+};
+
+// One line per entry: "-" for a separator, else the title with markers.
+QStringList render(const QList<Entry> &entries)
+{
+    QStringList lines;
+    for (const Entry &e : entries) {
+        if (e.isSeparator()) {
+            lines << u"-"_qs;
+            continue;
+        }
+        QString line = e.title;
+        if (!e.enabled)
+            line += u" [disabled]";
+        if (e.checkable)
+            line += e.checked ? u" [x]" : u" [ ]";
+        if (!e.shortcut.isEmpty())
+            line += u" <" + e.shortcut.toString(QKeySequence::PortableText) + u'>';
+        lines << line;
+    }
+    return lines;
+}
+
+class Host final : public StatusMenuHost
+{
+public:
+    bool expanded = false;
+    QList<Page> pages = allPages;
+    QString selected = u"weather"_qs;
+    QStringList calls;
+
+    bool isIslandExpanded() const override { return expanded; }
+    void expandIsland(const QString &page) override { calls << u"expand(" + page + u')'; }
+    void collapseIsland() override { calls << u"collapse"_qs; }
+    void selectPage(const QString &page) override { calls << u"page(" + page + u')'; }
+    QList<Page> menuPages() const override { return pages; }
+    QString selectedPageName() const override { return selected; }
+};
+
+QAction *actionTitled(QMenu *menu, const QString &title)
+{
+    const auto actions = menu->actions();
+    for (QAction *a : actions) {
+        if (a->text() == title)
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestStatusMenu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void model_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<QList<Page>>("pages");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("collapsed, three pages")
+            << false << allPages << u"weather"_qs
+            << QStringList{u"Ouvrir l'île"_qs, u"-"_qs, u"Aperçu [disabled]"_qs, u"Musique [ ]"_qs, u"Météo [x]"_qs,
+                           u"Claude [ ]"_qs, u"-"_qs, u"Réglages… <Ctrl+,>"_qs, u"-"_qs, u"Quitter Veyra <Ctrl+Q>"_qs};
+        QTest::newRow("expanded, music only")
+            << true << QList<Page>{allPages.first()} << u"music"_qs
+            << QStringList{u"Refermer l'île"_qs, u"-"_qs, u"Aperçu [disabled]"_qs, u"Musique [x]"_qs, u"-"_qs,
+                           u"Réglages… <Ctrl+,>"_qs, u"-"_qs, u"Quitter Veyra <Ctrl+Q>"_qs};
+        QTest::newRow("selected page disabled: nothing checked")
+            << false << QList<Page>{allPages.first()} << u"claude"_qs
+            << QStringList{u"Ouvrir l'île"_qs, u"-"_qs, u"Aperçu [disabled]"_qs, u"Musique [ ]"_qs, u"-"_qs,
+                           u"Réglages… <Ctrl+,>"_qs, u"-"_qs, u"Quitter Veyra <Ctrl+Q>"_qs};
+    }
+    void model()
+    {
+        QFETCH(bool, expanded);
+        QFETCH(QList<Page>, pages);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, lines);
+        QCOMPARE(render(build(expanded, pages, selected)), lines);
+    }
+
+    // The controller rebuilds from the host each time the menu opens, and its
+    // items drive the host.
+    void controllerRebuildsAndActs()
+    {
+        Host host;
+        int settingsOpened = 0;
+        StatusItemController controller(host, [&] { ++settingsOpened; });
+        QCOMPARE(controller.item()->toolTip(), u"Veyra"_qs);
+        QVERIFY(!controller.item()->icon().isNull());
+
+        host.expanded = true;
+        emit controller.menu()->aboutToShow();
+        QAction *toggle = actionTitled(controller.menu(), u"Refermer l'île"_qs);
+        QVERIFY(toggle);
+        toggle->trigger();
+        QCOMPARE(host.calls, QStringList{u"collapse"_qs});
+
+        host.expanded = false;
+        host.pages = {allPages.at(0), allPages.at(2)};
+        emit controller.menu()->aboutToShow();
+        QVERIFY(!actionTitled(controller.menu(), u"Météo"_qs));
+        host.calls.clear();
+        actionTitled(controller.menu(), u"Ouvrir l'île"_qs)->trigger();
+        actionTitled(controller.menu(), u"Claude"_qs)->trigger();
+        actionTitled(controller.menu(), u"Réglages…"_qs)->trigger();
+        QCOMPARE(host.calls, (QStringList{u"expand()"_qs, u"page(claude)"_qs}));
+        QCOMPARE(settingsOpened, 1);
+
+        controller.selectPage(u"nowhere"_qs);
+        QCOMPARE(host.calls.size(), 2);
+    }
+
+    void iconIsTheNotchedScreen()
+    {
+        const QImage icon = StatusItemController::drawIcon(2.0, Qt::black);
+        QCOMPARE(icon.size(), QSize(40, 30));
+        // Outline on the left edge, hollow screen, filled notch, clear corners.
+        QVERIFY(qAlpha(icon.pixel(3, 15)) > 200);
+        QCOMPARE(qAlpha(icon.pixel(20, 20)), 0);
+        QVERIFY(qAlpha(icon.pixel(20, 8)) > 200);
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    }
+};
+
+QTEST_MAIN(TestStatusMenu)
+#include "tst_StatusMenu.moc"
