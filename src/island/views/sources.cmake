@@ -1,0 +1,3 @@
+list(APPEND ORVO_SOURCES
+    island/views/IslandShape.h island/views/IslandShape.cpp
+)

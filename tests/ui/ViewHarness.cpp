@@ -1,0 +1,79 @@
+#include "ViewHarness.h"
+
+#include "shared/OrvoQml.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QTimer>
+
+ViewHarness::ViewHarness()
+{
+    OrvoQml::prepare(m_engine);
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->setColor(Qt::transparent);
+    m_window->resize(800, 400);
+    m_window->show();
+}
+
+ViewHarness::~ViewHarness()
+{
+    const auto children = m_window->contentItem()->childItems();
+    for (QQuickItem *child : children)
+        delete child;
+}
+
+QQuickItem *ViewHarness::load(const QByteArray &qml, const QVariantMap &initialProperties)
+{
+    m_errors.clear();
+    QQmlComponent component(&m_engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tests/View.qml")));
+    QObject *object = component.createWithInitialProperties(initialProperties);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        for (const QQmlError &error : component.errors())
+            m_errors += error.toString() + u'\n';
+        delete object;
+        return nullptr;
+    }
+    item->setParentItem(m_window->contentItem());
+    return item;
+}
+
+QImage ViewHarness::grab(QQuickItem *item, qreal scale)
+{
+    const QSize size = (item->size() * scale).toSize();
+    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(size);
+    if (!result)
+        return {};
+    QEventLoop loop;
+    QObject::connect(result.data(), &QQuickItemGrabResult::ready, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result->image().convertToFormat(QImage::Format_ARGB32);
+}
+
+void ViewHarness::save(const QImage &image, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(ORVO_UI_OUTPUT));
+    image.save(QStringLiteral(ORVO_UI_OUTPUT "/") + name + QStringLiteral(".png"));
+}
+
+bool near(QRgb actual, QColor expected, int tolerance)
+{
+    return std::abs(qRed(actual) - expected.red()) <= tolerance
+        && std::abs(qGreen(actual) - expected.green()) <= tolerance
+        && std::abs(qBlue(actual) - expected.blue()) <= tolerance
+        && std::abs(qAlpha(actual) - expected.alpha()) <= tolerance;
+}
+
+QString describe(QRgb rgb)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRed(rgb))
+        .arg(qGreen(rgb))
+        .arg(qBlue(rgb))
+        .arg(qAlpha(rgb));
+}
