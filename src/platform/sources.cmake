@@ -1,4 +1,10 @@
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ORVO_XCB REQUIRED IMPORTED_TARGET xcb xcb-shape)
+
 list(APPEND ORVO_SOURCES
     platform/ScreenPlacement.h platform/ScreenPlacement.cpp
     platform/SingleInstance.h platform/SingleInstance.cpp
+    platform/IslandPanel.h platform/IslandPanel.cpp
+    platform/X11TopKeeper.h platform/X11TopKeeper.cpp
 )
+list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_XCB)
