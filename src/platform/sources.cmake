@@ -8,3 +8,7 @@ list(APPEND ORVO_SOURCES
     platform/X11TopKeeper.h platform/X11TopKeeper.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_XCB)
+list(APPEND ORVO_SOURCES
+    platform/DesktopApps.h platform/DesktopApps.cpp
+    platform/LoginItem.h platform/LoginItem.cpp
+)

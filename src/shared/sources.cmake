@@ -10,3 +10,8 @@ list(APPEND ORVO_SOURCES
     shared/EventBus.h shared/EventBus.cpp
     shared/Format.h shared/Format.cpp
 )
+list(APPEND ORVO_SOURCES
+    shared/UserDefaults.h shared/UserDefaults.cpp
+    shared/SettingsEnums.h
+    shared/AppSettings.h shared/AppSettings.cpp
+)
