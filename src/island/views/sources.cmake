@@ -1,3 +1,4 @@
 list(APPEND ORVO_SOURCES
     island/views/IslandShape.h island/views/IslandShape.cpp
+    island/views/IslandViewRules.h island/views/IslandViewRules.cpp
 )

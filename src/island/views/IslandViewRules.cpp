@@ -1,0 +1,171 @@
+#include "IslandViewRules.h"
+
+#include "design/Color.h"
+#include "shared/Clock.h"
+#include "shared/Format.h"
+
+#include <QQmlEngine>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+IslandViewRules::IslandViewRules(QObject *parent)
+    : QObject(parent)
+{
+}
+
+IslandViewRules *IslandViewRules::create(QQmlEngine *, QJSEngine *)
+{
+    static IslandViewRules *const rules = new IslandViewRules;
+    QJSEngine::setObjectOwnership(rules, QJSEngine::CppOwnership);
+    return rules;
+}
+
+qreal IslandViewRules::topRadius(const QString &presentation)
+{
+    if (presentation == u"banner")
+        return 10;
+    if (presentation == u"expanded" || presentation == u"drop")
+        return 12;
+    return 6;
+}
+
+qreal IslandViewRules::bottomRadius(const QString &presentation)
+{
+    if (presentation == u"compact" || presentation == u"wings")
+        return 14;
+    if (presentation == u"banner")
+        return 26;
+    if (presentation == u"expanded" || presentation == u"drop")
+        return 32;
+    return 10;
+}
+
+qreal IslandViewRules::wingsSideWidth(qreal islandWidth, qreal notchWidth)
+{
+    return std::max<qreal>(0, (islandWidth - 30 - (notchWidth - 8)) / 2);
+}
+
+QColor IslandViewRules::batteryTint(bool charging, bool pluggedIn, bool charged, bool lowPowerMode, int level)
+{
+    if (charging || (pluggedIn && charged))
+        return Color::systemGreenDark();
+    if (lowPowerMode)
+        return Color::systemYellowDark();
+    if (level > 20)
+        return QColor(Qt::white);
+    return Color::systemRedDark();
+}
+
+QString IslandViewRules::levelText(qint64 level)
+{
+    return QString::number(level) + u" %"_s;
+}
+
+bool IslandViewRules::eventInProgress(const QDateTime &start, const QDateTime &end, const QDateTime &now)
+{
+    return start <= now && end > now;
+}
+
+QString IslandViewRules::eventLabel(const QDateTime &start, const QDateTime &end, const QDateTime &now)
+{
+    if (eventInProgress(start, end, now))
+        return u"en cours"_s;
+    const double seconds = double(now.msecsTo(start)) / 1000.0;
+    const qint64 minutes = qint64(std::ceil(seconds / 60.0));
+    if (minutes > 60)
+        return Format::hour(start);
+    return QString::number(std::max<qint64>(minutes, 1)) + u" min"_s;
+}
+
+QString IslandViewRules::temperatureText(double temperature)
+{
+    return QString::number(qint64(std::round(temperature))) + u"°"_s;
+}
+
+QColor IslandViewRules::usageColor(double fiveHourUtilization, const QColor &brand)
+{
+    if (!std::isnan(fiveHourUtilization) && fiveHourUtilization >= 90)
+        return Color::systemRedDark();
+    return brand;
+}
+
+QColor IslandViewRules::focusTint(bool pause)
+{
+    return pause ? Color::systemGreenDark() : Color::systemBlueDark();
+}
+
+QColor IslandViewRules::chargingColor(int level, bool pluggedIn)
+{
+    if (pluggedIn)
+        return Color::systemGreenDark();
+    if (level <= 20)
+        return Color::systemRedDark();
+    return QColor(Qt::white);
+}
+
+QString IslandViewRules::chargingStatus(bool charging, bool pluggedIn)
+{
+    if (!pluggedIn)
+        return u"Sur batterie"_s;
+    return charging ? u"En charge"_s : u"Branché"_s;
+}
+
+qreal IslandViewRules::volumeFill(double level, bool muted, qreal width)
+{
+    const double v = muted ? 0.0 : level;
+    return std::max<qreal>(v * width, 4);
+}
+
+QString IslandViewRules::connectionText(const QString &kind, bool connected)
+{
+    if (connected)
+        return u"Connecté"_s;
+    return kind == u"drive" ? u"Éjecté"_s : u"Déconnecté"_s;
+}
+
+QColor IslandViewRules::alertColor(qint64 percent, const QColor &brand)
+{
+    return percent >= 90 ? Color::systemRedDark() : brand;
+}
+
+QString IslandViewRules::limitTitle(const QString &name, qint64 percent)
+{
+    return name + u" · "_s + QString::number(percent) + u" % utilisés"_s;
+}
+
+QString IslandViewRules::limitSubtitle(bool weekly, const QDateTime &resetsAt)
+{
+    const QString base = weekly ? u"Limite hebdomadaire"_s : u"Limite de 5 h"_s;
+    if (!resetsAt.isValid())
+        return base;
+    return base + u" · réinitialisation à "_s + Format::resetMoment(resetsAt);
+}
+
+QString IslandViewRules::lowBatterySubtitle(int level)
+{
+    return QString::number(level) + u" % restants · branchez votre ordinateur"_s;
+}
+
+QString IslandViewRules::eventTimeText(const QDateTime &start, const QString &timeRange, const QDateTime &now)
+{
+    if (start > now)
+        return u"Dans "_s + Format::duration(double(now.msecsTo(start)) / 1000.0) + u" · "_s + timeRange;
+    return u"Maintenant · "_s + timeRange;
+}
+
+QColor IslandViewRules::batteryRingColor(int level)
+{
+    return level > 20 ? Color::systemGreenDark() : Color::systemRedDark();
+}
+
+qreal IslandViewRules::dotWidth(bool selected)
+{
+    return selected ? 14 : 5;
+}
+
+QDateTime IslandViewRules::now()
+{
+    return Clock::shared().now();
+}

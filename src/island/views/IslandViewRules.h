@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QQmlEngine>
+
+// The small decisions of the island views (colours, texts and measures that
+// depend on the state shown), kept apart from the QML so they can be checked
+// one by one. Pure functions; the QML singleton `IslandViewRules` forwards to
+// them.
+class IslandViewRules : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit IslandViewRules(QObject *parent = nullptr);
+
+    // Radii of the island outline for a presentation case ("compact",
+    // "wings", "banner", "notch", "expanded", "drop").
+    Q_INVOKABLE static qreal topRadius(const QString &presentation);
+    Q_INVOKABLE static qreal bottomRadius(const QString &presentation);
+
+    // Width of each side of the two-sided layout beside the notch.
+    Q_INVOKABLE static qreal wingsSideWidth(qreal islandWidth, qreal notchWidth);
+
+    // Tint of the machine's battery glyph, first rule that applies: green
+    // while charging or plugged in and charged, yellow in low-power mode,
+    // white above 20 %, red at 20 % and below.
+    Q_INVOKABLE static QColor batteryTint(bool charging, bool pluggedIn, bool charged, bool lowPowerMode, int level);
+
+    // "87 %": a whole number, a plain space, the per-cent sign.
+    Q_INVOKABLE static QString levelText(qint64 level);
+
+    // The short text of the next calendar event beside the notch: "en cours",
+    // "N min" (rounded up, at least 1, up to 60) or its start hour.
+    Q_INVOKABLE static QString eventLabel(const QDateTime &start, const QDateTime &end, const QDateTime &now);
+    Q_INVOKABLE static bool eventInProgress(const QDateTime &start, const QDateTime &end, const QDateTime &now);
+
+    // The temperature beside the notch: rounded half away from zero, then "°".
+    Q_INVOKABLE static QString temperatureText(double temperature);
+
+    // Red from 90 % of the five-hour window on, the brand colour below (and
+    // when there is no usage: pass NaN).
+    Q_INVOKABLE static QColor usageColor(double fiveHourUtilization, const QColor &brand);
+
+    // Green during a focus pause, blue otherwise.
+    Q_INVOKABLE static QColor focusTint(bool pause);
+
+    // Charging wings: one colour for the status, the percentage and the glyph.
+    Q_INVOKABLE static QColor chargingColor(int level, bool pluggedIn);
+    Q_INVOKABLE static QString chargingStatus(bool charging, bool pluggedIn);
+
+    // Width of the volume bar's fill: never below a 4-point stub.
+    Q_INVOKABLE static qreal volumeFill(double level, bool muted, qreal width);
+
+    // The right side of accessory, drive and display wings.
+    Q_INVOKABLE static QString connectionText(const QString &kind, bool connected);
+
+    // Usage-limit banners.
+    Q_INVOKABLE static QColor alertColor(qint64 percent, const QColor &brand);
+    Q_INVOKABLE static QString limitTitle(const QString &name, qint64 percent);
+    Q_INVOKABLE static QString limitSubtitle(bool weekly, const QDateTime &resetsAt);
+
+    // Low-battery banner.
+    Q_INVOKABLE static QString lowBatterySubtitle(int level);
+
+    // Event banner: "Dans 5 min · 14:00 – 15:00" or "Maintenant · …".
+    Q_INVOKABLE static QString eventTimeText(const QDateTime &start, const QString &timeRange, const QDateTime &now);
+
+    // Accessory battery rings: green above 20 %, red at 20 % and below.
+    Q_INVOKABLE static QColor batteryRingColor(int level);
+
+    // Page dots.
+    Q_INVOKABLE static qreal dotWidth(bool selected);
+
+    // The current time for texts computed when a view is drawn.
+    Q_INVOKABLE static QDateTime now();
+
+    static IslandViewRules *create(QQmlEngine *, QJSEngine *);
+};
