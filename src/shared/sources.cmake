@@ -15,3 +15,6 @@ list(APPEND ORVO_SOURCES
     shared/SettingsEnums.h
     shared/AppSettings.h shared/AppSettings.cpp
 )
+list(APPEND ORVO_SOURCES
+    shared/PageCatalogue.h shared/PageCatalogue.cpp
+)
