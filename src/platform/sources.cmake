@@ -6,6 +6,7 @@ list(APPEND ORVO_SOURCES
     platform/SingleInstance.h platform/SingleInstance.cpp
     platform/IslandPanel.h platform/IslandPanel.cpp
     platform/X11TopKeeper.h platform/X11TopKeeper.cpp
+    platform/PanelCanvas.h platform/PanelCanvas.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_XCB)
 list(APPEND ORVO_SOURCES
