@@ -1,0 +1,188 @@
+#include "IslandController.h"
+
+#include "island/IslandModel.h"
+#include "platform/IslandPanel.h"
+#include "shared/AppSettings.h"
+#include "shared/Log.h"
+#include "shared/MainQueue.h"
+#include "shared/OrvoQml.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+
+namespace {
+
+const auto rootViewPath = QStringLiteral(":/Orvo/island/views/IslandRootView.qml");
+const auto fallbackViewPath = QStringLiteral(":/Orvo/app/IslandFallbackView.qml");
+
+ScreenPlacement::ScreenChoice choiceOf(SettingsEnums::DisplayChoice display)
+{
+    return display == SettingsEnums::DisplayChoice::Main ? ScreenPlacement::ScreenChoice::Main
+                                                         : ScreenPlacement::ScreenChoice::BuiltIn;
+}
+
+} // namespace
+
+IslandController::IslandController(IslandModel &model, ScreenList screens, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_screens(std::move(screens))
+    , m_engine(std::make_unique<QQmlEngine>())
+    , m_panel(std::make_unique<IslandPanel>())
+    , m_canvas([this](ScreenPlacement::Canvas c) { applyCanvas(c); }, [this] { return presentsLarge(); })
+{
+    OrvoQml::prepare(*m_engine);
+    loadContent();
+
+    QPointer<IslandController> self(this);
+    m_model.onLayoutChange = [self] {
+        if (self)
+            self->layoutChanged();
+    };
+    reposition();
+    watchScreens();
+
+    connect(&AppSettings::shared(), &AppSettings::displayChanged, this, [self] {
+        MainQueue::shared().post([self] {
+            if (self)
+                self->reposition();
+        });
+    });
+    for (auto signal : {&IslandModel::stateChanged, &IslandModel::transientChanged, &IslandModel::dropModeChanged})
+        connect(&m_model, signal, this, &IslandController::updateCanvas);
+    connect(&m_model, &IslandModel::sizeChanged, this, &IslandController::layoutChanged);
+    updateCanvas();
+}
+
+IslandController::~IslandController()
+{
+    m_model.onLayoutChange = nullptr;
+    if (m_panel)
+        m_panel->setContent(nullptr);
+}
+
+QQuickItem *IslandController::content() const
+{
+    return m_panel->content();
+}
+
+void IslandController::loadContent()
+{
+    const QString path = QFile::exists(rootViewPath) ? rootViewPath : fallbackViewPath;
+    QQmlComponent component(m_engine.get(), QUrl(u"qrc" + path));
+    QObject *object = component.beginCreate(m_engine->rootContext());
+    if (!object) {
+        qCWarning(lcIsland) << "the island view did not load:" << component.errorString();
+        return;
+    }
+    QVariantMap initial;
+    if (object->metaObject()->indexOfProperty("model") >= 0)
+        initial.insert(QStringLiteral("model"), QVariant::fromValue(&m_model));
+    if (object->metaObject()->indexOfProperty("controller") >= 0)
+        initial.insert(QStringLiteral("controller"), QVariant::fromValue(this));
+    component.setInitialProperties(object, initial);
+    component.completeCreate();
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        qCWarning(lcIsland) << "the island view is not an Item";
+        delete object;
+        return;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(m_panel.get());
+    m_panel->setContent(item);
+}
+
+void IslandController::reposition()
+{
+    const auto screens = m_screens();
+    const auto index = ScreenPlacement::targetScreen(screens, choiceOf(AppSettings::shared().display()));
+    if (!index)
+        return;
+    m_screen = screens.at(*index);
+    const auto notch = ScreenPlacement::measure(*m_screen);
+    NotchGeometry geometry;
+    geometry.screenFrame = notch.screenFrame;
+    geometry.notchSize = notch.notchSize;
+    geometry.hasNotch = notch.hasNotch;
+    m_model.setGeometry(geometry);
+    m_canvas.reset();
+    m_panel->orderFrontRegardless();
+    layoutChanged();
+}
+
+void IslandController::applyCanvas(ScreenPlacement::Canvas canvas)
+{
+    if (!m_screen)
+        return;
+    const QRectF frame = ScreenPlacement::panelFrame(m_screen->frame, m_model.geometry().notchSize, canvas);
+    m_panel->place(frame.toRect());
+    layoutChanged();
+}
+
+bool IslandController::presentsLarge() const
+{
+    const Presentation presentation = m_model.presentation();
+    return presentation.is<Presentation::Banner>() || presentation.is<Presentation::Expanded>()
+        || presentation.is<Presentation::Drop>();
+}
+
+void IslandController::updateCanvas()
+{
+    const auto &transient = m_model.transient();
+    const bool large = m_model.dropMode() || m_model.state() == IslandModel::State::Expanded
+        || (transient && transient->kind.style() == Transient::Style::Banner);
+    if (!m_screen)
+        return;
+    m_canvas.update(large);
+}
+
+QRectF IslandController::islandRect() const
+{
+    return m_islandRect;
+}
+
+void IslandController::layoutChanged()
+{
+    const QSizeF size = m_model.size();
+    const qreal width = m_panel->width();
+    const QRectF rect(std::round((width - size.width()) / 2), 0, std::ceil(size.width()), std::ceil(size.height()));
+    if (rect != m_islandRect) {
+        m_islandRect = rect;
+        emit islandRectChanged();
+    }
+    const QRegion region(rect.toAlignedRect());
+    m_panel->setVisibleRegion(region);
+    m_panel->setInputRegion(region);
+    if (onLayoutChange)
+        onLayoutChange();
+}
+
+void IslandController::watchScreens()
+{
+    auto later = [this] {
+        QPointer<IslandController> self(this);
+        MainQueue::shared().post([self] {
+            if (self)
+                self->reposition();
+        });
+    };
+    auto watch = [this, later](QScreen *screen) {
+        connect(screen, &QScreen::geometryChanged, this, later);
+        connect(screen, &QScreen::availableGeometryChanged, this, later);
+    };
+    const auto screens = QGuiApplication::screens();
+    for (QScreen *screen : screens)
+        watch(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [watch, later](QScreen *screen) {
+        watch(screen);
+        later();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, later);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, later);
+}

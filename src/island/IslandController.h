@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/PanelCanvas.h"
+#include "platform/ScreenPlacement.h"
+
+#include <QObject>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+
+class IslandModel;
+class IslandPanel;
+class QQmlEngine;
+class QQuickItem;
+
+// Puts the island on screen: owns the panel and its content, chooses the
+// screen from the display setting, measures its notch into the model, sizes
+// the panel by height class and keeps it in front.
+//
+// The content is the root island view, qrc:/Orvo/island/views/IslandRootView.qml
+// (a built-in black outline stands in while there is none). It receives the
+// initial properties `model` (IslandModel) and `controller` (this object)
+// when it declares them.
+class IslandController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QRectF islandRect READ islandRect NOTIFY islandRectChanged)
+public:
+    using ScreenList = std::function<QList<ScreenPlacement::ScreenInfo>()>;
+
+    // `screens` lists the screens (the one with the top bar first); tests
+    // give made-up ones, the program the session's.
+    explicit IslandController(IslandModel &model, ScreenList screens = ScreenPlacement::currentScreens,
+                              QObject *parent = nullptr);
+    ~IslandController() override;
+
+    IslandModel &model() const { return m_model; }
+    IslandPanel &panel() const { return *m_panel; }
+    QQmlEngine &engine() const { return *m_engine; }
+    QQuickItem *content() const;
+
+    // Chooses the screen again and places the panel there.
+    void reposition();
+
+    // Where the island's outline is, in panel coordinates: the model's size,
+    // centred, hanging from the top edge.
+    QRectF islandRect() const;
+    // The screen the island is on, once one was found.
+    std::optional<ScreenPlacement::ScreenInfo> screen() const { return m_screen; }
+    ScreenPlacement::Canvas canvas() const { return m_canvas.canvas(); }
+
+    // Called after every layout change of the island (also by the pointer
+    // code when it wants the regions refreshed); sets the panel's visible and
+    // input regions to the outline.
+    void layoutChanged();
+    // Extra work to run on each layout change (the pointer tracker re-tests
+    // the pointer here).
+    std::function<void()> onLayoutChange;
+
+signals:
+    void islandRectChanged();
+
+private:
+    void loadContent();
+    void applyCanvas(ScreenPlacement::Canvas canvas);
+    void updateCanvas();
+    bool presentsLarge() const;
+    void watchScreens();
+
+    IslandModel &m_model;
+    ScreenList m_screens;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<IslandPanel> m_panel;
+    std::optional<ScreenPlacement::ScreenInfo> m_screen;
+    PanelCanvas m_canvas;
+    QRectF m_islandRect;
+};
