@@ -1,6 +1,11 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ORVO_XCB REQUIRED IMPORTED_TARGET xcb xcb-shape)
 
+# pointer and drag sources
+list(APPEND ORVO_SOURCES
+    platform/PointerSource.h
+)
+
 list(APPEND ORVO_SOURCES
     platform/ScreenPlacement.h platform/ScreenPlacement.cpp
     platform/SingleInstance.h platform/SingleInstance.cpp
