@@ -38,7 +38,9 @@ public:
     ~UserDefaults() override;
 
     // The program's store, in QStandardPaths::GenericConfigLocation + "/Orvo".
-    // Created on first use, never destroyed.
+    // Created on first use, never destroyed. Tests build their own store on a
+    // temporary folder, or call QStandardPaths::setTestModeEnabled(true)
+    // before the first use so the shared one stays out of the user's files.
     static UserDefaults &shared();
     // Folder of the shared store: GenericConfigLocation + "/Orvo".
     static QString defaultDirectory();
