@@ -1,0 +1,102 @@
+#include "ArtworkLoader.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ArtworkLoader::ArtworkLoader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QByteArray ArtworkLoader::readLocalFile(const QString &path)
+{
+    // Opened without blocking (a FIFO must not hang us), then checked on the
+    // descriptor itself, so the file cannot be swapped between check and read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    QByteArray bytes;
+    struct stat status{};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maximumBytes) {
+        bytes.resize(qsizetype(status.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.truncate(done); // the file may have shrunk meanwhile
+    }
+    ::close(fd);
+    return bytes;
+}
+
+QNetworkAccessManager *ArtworkLoader::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
+}
+
+void ArtworkLoader::load(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (url.isLocalFile()) {
+        QPointer<ArtworkLoader> self(this);
+        const QString path = url.toLocalFile();
+        QThreadPool::globalInstance()->start([self, url, path] {
+            const QByteArray bytes = readLocalFile(path);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, url, bytes] {
+                    if (self)
+                        emit self->loaded(url, bytes);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
+    if ((scheme == u"http" || scheme == u"https") && url.isValid() && !url.host().isEmpty()) {
+        QNetworkRequest request(url);
+        request.setTransferTimeout(timeoutMs);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setMaximumRedirectsAllowed(3);
+        QNetworkReply *reply = network()->get(request);
+        auto tooLarge = [reply] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            return (length.isValid() && length.toLongLong() > maximumBytes) || reply->bytesAvailable() > maximumBytes;
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
+            if (tooLarge())
+                reply->abort();
+        });
+        connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLarge] {
+            if (tooLarge())
+                reply->abort();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+            reply->deleteLater();
+            QByteArray bytes;
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
+                && reply->bytesAvailable() <= maximumBytes)
+                bytes = reply->readAll();
+            emit loaded(url, bytes);
+        });
+        return;
+    }
+    // Any other address: no artwork, said on the next turn like the others.
+    QMetaObject::invokeMethod(this, [this, url] { emit loaded(url, {}); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+class ArtworkLoader;
+
+// One MPRIS player on the session bus (a name org.mpris.MediaPlayer2.*): its
+// identity, desktop entry, status, metadata and artwork, kept up to date from
+// PropertiesChanged and Seeked.
+class MprisPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Change {
+        InfoChanged = 0x1,
+        PlayingChanged = 0x2,
+        TrackChanged = 0x4,
+        ClientChanged = 0x8,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+
+    MprisPlayer(const QDBusConnection &bus, const QString &service, QObject *parent = nullptr);
+
+    QString service() const { return m_service; }
+    QString identity() const { return m_identity; }
+    QString desktopEntry() const { return m_desktopEntry; }
+    QString playbackStatus() const { return m_status; }
+    bool isPlaying() const { return m_status == u"Playing"; }
+    double rate() const { return m_rate; }
+    const QVariantMap &metadata() const { return m_metadata; }
+    QByteArray artwork() const { return m_artwork; }
+    // Grows on every change of this player; the most recently changed player
+    // has the highest value among all players.
+    quint64 lastChange() const { return m_lastChange; }
+
+    // The metadata's values in the shape the framework hands out.
+    QString title() const;
+    QString artist() const; // every artist, joined with ", "
+    QString album() const;
+    double lengthSeconds() const; // negative when unknown
+    QString trackId() const;
+
+    void callMethod(const QString &method);
+    void setPosition(double seconds);
+
+signals:
+    void changed(MprisPlayer::Changes changes);
+
+private slots:
+    void onPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
+    void onSeeked(qlonglong position);
+
+private:
+    void fetchAll(const QString &interface);
+    void apply(const QString &interface, const QVariantMap &properties);
+    void setArtUrl(const QUrl &url);
+
+    QDBusConnection m_bus;
+    QString m_service;
+    QString m_identity;
+    QString m_desktopEntry;
+    QString m_status;
+    double m_rate = 1.0;
+    QVariantMap m_metadata;
+    QUrl m_artUrl;
+    QByteArray m_artwork;
+    quint64 m_lastChange = 0;
+    ArtworkLoader *m_loader;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(MprisPlayer::Changes)
+
+// The path and interfaces of every MPRIS player.
+namespace Mpris {
+inline constexpr QLatin1StringView path("/org/mpris/MediaPlayer2");
+inline constexpr QLatin1StringView rootInterface("org.mpris.MediaPlayer2");
+inline constexpr QLatin1StringView playerInterface("org.mpris.MediaPlayer2.Player");
+inline constexpr QLatin1StringView propertiesInterface("org.freedesktop.DBus.Properties");
+inline constexpr QLatin1StringView servicePrefix("org.mpris.MediaPlayer2.");
+quint64 nextChangeStamp();
+} // namespace Mpris
