@@ -8,3 +8,11 @@ list(APPEND ORVO_SOURCES
     island/ScrollGestureClassifier.h island/ScrollGestureClassifier.cpp
     island/PointerTracker.h island/PointerTracker.cpp
 )
+
+# island model, transients and presentation
+list(APPEND ORVO_SOURCES
+    island/Haptics.h island/Haptics.cpp
+    island/NotchGeometry.h
+    island/Transient.h island/Transient.cpp
+    island/Presentation.h island/Presentation.cpp
+)
