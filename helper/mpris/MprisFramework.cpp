@@ -104,7 +104,8 @@ void deliverInfo(NPQueue *queue, NPInfoCallback callback, void *context, MprisPl
 
 } // namespace
 
-NP_EXPORT void MRMediaRemoteGetNowPlayingInfo(NPQueue *queue, NPInfoCallback callback, void *context)
+namespace {
+void getInfo(NPQueue *queue, NPInfoCallback callback, void *context)
 {
     MprisPlayer *player = MprisNowPlaying::shared()->nowPlaying();
     if (!player) {
@@ -132,6 +133,12 @@ NP_EXPORT void MRMediaRemoteGetNowPlayingInfo(NPQueue *queue, NPInfoCallback cal
             deliver(queue, [callback, context] { callback(context, nullptr); });
     });
 }
+} // namespace
+
+NP_EXPORT void MRMediaRemoteGetNowPlayingInfo(NPQueue *queue, NPInfoCallback callback, void *context)
+{
+    MprisNowPlaying::shared()->whenReady([=] { getInfo(queue, callback, context); });
+}
 
 NP_EXPORT void MRMediaRemoteRegisterForNowPlayingNotifications(NPQueue *)
 {
@@ -140,20 +147,24 @@ NP_EXPORT void MRMediaRemoteRegisterForNowPlayingNotifications(NPQueue *)
 
 NP_EXPORT void MRMediaRemoteGetNowPlayingApplicationIsPlaying(NPQueue *queue, NPIsPlayingCallback callback, void *context)
 {
-    const MprisPlayer *player = MprisNowPlaying::shared()->nowPlaying();
-    const unsigned char playing = player && player->isPlaying() ? 1 : 0;
-    deliver(queue, [callback, context, playing] { callback(context, playing); });
+    MprisNowPlaying::shared()->whenReady([=] {
+        const MprisPlayer *player = MprisNowPlaying::shared()->nowPlaying();
+        const unsigned char playing = player && player->isPlaying() ? 1 : 0;
+        deliver(queue, [callback, context, playing] { callback(context, playing); });
+    });
 }
 
 NP_EXPORT void MRMediaRemoteGetNowPlayingClient(NPQueue *queue, NPClientCallback callback, void *context)
 {
-    const MprisPlayer *player = MprisNowPlaying::shared()->nowPlaying();
-    if (!player) {
-        deliver(queue, [callback, context] { callback(context, nullptr); });
-        return;
-    }
-    auto client = std::make_shared<NPClient>(NPClient{player->desktopEntry().toStdString(), player->identity().toStdString()});
-    deliver(queue, [callback, context, client] { callback(context, client.get()); });
+    MprisNowPlaying::shared()->whenReady([=] {
+        const MprisPlayer *player = MprisNowPlaying::shared()->nowPlaying();
+        if (!player) {
+            deliver(queue, [callback, context] { callback(context, nullptr); });
+            return;
+        }
+        auto client = std::make_shared<NPClient>(NPClient{player->desktopEntry().toStdString(), player->identity().toStdString()});
+        deliver(queue, [callback, context, client] { callback(context, client.get()); });
+    });
 }
 
 NP_EXPORT int MRMediaRemoteSendCommand(int32_t command, const void *)

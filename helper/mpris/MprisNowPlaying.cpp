@@ -25,23 +25,27 @@ MprisNowPlaying::MprisNowPlaying(const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
     , m_bus(bus)
 {
-    if (!m_bus.isConnected())
+    if (!m_bus.isConnected()) {
+        m_listed = m_ready = true;
         return;
+    }
     m_bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                   QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
                   SLOT(onNameOwnerChanged(QString, QString, QString)));
     QDBusMessage list = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(list), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(list, 1000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<QStringList> reply = *watcher;
-        if (!reply.isValid())
-            return;
-        for (const QString &name : reply.value()) {
-            if (name.startsWith(Mpris::servicePrefix))
-                addPlayer(name);
+        if (reply.isValid()) {
+            for (const QString &name : reply.value()) {
+                if (name.startsWith(Mpris::servicePrefix))
+                    addPlayer(name);
+            }
         }
+        m_listed = true;
+        checkReady();
     });
 }
 
@@ -69,6 +73,7 @@ void MprisNowPlaying::addPlayer(const QString &service)
     m_players.insert(service, player);
     connect(player, &MprisPlayer::changed, this,
             [this, player](MprisPlayer::Changes changes) { playerChanged(player, changes); });
+    connect(player, &MprisPlayer::initialised, this, &MprisNowPlaying::checkReady);
     chosenMayHaveChanged();
 }
 
@@ -81,6 +86,30 @@ void MprisNowPlaying::removePlayer(const QString &service)
         m_chosen = nullptr;
     player->deleteLater();
     chosenMayHaveChanged();
+    checkReady();
+}
+
+void MprisNowPlaying::whenReady(std::function<void()> work)
+{
+    if (m_ready)
+        work();
+    else
+        m_waiting.push_back(std::move(work));
+}
+
+void MprisNowPlaying::checkReady()
+{
+    if (m_ready || !m_listed)
+        return;
+    for (const MprisPlayer *player : std::as_const(m_players)) {
+        if (!player->isInitialised())
+            return;
+    }
+    m_ready = true;
+    const std::vector<std::function<void()>> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    for (const auto &work : waiting)
+        work();
 }
 
 MprisPlayer *MprisNowPlaying::nowPlaying() const

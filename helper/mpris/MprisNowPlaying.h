@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+#include <vector>
+
 // Follows every MPRIS player on the session bus and chooses the now-playing
 // one: a playing player before a paused one, and among equals the one that
 // changed last. Announces changes of the chosen player through the process's
@@ -21,6 +24,10 @@ public:
     static MprisNowPlaying *shared();
 
     void enableNotifications() { m_notify = true; }
+
+    // Runs `work` once the players present at start are known (at once
+    // later on), so that the first answers already see them.
+    void whenReady(std::function<void()> work);
     MprisPlayer *nowPlaying() const;
     QDBusConnection bus() const { return m_bus; }
 
@@ -33,9 +40,13 @@ private:
     void playerChanged(MprisPlayer *player, MprisPlayer::Changes changes);
     void chosenMayHaveChanged();
     void post(const char *name) const;
+    void checkReady();
 
     QDBusConnection m_bus;
     QHash<QString, MprisPlayer *> m_players;
     MprisPlayer *m_chosen = nullptr;
     bool m_notify = false;
+    bool m_listed = false;
+    bool m_ready = false;
+    std::vector<std::function<void()>> m_waiting;
 };

@@ -73,6 +73,7 @@ MprisPlayer::MprisPlayer(const QDBusConnection &bus, const QString &service, QOb
         m_lastChange = Mpris::nextChangeStamp();
         emit changed(InfoChanged);
     });
+    m_pendingFetches = 2;
     fetchAll(Mpris::rootInterface);
     fetchAll(Mpris::playerInterface);
 }
@@ -82,12 +83,14 @@ void MprisPlayer::fetchAll(const QString &interface)
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, Mpris::path, Mpris::propertiesInterface,
                                                        QStringLiteral("GetAll"));
     call << interface;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 1000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, interface] {
         watcher->deleteLater();
         const QDBusPendingReply<QVariantMap> reply = *watcher;
         if (reply.isValid())
             apply(interface, reply.value());
+        if (m_pendingFetches > 0 && --m_pendingFetches == 0)
+            emit initialised();
     });
 }
 

@@ -47,11 +47,15 @@ public:
     double lengthSeconds() const; // negative when unknown
     QString trackId() const;
 
+    // Both property sets have been asked for once (answered or not).
+    bool isInitialised() const { return m_pendingFetches == 0; }
+
     void callMethod(const QString &method);
     void setPosition(double seconds);
 
 signals:
     void changed(MprisPlayer::Changes changes);
+    void initialised();
 
 private slots:
     void onPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
@@ -72,6 +76,7 @@ private:
     QUrl m_artUrl;
     QByteArray m_artwork;
     quint64 m_lastChange = 0;
+    int m_pendingFetches = 0;
     ArtworkLoader *m_loader;
 };
 

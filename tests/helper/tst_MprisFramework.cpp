@@ -1,0 +1,424 @@
+// The now-playing framework on MPRIS, loaded by path like Tavric loads it,
+// against fake MPRIS players on a private session bus; then once through the
+// whole helper chain.
+
+#include "FakeMprisPlayer.h"
+#include "HelperChild.h"
+#include "NowPlayingInfo.h"
+#include "framework/NowPlayingFramework.h"
+#include "mpris/ArtworkLoader.h"
+#include "notify/NotificationCentre.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLibrary>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+using tavric::NowPlayingInfo;
+
+namespace {
+
+struct Api
+{
+    NPGetNowPlayingInfoFn getInfo = nullptr;
+    NPRegisterForNotificationsFn registerForNotifications = nullptr;
+    NPGetIsPlayingFn isPlaying = nullptr;
+    NPGetClientFn getClient = nullptr;
+    NPSendCommandFn sendCommand = nullptr;
+    NPSetElapsedTimeFn setElapsed = nullptr;
+    NPClientGetStringFn clientBundle = nullptr;
+    NPClientGetStringFn clientParentBundle = nullptr;
+    NPClientGetStringFn clientName = nullptr;
+};
+
+NPQueue mainQueue{[](NPQueue *, void (*work)(void *), void *context) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [work, context] { work(context); }, Qt::QueuedConnection);
+}};
+
+struct Client
+{
+    bool present = false;
+    std::optional<QString> bundle, parentBundle, name;
+};
+
+std::optional<QString> text(const char *s)
+{
+    return s ? std::optional(QString::fromUtf8(s)) : std::nullopt;
+}
+
+QString stringOf(const NowPlayingInfo &info, const char *key)
+{
+    const auto it = info.find(key);
+    return it != info.end() && it->second.kind == NP_VALUE_STRING ? QString::fromUtf8(it->second.bytes) : QString();
+}
+
+std::optional<double> realOf(const NowPlayingInfo &info, const char *key, NPValueKind kind = NP_VALUE_REAL)
+{
+    const auto it = info.find(key);
+    if (it == info.end() || it->second.kind != kind)
+        return std::nullopt;
+    return it->second.real;
+}
+
+// A one-file HTTP server for artwork addresses.
+class ArtServer : public QTcpServer
+{
+public:
+    QByteArray body;
+    QByteArray head = "HTTP/1.1 200 OK";
+    QByteArray extraHeaders;
+
+    ArtServer() { listen(QHostAddress::LocalHost); }
+    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            if (!socket->readAll().contains("\r\n\r\n"))
+                return;
+            QByteArray response = head + "\r\nContent-Type: image/png\r\nConnection: close\r\n" + extraHeaders;
+            if (!extraHeaders.contains("Content-Length"))
+                response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+            socket->write(response + "\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(NowPlayingInfo)
+
+class TestMprisFramework : public QObject
+{
+    Q_OBJECT
+
+    Api api;
+    QLibrary library{QStringLiteral(TAVRIC_FRAMEWORK_MPRIS_PATH)};
+    QStringList notifications;
+
+    std::optional<NowPlayingInfo> readInfo()
+    {
+        struct Answer
+        {
+            bool arrived = false;
+            std::optional<NowPlayingInfo> info;
+        } answer;
+        api.getInfo(&mainQueue, [](void *context, const NPInfo *info) {
+            auto *a = static_cast<Answer *>(context);
+            a->arrived = true;
+            if (info)
+                a->info = tavric::copyInfo(*info);
+        }, &answer);
+        if (!QTest::qWaitFor([&] { return answer.arrived; }, 3000))
+            qFatal("the framework never answered");
+        return answer.info;
+    }
+
+    bool readIsPlaying()
+    {
+        std::optional<bool> playing;
+        api.isPlaying(&mainQueue, [](void *context, unsigned char p) { *static_cast<std::optional<bool> *>(context) = p != 0; }, &playing);
+        if (!QTest::qWaitFor([&] { return playing.has_value(); }, 3000))
+            qFatal("the framework never answered");
+        return *playing;
+    }
+
+    Client readClient()
+    {
+        struct Answer
+        {
+            Api *api;
+            bool arrived = false;
+            Client client;
+        } answer{&api};
+        api.getClient(&mainQueue, [](void *context, NPClient *client) {
+            auto *a = static_cast<Answer *>(context);
+            a->arrived = true;
+            if (!client)
+                return;
+            a->client.present = true;
+            a->client.bundle = text(a->api->clientBundle(client));
+            a->client.parentBundle = text(a->api->clientParentBundle(client));
+            a->client.name = text(a->api->clientName(client));
+        }, &answer);
+        if (!QTest::qWaitFor([&] { return answer.arrived; }, 3000))
+            qFatal("the framework never answered");
+        return answer.client;
+    }
+
+    QString nowPlayingTitle()
+    {
+        const auto info = readInfo();
+        return info ? stringOf(*info, NP_INFO_TITLE) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(library.load(), qPrintable(library.errorString()));
+        api.getInfo = reinterpret_cast<NPGetNowPlayingInfoFn>(library.resolve(NP_SYM_GET_INFO));
+        api.registerForNotifications = reinterpret_cast<NPRegisterForNotificationsFn>(library.resolve(NP_SYM_REGISTER));
+        api.isPlaying = reinterpret_cast<NPGetIsPlayingFn>(library.resolve(NP_SYM_IS_PLAYING));
+        api.getClient = reinterpret_cast<NPGetClientFn>(library.resolve(NP_SYM_GET_CLIENT));
+        api.sendCommand = reinterpret_cast<NPSendCommandFn>(library.resolve(NP_SYM_SEND_COMMAND));
+        api.setElapsed = reinterpret_cast<NPSetElapsedTimeFn>(library.resolve(NP_SYM_SET_ELAPSED));
+        api.clientBundle = reinterpret_cast<NPClientGetStringFn>(library.resolve(NP_SYM_CLIENT_BUNDLE));
+        api.clientParentBundle = reinterpret_cast<NPClientGetStringFn>(library.resolve(NP_SYM_CLIENT_PARENT_BUNDLE));
+        api.clientName = reinterpret_cast<NPClientGetStringFn>(library.resolve(NP_SYM_CLIENT_NAME));
+        QVERIFY(api.getInfo && api.registerForNotifications && api.isPlaying && api.getClient && api.sendCommand
+                && api.setElapsed && api.clientBundle && api.clientParentBundle && api.clientName);
+        QVERIFY(!readInfo().has_value()); // no player on the private bus yet
+        api.registerForNotifications(&mainQueue);
+        orvo_nc_add_observer(nullptr, [](void *context, const char *name) {
+            static_cast<QStringList *>(context)->append(QString::fromUtf8(name));
+        }, &notifications);
+    }
+
+    void metadataAndClient()
+    {
+        QTemporaryDir dir;
+        const QByteArray art = "\x89PNG fake artwork bytes";
+        QFile file(dir.filePath(QStringLiteral("cover.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(art) == art.size());
+        file.close();
+
+        FakeMprisPlayer player(QStringLiteral("meta"), QStringLiteral("Lecteur factice"), QStringLiteral("org.example.Fake"));
+        QVERIFY(player.isRegistered());
+        player.setPosition(83250000);
+        player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/org/example/track/1"), QStringLiteral("Titre"),
+                                                  {QStringLiteral("Un"), QStringLiteral("Deux")}, QStringLiteral("Album"),
+                                                  200000000, QUrl::fromLocalFile(file.fileName()).toString()));
+        player.setStatus(QStringLiteral("Playing"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Titre"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(readInfo()->count(NP_INFO_ARTWORK_DATA) == 1, 3000);
+        const double before = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+        const NowPlayingInfo info = *readInfo();
+        const double after = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+        QCOMPARE(stringOf(info, NP_INFO_ARTIST), QStringLiteral("Un, Deux"));
+        QCOMPARE(stringOf(info, NP_INFO_ALBUM), QStringLiteral("Album"));
+        QCOMPARE(realOf(info, NP_INFO_DURATION), 200.0);
+        QCOMPARE(realOf(info, NP_INFO_ELAPSED_TIME), 83.25);
+        QCOMPARE(realOf(info, NP_INFO_PLAYBACK_RATE), 1.0);
+        const auto stamp = realOf(info, NP_INFO_TIMESTAMP, NP_VALUE_DATE);
+        QVERIFY(stamp && *stamp >= before - 0.001 && *stamp <= after + 0.001);
+        QCOMPARE(info.at(NP_INFO_ARTWORK_DATA).bytes, art);
+        QVERIFY(readIsPlaying());
+
+        const Client client = readClient();
+        QVERIFY(client.present);
+        QCOMPARE(client.bundle, std::optional(QStringLiteral("org.example.Fake")));
+        QCOMPARE(client.name, std::optional(QStringLiteral("Lecteur factice")));
+        QCOMPARE(client.parentBundle, std::nullopt);
+
+        player.setStatus(QStringLiteral("Paused"));
+        QTRY_VERIFY_WITH_TIMEOUT(!readIsPlaying(), 3000);
+        QCOMPARE(realOf(*readInfo(), NP_INFO_PLAYBACK_RATE), 0.0);
+    }
+
+    void commandsReachThePlayer()
+    {
+        FakeMprisPlayer player(QStringLiteral("commands"), QStringLiteral("Commandes"), QStringLiteral("org.example.Commands"));
+        player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/org/example/track/7"), QStringLiteral("Sept"),
+                                                  {QStringLiteral("A")}, QStringLiteral("B"), 300000000));
+        player.setStatus(QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Sept"), 3000);
+
+        const struct
+        {
+            int32_t command;
+            int accepted;
+            const char *call;
+        } rows[] = {
+            {NP_COMMAND_PAUSE, 1, "Pause"},
+            {NP_COMMAND_PLAY, 1, "Play"},
+            {NP_COMMAND_TOGGLE_PLAY_PAUSE, 1, "PlayPause"},
+            {NP_COMMAND_PREVIOUS_TRACK, 1, "Previous"},
+            {3, 0, nullptr},
+            {NP_COMMAND_NEXT_TRACK, 1, "Next"},
+        };
+        QStringList expected;
+        for (const auto &row : rows) {
+            QCOMPARE(api.sendCommand(row.command, nullptr), row.accepted);
+            if (row.call)
+                expected.append(QString::fromLatin1(row.call));
+            QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 3000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Suivant"), 3000); // Next changed the track
+
+        api.setElapsed(42.5);
+        expected.append(QStringLiteral("SetPosition /org/example/track/next 42500000"));
+        QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(realOf(*readInfo(), NP_INFO_ELAPSED_TIME), 42.5, 3000);
+        api.setElapsed(-3);
+        expected.append(QStringLiteral("SetPosition /org/example/track/next 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 3000);
+    }
+
+    void choiceOfPlayer()
+    {
+        FakeMprisPlayer first(QStringLiteral("first"), QStringLiteral("Premier"), QStringLiteral("org.example.First"));
+        first.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/1"), QStringLiteral("Un"), {}, {}, 1000000));
+        first.setStatus(QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Un"), 3000);
+
+        FakeMprisPlayer second(QStringLiteral("second"), QStringLiteral("Second"), QStringLiteral("org.example.Second"));
+        second.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/2"), QStringLiteral("Deux"), {}, {}, 1000000));
+        second.setStatus(QStringLiteral("Paused"));
+        QTest::qWait(200);
+        QCOMPARE(nowPlayingTitle(), QStringLiteral("Un")); // a playing player before a paused one
+
+        notifications.clear();
+        first.setStatus(QStringLiteral("Paused"));
+        second.setStatus(QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Deux"), 3000);
+        QVERIFY(notifications.contains(QStringLiteral(NP_NOTIFICATION_APPLICATION_DID_CHANGE)));
+        QCOMPARE(readClient().name, std::optional(QStringLiteral("Second")));
+
+        second.setStatus(QStringLiteral("Paused"));
+        first.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/3"), QStringLiteral("Trois"), {}, {}, 1000000));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Trois"), 3000); // both paused: the last changed
+    }
+
+    void notificationsOfTheChosenPlayer()
+    {
+        FakeMprisPlayer player(QStringLiteral("notes"), QStringLiteral("Notes"), QStringLiteral("org.example.Notes"));
+        player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/n/1"), QStringLiteral("N1"), {}, {}, 1000000));
+        player.setStatus(QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("N1"), 3000);
+
+        notifications.clear();
+        player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/n/2"), QStringLiteral("N2"), {}, {}, 1000000));
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.contains(QStringLiteral(NP_NOTIFICATION_PLAYBACK_QUEUE_CHANGED)), 3000);
+        QVERIFY(notifications.contains(QStringLiteral(NP_NOTIFICATION_INFO_DID_CHANGE)));
+        QVERIFY(!notifications.contains(QStringLiteral(NP_NOTIFICATION_IS_PLAYING_DID_CHANGE)));
+
+        notifications.clear();
+        player.setStatus(QStringLiteral("Paused"));
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.contains(QStringLiteral(NP_NOTIFICATION_IS_PLAYING_DID_CHANGE)), 3000);
+    }
+
+    void artworkSources_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("regular file") << QStringLiteral("file") << true;
+        QTest::newRow("file over the cap") << QStringLiteral("big-file") << false;
+        QTest::newRow("folder") << QStringLiteral("folder") << false;
+        QTest::newRow("named pipe") << QStringLiteral("fifo") << false;
+        QTest::newRow("device") << QStringLiteral("device") << false;
+        QTest::newRow("missing file") << QStringLiteral("missing") << false;
+        QTest::newRow("http") << QStringLiteral("http") << true;
+        QTest::newRow("http not found") << QStringLiteral("http-404") << false;
+        QTest::newRow("http announced over the cap") << QStringLiteral("http-big") << false;
+        QTest::newRow("http redirected to a file") << QStringLiteral("http-to-file") << false;
+        QTest::newRow("ftp") << QStringLiteral("ftp") << false;
+        QTest::newRow("data address") << QStringLiteral("data") << false;
+    }
+
+    void artworkSources()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        ArtServer server;
+        const QByteArray art = "artwork bytes";
+        QUrl url;
+        auto writeFile = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            return QUrl::fromLocalFile(file.fileName());
+        };
+        if (kind == u"file") {
+            url = writeFile(QStringLiteral("a.png"), art);
+        } else if (kind == u"big-file") {
+            url = writeFile(QStringLiteral("big.png"), QByteArray(ArtworkLoader::maximumBytes + 1, 'x'));
+        } else if (kind == u"folder") {
+            url = QUrl::fromLocalFile(dir.path());
+        } else if (kind == u"fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600) == 0);
+            url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("pipe")));
+        } else if (kind == u"device") {
+            url = QUrl::fromLocalFile(QStringLiteral("/dev/zero"));
+        } else if (kind == u"missing") {
+            url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("nothing.png")));
+        } else if (kind == u"http") {
+            server.body = art;
+            url = server.url(QStringLiteral("/cover.png"));
+        } else if (kind == u"http-404") {
+            server.head = "HTTP/1.1 404 Not Found";
+            server.body = "no";
+            url = server.url(QStringLiteral("/cover.png"));
+        } else if (kind == u"http-big") {
+            server.extraHeaders = "Content-Length: " + QByteArray::number(ArtworkLoader::maximumBytes + 1) + "\r\n";
+            server.body = art;
+            url = server.url(QStringLiteral("/cover.png"));
+        } else if (kind == u"http-to-file") {
+            const QUrl target = writeFile(QStringLiteral("secret.png"), art);
+            server.head = "HTTP/1.1 302 Found";
+            server.extraHeaders = "Location: " + target.toEncoded() + "\r\n";
+            url = server.url(QStringLiteral("/cover.png"));
+        } else if (kind == u"ftp") {
+            url = QUrl(QStringLiteral("ftp://127.0.0.1/cover.png"));
+        } else if (kind == u"data") {
+            url = QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(art.toBase64()));
+        }
+
+        ArtworkLoader loader;
+        QSignalSpy loaded(&loader, &ArtworkLoader::loaded);
+        loader.load(url);
+        QVERIFY(loaded.wait(6000));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.first().at(0).toUrl(), url);
+        QCOMPARE(loaded.first().at(1).toByteArray(), loads ? art : QByteArray());
+    }
+
+    void wholeChain()
+    {
+        FakeMprisPlayer player(QStringLiteral("chain"), QStringLiteral("Chaîne"), QStringLiteral("org.example.Chain"));
+        player.setPosition(5000000);
+        player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/c/1"), QStringLiteral("Chaîne"), {QStringLiteral("Quelqu’un")},
+                                                  QStringLiteral("Disque"), 180000000));
+        player.setStatus(QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Chaîne"), 3000);
+
+        HelperChild child(HelperChild::Framework::Mpris);
+        QVERIFY(child.start());
+        QVERIFY(child.waitForLines(2, 5000));
+        QCOMPARE(child.lines().at(0).json.value(QStringLiteral("type")), QStringLiteral("ready"));
+        QJsonObject line = child.lines().at(1).json; // the first state line already sees the player
+        QCOMPARE(line.value(QStringLiteral("title")), QStringLiteral("Chaîne"));
+        QCOMPARE(line.value(QStringLiteral("artist")), QStringLiteral("Quelqu’un"));
+        QCOMPARE(line.value(QStringLiteral("duration")), 180);
+        QCOMPARE(line.value(QStringLiteral("elapsed")), 5);
+        QCOMPARE(line.value(QStringLiteral("playing")), true);
+        QCOMPARE(line.value(QStringLiteral("bundle")), QStringLiteral("org.example.Chain"));
+        QCOMPARE(line.value(QStringLiteral("appName")), QStringLiteral("Chaîne"));
+
+        child.write("cmd 2\n");
+        QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("PlayPause")), 3000);
+        QVERIFY(child.waitForLines(3, 3000));
+        QTRY_COMPARE_WITH_TIMEOUT(child.lines().last().json.value(QStringLiteral("playing")), QJsonValue(false), 3000);
+
+        child.write("seek 12.000\n");
+        QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("SetPosition /c/1 12000000")), 3000);
+        child.closeInput();
+        QVERIFY(child.waitForExit(3000));
+        QCOMPARE(child.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMprisFramework)
+#include "tst_MprisFramework.moc"
