@@ -2,6 +2,7 @@
 
 #include "app/CaptureFolder.h"
 #include "settings/SettingsPane.h"
+#include "shared/SettingsEnums.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -145,11 +146,12 @@ std::optional<Demo> UrlCommandRouter::demoNamed(const QString &name)
 
 const QStringList &UrlCommandRouter::pageNames()
 {
-    static const QStringList names{
-        QStringLiteral("music"), QStringLiteral("weather"), QStringLiteral("calendar"), QStringLiteral("focus"),
-        QStringLiteral("sound"), QStringLiteral("devices"), QStringLiteral("shelf"),    QStringLiteral("slack"),
-        QStringLiteral("claude"), QStringLiteral("codex"),
-    };
+    static const QStringList names = [] {
+        QStringList list;
+        for (IslandPage page : SettingsEnums::allCases<IslandPage>())
+            list.append(SettingsEnums::caseName(page));
+        return list;
+    }();
     return names;
 }
 

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# End to end on a real X server: Orvo in demo mode under Xvfb with a
+# compositor, driven by orvo:// URLs from second processes, checked on
+# screenshots of the root window. Screenshots stay in $2 as artefacts.
+#   island_e2e.sh <orvo binary> <artefact folder> [inner]
+set -euo pipefail
+orvo=$1
+out=$2
+mkdir -p "$out"
+
+if [ "${3:-}" != inner ]; then
+    for tool in xvfb-run xcompmgr xdotool import convert dbus-run-session; do
+        command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+    done
+    # -wr: a white root, so the black island stands out from what is behind it.
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -wr" dbus-run-session -- "$0" "$orvo" "$out" inner
+fi
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+home=$(mktemp -d)
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+mkdir -p "$XDG_CONFIG_HOME/Orvo"
+cat > "$XDG_CONFIG_HOME/Orvo/defaults.json" <<'JSON'
+{"orvoDefaults": 1, "values": {"demoMode": {"bool": true}, "onboarded": {"bool": true}}}
+JSON
+export QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic LC_ALL=C.UTF-8
+
+xcompmgr >/dev/null 2>&1 & pids+=($!)
+"$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)
+orvo_pid=$!
+
+# Wait for the panel to be mapped.
+for _ in $(seq 50); do
+    if xdotool search --name '^Orvo$' >/dev/null 2>&1; then break; fi
+    sleep 0.2
+done
+xdotool search --name '^Orvo$' >/dev/null || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
+sleep 1.5
+
+fails=0
+# mean brightness (0 black … 1 white) of a W×H rectangle at X,Y of a screenshot
+mean() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+expect() { # name shot w h x y op limit
+    local m; m=$(mean "$2" "$3" "$4" "$5" "$6")
+    if awk -v m="$m" -v l="$8" -v op="$7" 'BEGIN { exit !((op == "<") ? (m < l) : (m > l)) }'; then
+        echo "ok   $1 (mean $m)"
+    else
+        echo "FAIL $1: mean $m, expected $7 $8"; fails=$((fails + 1))
+    fi
+}
+shot() { import -window root "$out/$1.png"; }
+
+# Collapsed: a 150×26 notch-shaped island at the top centre (no top bar here).
+shot collapsed
+expect "notch is black" "$out/collapsed.png" 120 20 900 2 "<" 0.1
+expect "left of the notch shows the root" "$out/collapsed.png" 60 20 780 2 ">" 0.9
+expect "panel margin is see-through" "$out/collapsed.png" 200 10 860 30 ">" 0.9
+
+# A second process hands the URLs over and ends.
+"$orvo" orvo://demo/volume
+kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; exit 1; }
+sleep 1
+shot volume
+expect "volume wings widen the island" "$out/volume.png" 40 20 830 2 "<" 0.2
+expect "and on the right" "$out/volume.png" 40 20 1050 2 "<" 0.2
+
+"$orvo" orvo://close orvo://open/weather
+sleep 1.5
+shot weather
+expect "expanded island is big and dark" "$out/weather.png" 300 40 810 120 "<" 0.5
+expect "outside it the root shows" "$out/weather.png" 100 100 500 50 ">" 0.9
+
+# Reopen (no URL) must not start a second island.
+"$orvo"
+sleep 0.5
+count=$(xdotool search --name '^Orvo$' | wc -l)
+[ "$count" = 1 ] && echo "ok   one island window" || { echo "FAIL: $count island windows"; fails=$((fails + 1)); }
+
+[ "$fails" = 0 ] || { echo "log:"; cat "$out/orvo.log"; exit 1; }
+echo "screenshots in $out"

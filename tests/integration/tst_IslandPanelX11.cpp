@@ -1,0 +1,149 @@
+#include "platform/IslandPanel.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QTest>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+// The island panel on a real X server (Xvfb, no window manager).
+namespace {
+
+xcb_connection_t *conn()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+QList<QRect> shapeRects(const QWindow &w, xcb_shape_kind_t kind)
+{
+    QList<QRect> list;
+    auto *reply = xcb_shape_get_rectangles_reply(conn(), xcb_shape_get_rectangles(conn(), w.winId(), kind), nullptr);
+    if (!reply)
+        return list;
+    const xcb_rectangle_t *r = xcb_shape_get_rectangles_rectangles(reply);
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+        list << QRect(r[i].x, r[i].y, r[i].width, r[i].height);
+    std::free(reply);
+    return list;
+}
+
+// Root children from bottom to top.
+QList<quint32> stacking()
+{
+    QList<quint32> list;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn())).data->root;
+    auto *reply = xcb_query_tree_reply(conn(), xcb_query_tree(conn(), root), nullptr);
+    const xcb_window_t *children = xcb_query_tree_children(reply);
+    for (int i = 0; i < xcb_query_tree_children_length(reply); ++i)
+        list << children[i];
+    std::free(reply);
+    return list;
+}
+
+class Target : public QRasterWindow
+{
+public:
+    int presses = 0;
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void paintEvent(QPaintEvent *) override {}
+};
+
+class PressCounter : public QObject
+{
+public:
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+
+bool click(int x, int y)
+{
+    return QProcess::execute(u"xdotool"_qs, {u"mousemove"_qs, QString::number(x), QString::number(y), u"click"_qs, u"1"_qs}) == 0;
+}
+
+} // namespace
+
+class TestIslandPanelX11 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!QGuiApplication::platformName().startsWith(u"xcb"))
+            QSKIP("needs an X server");
+    }
+
+    void overrideRedirectShapesAndClickThrough()
+    {
+        Target below;
+        below.setGeometry(600, 0, 700, 200);
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+
+        IslandPanel panel;
+        PressCounter counter;
+        panel.installEventFilter(&counter);
+        panel.place(QRect(705, 0, 510, 40));
+        panel.setInputRegion(QRect(180, 0, 150, 26));
+        panel.setVisibleRegion(QRect(180, 0, 150, 26));
+        panel.orderFrontRegardless();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+        auto *attrs = xcb_get_window_attributes_reply(conn(), xcb_get_window_attributes(conn(), panel.winId()), nullptr);
+        QVERIFY(attrs);
+        QCOMPARE(int(attrs->override_redirect), 1);
+        std::free(attrs);
+
+        QCOMPARE(shapeRects(panel, XCB_SHAPE_SK_INPUT), QList<QRect>{QRect(180, 0, 150, 26)});
+        QVERIFY(!panel.hasCompositor());
+        QCOMPARE(shapeRects(panel, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(180, 0, 150, 26)});
+
+        // Outside the input region the click reaches the window below; on it, the panel.
+        QVERIFY(click(720, 30));
+        QTRY_COMPARE(below.presses, 1);
+        QCOMPARE(counter.presses, 0);
+        QVERIFY(click(960, 10));
+        QTRY_COMPARE(counter.presses, 1);
+        QCOMPARE(below.presses, 1);
+
+        // A normal window mapped later goes above; the keeper raises the panel again.
+        Target later;
+        later.setGeometry(700, 0, 400, 100);
+        later.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&later));
+        QTRY_VERIFY(stacking().indexOf(panel.winId()) > stacking().indexOf(later.winId()));
+        later.raise();
+        QTRY_VERIFY(stacking().indexOf(panel.winId()) > stacking().indexOf(later.winId()));
+    }
+
+    void compositorLeavesTheMarginSeeThrough()
+    {
+        QProcess compositor;
+        compositor.start(u"xcompmgr"_qs, {});
+        if (!compositor.waitForStarted())
+            QSKIP("xcompmgr is not installed");
+        IslandPanel panel;
+        panel.place(QRect(705, 0, 510, 40));
+        panel.orderFrontRegardless();
+        QTRY_VERIFY(panel.hasCompositor());
+        panel.setVisibleRegion(QRect(180, 0, 150, 26));
+        // No clip: the bounding shape stays the whole window.
+        QCOMPARE(shapeRects(panel, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(0, 0, 510, 40)});
+        compositor.terminate();
+        compositor.waitForFinished();
+    }
+};
+
+QTEST_MAIN(TestIslandPanelX11)
+#include "tst_IslandPanelX11.moc"
