@@ -2,9 +2,12 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(ORVO_XCB REQUIRED IMPORTED_TARGET xcb xcb-shape)
 
 # pointer and drag sources
+pkg_check_modules(ORVO_XCB_POINTER REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-xfixes)
 list(APPEND ORVO_SOURCES
     platform/PointerSource.h
+    platform/X11PointerSource.h platform/X11PointerSource.cpp
 )
+list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_XCB_POINTER)
 
 list(APPEND ORVO_SOURCES
     platform/ScreenPlacement.h platform/ScreenPlacement.cpp

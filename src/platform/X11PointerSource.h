@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/PointerSource.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
+
+#include <cstdint>
+
+class QTimer;
+
+// The pointer and the drag-and-drop selection on X11, read on Qt's own xcb
+// connection:
+// - XInput2 raw motion and raw button events selected on the root window for
+//   the master devices (they arrive whoever holds a grab; selecting for all
+//   devices would replace Qt's own root selection), plus the motion Qt itself
+//   receives over our windows;
+// - xcb_query_pointer for position and buttons (raw events carry neither);
+// - an XFixes watch of XdndSelection: each new owner is a new drag, whose
+//   content is then converted to text/uri-list (TARGETS first; Qt sources
+//   refuse TARGETS, so uri-list is asked directly then).
+// Outside X11 (offscreen) it stays inert: nothing moves, nothing is dragged.
+class X11PointerSource final : public PointerSource, private QAbstractNativeEventFilter
+{
+    Q_OBJECT
+public:
+    explicit X11PointerSource(QObject *parent = nullptr);
+    ~X11PointerSource() override;
+
+    bool isAvailable() const { return m_connection != nullptr; }
+
+    QPointF position() const override;
+    Qt::MouseButtons buttons() const override;
+    int dragChangeCount() const override { return m_dragChangeCount; }
+    DragFiles dragFiles() const override { return m_dragFiles; }
+    QList<QUrl> dragUrls() const override { return m_dragUrls; }
+    void setFollowing(bool following) override;
+
+    // Parses a text/uri-list answer (comment lines and blank lines skipped).
+    static QList<QUrl> parseUriList(const QByteArray &data);
+
+private:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    void query() const;
+    void motion();
+    void poll();
+    void selectionOwnerChanged(std::uint32_t owner, std::uint32_t timestamp);
+    void selectionAnswered(std::uint32_t property, std::uint32_t time);
+    void convert(std::uint32_t target);
+    void settleDrag(DragFiles files, const QList<QUrl> &urls);
+    std::uint32_t atom(const char *name) const;
+
+    struct xcb_connection_t *m_connection = nullptr;
+    std::uint32_t m_root = 0;
+    std::uint32_t m_requestor = 0;
+    std::uint8_t m_xiOpcode = 0;
+    std::uint8_t m_xfixesEvent = 0;
+    std::uint32_t m_atomXdndSelection = 0;
+    std::uint32_t m_atomTargets = 0;
+    std::uint32_t m_atomUriList = 0;
+    std::uint32_t m_atomIncr = 0;
+
+    mutable QPointF m_position;
+    mutable Qt::MouseButtons m_buttons;
+    mutable QElapsedTimer m_queried;
+    bool m_motionQueued = false;
+    QTimer *m_poll = nullptr;
+
+    int m_dragChangeCount = 0;
+    DragFiles m_dragFiles = DragFiles::No;
+    QList<QUrl> m_dragUrls;
+    std::uint32_t m_dragTime = 0;
+    bool m_targetsListUriList = false;
+    std::uint32_t m_pendingTarget = 0;
+};
