@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QUrl>
 
+#include <optional>
+
 // The pointer over the whole screen, wherever it is and whoever holds a grab,
 // and the content of the drag-and-drop selection.
 //
@@ -34,6 +36,14 @@ public:
     // While true, the source also samples the pointer a few times a second:
     // some motion (warps, synthetic absolute moves) produces no raw input.
     virtual void setFollowing(bool following) = 0;
+
+    // Whether the input device `deviceId` (QInputDevice::systemId) scrolls
+    // "naturally" (content follows the fingers); none when unknown.
+    virtual std::optional<bool> naturalScrolling(qint64 deviceId) const
+    {
+        Q_UNUSED(deviceId);
+        return std::nullopt;
+    }
 
 Q_SIGNALS:
     void moved();

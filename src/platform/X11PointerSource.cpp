@@ -71,6 +71,7 @@ X11PointerSource::X11PointerSource(QObject *parent)
     m_atomTargets = atom("TARGETS");
     m_atomUriList = atom("text/uri-list");
     m_atomIncr = atom("INCR");
+    m_atomNaturalScrolling = atom("libinput Natural Scrolling Enabled");
     if (xfixes && xfixes->present) {
         m_xfixesEvent = xfixes->first_event;
         free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
@@ -148,6 +149,24 @@ Qt::MouseButtons X11PointerSource::buttons() const
     if (!m_queried.isValid() || m_queried.elapsed() > freshForMs)
         query();
     return m_buttons;
+}
+
+std::optional<bool> X11PointerSource::naturalScrolling(qint64 deviceId) const
+{
+    if (!m_connection || !m_xiOpcode || !m_atomNaturalScrolling || deviceId <= 0 || deviceId > 0xffff)
+        return std::nullopt;
+    xcb_input_xi_get_property_reply_t *reply = xcb_input_xi_get_property_reply(
+        m_connection,
+        xcb_input_xi_get_property(m_connection, xcb_input_device_id_t(deviceId), 0, m_atomNaturalScrolling,
+                                  XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+        nullptr);
+    std::optional<bool> natural;
+    if (reply && reply->format == 8 && reply->num_items >= 1) {
+        const auto *items = static_cast<const std::uint8_t *>(xcb_input_xi_get_property_items(reply));
+        natural = items[0] != 0;
+    }
+    free(reply);
+    return natural;
 }
 
 void X11PointerSource::setFollowing(bool following)

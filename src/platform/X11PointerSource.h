@@ -35,6 +35,8 @@ public:
     DragFiles dragFiles() const override { return m_dragFiles; }
     QList<QUrl> dragUrls() const override { return m_dragUrls; }
     void setFollowing(bool following) override;
+    // From the libinput driver's device property; none for other drivers.
+    std::optional<bool> naturalScrolling(qint64 deviceId) const override;
 
     // Parses a text/uri-list answer (comment lines and blank lines skipped).
     static QList<QUrl> parseUriList(const QByteArray &data);
@@ -59,6 +61,7 @@ private:
     std::uint32_t m_atomTargets = 0;
     std::uint32_t m_atomUriList = 0;
     std::uint32_t m_atomIncr = 0;
+    std::uint32_t m_atomNaturalScrolling = 0;
 
     mutable QPointF m_position;
     mutable Qt::MouseButtons m_buttons;

@@ -6,6 +6,7 @@ pkg_check_modules(ORVO_XCB_POINTER REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-x
 list(APPEND ORVO_SOURCES
     platform/PointerSource.h
     platform/X11PointerSource.h platform/X11PointerSource.cpp
+    platform/X11Focus.h platform/X11Focus.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_XCB_POINTER)
 
