@@ -72,18 +72,26 @@ QByteArray StateLine::build(const NowPlayingInfo &info, bool playing, const Clie
     if (timestamp != info.end() && timestamp->second.kind == NP_VALUE_DATE && std::isfinite(timestamp->second.real))
         line.insert(QLatin1StringView("timestamp"), timestamp->second.real);
 
+    const QByteArray *fullArtwork = nullptr;
     const auto artwork = info.find(NP_INFO_ARTWORK_DATA);
     if (artwork != info.end() && artwork->second.kind == NP_VALUE_DATA && !artwork->second.bytes.isEmpty()) {
         const QByteArray id = artworkIdentifier(artwork->second.bytes);
         line.insert(QLatin1StringView("artworkId"), QString::fromLatin1(id));
         if (m_lastArtworkId != id) {
-            line.insert(QLatin1StringView("artwork"), QString::fromLatin1(artwork->second.bytes.toBase64()));
+            fullArtwork = &artwork->second.bytes;
             m_lastArtworkId = id;
         }
     } else {
         m_lastArtworkId.reset();
     }
-    return serialise(line);
+    QByteArray json = serialise(line);
+    if (fullArtwork && json.endsWith('}')) {
+        // Base64 needs no escaping: append it to the text rather than pass
+        // hundreds of kilobytes through the JSON writer.
+        json.chop(1);
+        json += ",\"artwork\":\"" + fullArtwork->toBase64() + "\"}";
+    }
+    return json;
 }
 
 QByteArray readyLine()

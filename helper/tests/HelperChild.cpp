@@ -139,11 +139,15 @@ void HelperChild::readOutput()
     qsizetype end;
     while ((end = m_outBuffer.indexOf('\n')) >= 0) {
         Line line;
-        line.raw = m_outBuffer.left(end);
-        line.json = QJsonDocument::fromJson(line.raw).object();
+        if (m_keepLines) {
+            line.raw = m_outBuffer.left(end);
+            line.json = QJsonDocument::fromJson(line.raw).object();
+        }
         line.ns = now;
         m_outBuffer.remove(0, end + 1);
-        m_lines.append(line);
+        ++m_lineCount;
+        if (m_keepLines)
+            m_lines.append(line);
         emit lineArrived();
     }
 }
@@ -180,7 +184,7 @@ bool HelperChild::waitFor(const std::function<bool()> &done, int timeoutMs)
 
 bool HelperChild::waitForLines(qsizetype count, int timeoutMs)
 {
-    return waitFor([&] { return m_lines.size() >= count; }, timeoutMs);
+    return waitFor([&] { return m_lineCount >= count; }, timeoutMs);
 }
 
 bool HelperChild::waitForEvent(const QString &name, qsizetype count, int timeoutMs)

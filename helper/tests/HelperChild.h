@@ -61,6 +61,10 @@ public:
     void closeInput();
 
     const QList<Line> &lines() const { return m_lines; }
+    // Every line read so far, kept or not.
+    qsizetype lineCount() const { return m_lineCount; }
+    // With false, lines are only counted (for long runs).
+    void setKeepLines(bool keep) { m_keepLines = keep; }
     const QList<QJsonObject> &events() const { return m_events; } // reports of the fake
     QList<QJsonObject> events(const QString &name) const;
 
@@ -92,5 +96,7 @@ private:
     QByteArray m_outBuffer;
     QByteArray m_controlBuffer;
     QList<Line> m_lines;
+    qsizetype m_lineCount = 0;
+    bool m_keepLines = true;
     QList<QJsonObject> m_events;
 };
