@@ -136,8 +136,8 @@ void PointerTracker::buttonPressed(Qt::MouseButton button)
 {
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
-    // A click anywhere but on the island closes it.
-    if (m_host.isExpanded() && !m_mouseInside) {
+    // A click in another program or on the desktop closes the island.
+    if (m_host.isExpanded() && !m_mouseInside && !m_host.isOverOwnWindow(m_source.position())) {
         m_host.stopEditingText();
         m_host.collapse();
     }

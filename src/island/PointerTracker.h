@@ -56,6 +56,10 @@ public:
         virtual bool collapseOnLeave() const = 0;
         virtual bool dropZonesEnabled() const = 0;
 
+        // Whether `p` is over another window of this program (the settings
+        // window): clicks there belong to the program, not "elsewhere".
+        virtual bool isOverOwnWindow(const QPointF &p) const = 0;
+
         // The panel lets every mouse event through to the windows below while
         // this is true.
         virtual bool ignoresMouseEvents() const = 0;

@@ -54,6 +54,7 @@ public:
     std::chrono::milliseconds hoverDelay() const override { return delay; }
     bool collapseOnLeave() const override { return collapseLeave; }
     bool dropZonesEnabled() const override { return dropZones; }
+    bool isOverOwnWindow(const QPointF &p) const override { return ownWindow.contains(p); }
     bool ignoresMouseEvents() const override { return ignores; }
     void setIgnoresMouseEvents(bool value) override { ignores = value; }
 
@@ -66,6 +67,7 @@ public:
     bool collapseLeave = true;
     bool dropZones = true;
     bool ignores = true;
+    QRectF ownWindow{1200, 500, 400, 300}; // the settings window
     QStringList log;
 };
 
@@ -194,6 +196,7 @@ private Q_SLOTS:
         QTest::newRow("right click in another window") << farAway << Qt::RightButton << closes;
         QTest::newRow("middle click does nothing") << farAway << Qt::MiddleButton << QStringList();
         QTest::newRow("click on the island belongs to it") << onIsland << Qt::LeftButton << QStringList();
+        QTest::newRow("click in our own settings window") << QPointF(1300, 600) << Qt::LeftButton << QStringList();
     }
     void clickElsewhere()
     {
