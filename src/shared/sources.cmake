@@ -9,6 +9,7 @@ list(APPEND ORVO_SOURCES
     shared/FocusEvent.h shared/FocusEvent.cpp
     shared/EventBus.h shared/EventBus.cpp
     shared/Format.h shared/Format.cpp
+    shared/Published.h
 )
 list(APPEND ORVO_SOURCES
     shared/UserDefaults.h shared/UserDefaults.cpp
