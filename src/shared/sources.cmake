@@ -10,6 +10,7 @@ list(APPEND ORVO_SOURCES
     shared/EventBus.h shared/EventBus.cpp
     shared/Format.h shared/Format.cpp
     shared/Published.h
+    shared/Services.h shared/Services.cpp
 )
 list(APPEND ORVO_SOURCES
     shared/UserDefaults.h shared/UserDefaults.cpp
