@@ -11,6 +11,7 @@ list(APPEND ORVO_SOURCES
     shared/Format.h shared/Format.cpp
     shared/Published.h
     shared/Services.h shared/Services.cpp
+    shared/LimitAlerts.h shared/LimitAlerts.cpp
 )
 list(APPEND ORVO_SOURCES
     shared/UserDefaults.h shared/UserDefaults.cpp
