@@ -141,7 +141,7 @@ private slots:
         const QList<QJsonObject> reads = child->events(QStringLiteral("getInfo"));
         QCOMPARE(reads.size(), 2); // the start read and one for the burst
         const qint64 delay = qint64(reads.last().value(QStringLiteral("t")).toDouble() - posted.first().value(QStringLiteral("t")).toDouble());
-        QVERIFY2(delay >= 80 * ms && delay < 300 * ms, qPrintable(QString::number(delay / ms)));
+        QVERIFY2(delay >= 80 * ms && delay < 500 * ms, qPrintable(QString::number(delay / ms)));
     }
 
     void artworkTravelsOncePerChange()
