@@ -12,6 +12,7 @@ list(APPEND ORVO_SOURCES
     shared/Published.h
     shared/Services.h shared/Services.cpp
     shared/LimitAlerts.h shared/LimitAlerts.cpp
+    shared/SystemNotifier.h shared/SystemNotifier.cpp
 )
 list(APPEND ORVO_SOURCES
     shared/UserDefaults.h shared/UserDefaults.cpp
