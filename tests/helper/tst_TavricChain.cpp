@@ -64,7 +64,7 @@ QJsonObject change(const QJsonObject &info)
     return message;
 }
 
-QJsonObject notify(int count = 1, int gapUs = 0)
+QJsonObject notify(int count = 1, int gapUs = 0, int first = 0)
 {
     const QStringList all{
         QStringLiteral("kMRMediaRemoteNowPlayingInfoDidChangeNotification"),
@@ -76,7 +76,7 @@ QJsonObject notify(int count = 1, int gapUs = 0)
     };
     QJsonArray names;
     for (int i = 0; i < count; ++i)
-        names.append(all[i % all.size()]);
+        names.append(all[(first + i) % all.size()]);
     return {{QStringLiteral("op"), QStringLiteral("notify")}, {QStringLiteral("names"), names}, {QStringLiteral("gapUs"), gapUs}};
 }
 
@@ -142,6 +142,23 @@ private slots:
         QCOMPARE(reads.size(), 2); // the start read and one for the burst
         const qint64 delay = qint64(reads.last().value(QStringLiteral("t")).toDouble() - posted.first().value(QStringLiteral("t")).toDouble());
         QVERIFY2(delay >= 80 * ms && delay < 500 * ms, qPrintable(QString::number(delay / ms)));
+    }
+
+    void everyNotificationIsObserved()
+    {
+        auto child = streaming(state(track()));
+        QVERIFY(child);
+        for (int name = 0; name < 6; ++name) {
+            const qsizetype before = child->lines().size();
+            child->control(notify(1, 0, name));
+            QVERIFY2(child->waitForLines(before + 1, 3000), qPrintable(QString::number(name)));
+        }
+        // A name the helper does not observe reads nothing.
+        child->control({{QStringLiteral("op"), QStringLiteral("notify")},
+                        {QStringLiteral("names"), QJsonArray{QStringLiteral("kSomethingElseDidChange")}}});
+        QVERIFY(child->waitForEvent(QStringLiteral("posted"), 7, 3000));
+        child->settle(250);
+        QCOMPARE(child->lines().size(), 8);
     }
 
     void artworkTravelsOncePerChange()
