@@ -43,5 +43,6 @@ public:
     static Color *create(QQmlEngine *, QJSEngine *);
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the shared instance from create() instead of making its own.
+    Color() = default;
 };

@@ -33,5 +33,6 @@ public:
     static Fonts *create(QQmlEngine *, QJSEngine *);
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the shared instance from create() instead of making its own.
+    Fonts() = default;
 };

@@ -38,5 +38,6 @@ public:
     static IslandMetrics *create(QQmlEngine *, QJSEngine *);
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the shared instance from create() instead of making its own.
+    IslandMetrics() = default;
 };

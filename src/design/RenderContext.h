@@ -25,5 +25,6 @@ signals:
     void isSnapshotChanged();
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the shared instance from create() instead of making its own.
+    RenderContext() = default;
 };

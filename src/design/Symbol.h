@@ -36,5 +36,6 @@ public:
     static Symbol *create(QQmlEngine *, QJSEngine *);
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the shared instance from create() instead of making its own.
+    Symbol() = default;
 };

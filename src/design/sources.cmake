@@ -7,6 +7,27 @@ list(APPEND ORVO_SOURCES
     design/RenderContext.h design/RenderContext.cpp
     design/Symbol.h design/Symbol.cpp
     design/Fonts.h design/Fonts.cpp
+    design/Brand.h design/Brand.cpp
+    design/BrandBlob.h design/BrandBlob.cpp
+    design/ClawdMascot.h design/ClawdMascot.cpp
+    design/CodexLogo.h design/CodexLogo.cpp
+    design/SymbolImage.h design/SymbolImage.cpp
+    design/SymbolImageProvider.h design/SymbolImageProvider.cpp
+    design/ProgressRing.h design/ProgressRing.cpp
+    design/BatteryGlyph.h design/BatteryGlyph.cpp
+    design/ArtworkView.h design/ArtworkView.cpp
+    design/RoundMask.h design/RoundMask.cpp
+)
+list(APPEND ORVO_QML_FILES
+    design/LiveBars.qml
+    design/MarqueeText.qml
+    design/CapsuleSlider.qml
+    design/IslandButton.qml
+    design/IslandCapsuleButton.qml
+    design/SettingsIcon.qml
+    design/BrandWordmark.qml
+    design/IslandContentHost.qml
+    design/MonoDigitText.qml
 )
 
 # Fonts are taken from the installed Debian packages when configuring and
@@ -65,5 +86,9 @@ function(orvo_add_design_resources)
         PREFIX /Orvo/fonts
         BASE ${ORVO_FONT_DIR}
         FILES ${ORVO_FONTS})
+    qt_add_resources(orvo orvo_brand
+        PREFIX /Orvo/brand
+        BASE ${PROJECT_SOURCE_DIR}/resources/brand
+        FILES ${PROJECT_SOURCE_DIR}/resources/brand/VeyraBlob.png)
 endfunction()
 cmake_language(DEFER CALL orvo_add_design_resources)
