@@ -13,6 +13,9 @@ list(APPEND ORVO_SOURCES
     shared/Services.h shared/Services.cpp
     shared/LimitAlerts.h shared/LimitAlerts.cpp
     shared/SystemNotifier.h shared/SystemNotifier.cpp
+    shared/SecretStore.h
+    shared/SecretServiceStore.h shared/SecretServiceStore.cpp
+    shared/Keychain.h shared/Keychain.cpp
 )
 list(APPEND ORVO_SOURCES
     shared/UserDefaults.h shared/UserDefaults.cpp
@@ -22,3 +25,5 @@ list(APPEND ORVO_SOURCES
 list(APPEND ORVO_SOURCES
     shared/PageCatalogue.h shared/PageCatalogue.cpp
 )
+find_package(Qt6Keychain REQUIRED GLOBAL)
+list(APPEND ORVO_LIBRARIES Qt6Keychain::Qt6Keychain)
