@@ -309,6 +309,54 @@ private slots:
         QCOMPARE(root->property("clicks").toInt(), 1);
     }
 
+    void buttonsReactToHoverAndPress()
+    {
+        RenderContext::setSnapshot(true);   // values land at once, without easing
+        QQuickItem *root = load("Item { width: 200; height: 100; property alias round: round; property alias capsule: capsule;"
+                                " IslandButton { id: round; x: 10; y: 10; size: 40; symbol: \"play.fill\" }"
+                                " IslandCapsuleButton { id: capsule; x: 100; y: 10; text: \"Rejoindre\"; prominent: true } }");
+        QVERIFY(root);
+        auto *round = root->property("round").value<QQuickItem *>();
+        auto *capsule = root->property("capsule").value<QQuickItem *>();
+        auto *roundBackground = round->property("background").value<QQuickItem *>();
+        QCOMPARE(roundBackground->property("color").value<QColor>().alpha(), 0);
+        QTest::mouseMove(view.get(), QPoint(5, 90));   // the window sees the pointer arrive first
+        QTest::mouseMove(view.get(), QPoint(30, 30));
+        QTRY_VERIFY(round->property("hovered").toBool());
+        QTRY_VERIFY(std::abs(roundBackground->property("color").value<QColor>().alphaF() - 0.13) < 0.005);
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(round->scale(), 0.86);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(round->scale(), 1.0);
+
+        const QPoint inCapsule = capsule->mapToScene(QPointF(capsule->width() / 2, capsule->height() / 2)).toPoint();
+        auto *capsuleBackground = capsule->property("background").value<QQuickItem *>();
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, inCapsule);
+        QCOMPARE(capsule->scale(), 0.95);
+        QCOMPARE(capsuleBackground->property("color").value<QColor>(), QColor(Qt::white));   // prominent stays opaque white
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, inCapsule);
+        capsule->setProperty("prominent", false);
+        QVERIFY(std::abs(capsuleBackground->property("color").value<QColor>().alphaF() - 0.12) < 0.005);
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, inCapsule);
+        QVERIFY(std::abs(capsuleBackground->property("color").value<QColor>().alphaF() - 0.22) < 0.005);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, inCapsule);
+        QCOMPARE(capsule->property("leftPadding").toDouble(), 11.0);
+        QCOMPARE(capsule->property("topPadding").toDouble(), 5.0);
+    }
+
+    void settingsTileProportions()
+    {
+        QQuickItem *tile = load("SettingsIcon { symbol: \"calendar\"; size: 28 }");
+        QVERIFY(tile);
+        const auto children = tile->childItems();
+        QVERIFY(std::any_of(children.begin(), children.end(), [](QQuickItem *c) {
+            return std::abs(c->property("radius").toDouble() - 7.28) < 1e-9;
+        }));
+        QVERIFY(std::any_of(children.begin(), children.end(), [](QQuickItem *c) {
+            return c->property("name").toString() == u"calendar" && std::abs(c->property("size").toDouble() - 15.4) < 1e-9;
+        }));
+    }
+
     void contentHostKeepsIdentityPerKey()
     {
         QQuickItem *root = load(R"(
