@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QWheelEvent>
 
 namespace {
 
@@ -56,11 +57,13 @@ IslandController::IslandController(IslandModel &model, ScreenList screens, QObje
     for (auto signal : {&IslandModel::stateChanged, &IslandModel::transientChanged, &IslandModel::dropModeChanged})
         connect(&m_model, signal, this, &IslandController::updateCanvas);
     connect(&m_model, &IslandModel::sizeChanged, this, &IslandController::layoutChanged);
+    connect(&m_model, &IslandModel::dropModeChanged, this, &IslandController::updateInputRegion);
     updateCanvas();
 }
 
 IslandController::~IslandController()
 {
+    m_pointer.reset();
     m_model.onLayoutChange = nullptr;
     if (m_panel)
         m_panel->setContent(nullptr);
@@ -156,11 +159,164 @@ void IslandController::layoutChanged()
         m_islandRect = rect;
         emit islandRectChanged();
     }
-    const QRegion region(rect.toAlignedRect());
-    m_panel->setVisibleRegion(region);
-    m_panel->setInputRegion(region);
+    m_panel->setVisibleRegion(QRegion(rect.toAlignedRect()));
+    updateInputRegion();
+    if (m_pointer)
+        m_pointer->updatePointer();
     if (onLayoutChange)
         onLayoutChange();
+}
+
+void IslandController::updateInputRegion()
+{
+    // Ignoring: everything goes to the windows below. During drop mode the
+    // whole panel takes input, so a drop anywhere near the island lands.
+    if (m_ignoresMouse)
+        m_panel->setInputRegion(QRegion());
+    else if (m_model.dropMode())
+        m_panel->setInputRegion(QRegion(QRect(QPoint(0, 0), m_panel->size())));
+    else
+        m_panel->setInputRegion(QRegion(m_islandRect.toAlignedRect()));
+}
+
+void IslandController::attachPointer(PointerSource &source)
+{
+    m_pointer = std::make_unique<PointerTracker>(source, *this);
+    m_ignoresMouse = true;
+    connect(m_panel.get(), &IslandPanel::wheel, this, [this](QWheelEvent *event) {
+        ScrollSample sample;
+        switch (event->phase()) {
+        case Qt::NoScrollPhase:
+            break;
+        case Qt::ScrollBegin:
+            sample.phase = ScrollSample::Began;
+            break;
+        case Qt::ScrollUpdate:
+            sample.phase = ScrollSample::Changed;
+            break;
+        case Qt::ScrollEnd:
+            sample.phase = ScrollSample::Ended;
+            break;
+        case Qt::ScrollMomentum:
+            sample.momentum = true;
+            break;
+        }
+        if (!event->pixelDelta().isNull()) {
+            sample.deltaX = event->pixelDelta().x();
+            sample.deltaY = event->pixelDelta().y();
+        } else {
+            sample.deltaX = event->angleDelta().x() / 120.0;
+            sample.deltaY = event->angleDelta().y() / 120.0;
+        }
+        sample.invertedFromDevice = event->inverted();
+        if (m_pointer && m_pointer->handleScroll(sample, true))
+            event->accept();
+    });
+    updateInputRegion();
+    m_pointer->updatePointer();
+}
+
+QRectF IslandController::screenGeometry() const
+{
+    return m_screen ? m_screen->frame : QRectF();
+}
+
+QSizeF IslandController::islandSize() const
+{
+    return m_model.size();
+}
+
+bool IslandController::isExpanded() const
+{
+    return m_model.state() == IslandModel::State::Expanded;
+}
+
+bool IslandController::dropMode() const
+{
+    return m_model.dropMode();
+}
+
+bool IslandController::internalDragActive() const
+{
+    return m_model.internalDragActive();
+}
+
+void IslandController::clearInternalDrag()
+{
+    m_model.setInternalDragActive(false);
+}
+
+bool IslandController::isEditingText() const
+{
+    return m_model.isEditingText();
+}
+
+void IslandController::stopEditingText()
+{
+    m_model.setEditingText(false);
+}
+
+void IslandController::pointerEntered()
+{
+    m_model.pointerEntered();
+}
+
+void IslandController::pointerExited()
+{
+    m_model.pointerExited();
+}
+
+void IslandController::expand()
+{
+    m_model.expand();
+}
+
+void IslandController::collapse()
+{
+    m_model.collapse();
+}
+
+void IslandController::swipe(int step)
+{
+    m_model.swipe(step);
+}
+
+void IslandController::beginDrop()
+{
+    m_model.beginDrop();
+}
+
+void IslandController::endDrop()
+{
+    m_model.endDrop();
+}
+
+bool IslandController::opensOnHover() const
+{
+    return AppSettings::shared().openMode() == SettingsEnums::OpenMode::Hover;
+}
+
+std::chrono::milliseconds IslandController::hoverDelay() const
+{
+    return std::chrono::milliseconds(qRound64(AppSettings::shared().hoverDelay() * 1000));
+}
+
+bool IslandController::collapseOnLeave() const
+{
+    return AppSettings::shared().collapseOnLeave();
+}
+
+bool IslandController::dropZonesEnabled() const
+{
+    return AppSettings::shared().dropZones();
+}
+
+void IslandController::setIgnoresMouseEvents(bool ignores)
+{
+    if (ignores == m_ignoresMouse)
+        return;
+    m_ignoresMouse = ignores;
+    updateInputRegion();
 }
 
 void IslandController::watchScreens()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "island/PointerTracker.h"
 #include "platform/PanelCanvas.h"
 #include "platform/ScreenPlacement.h"
 
@@ -11,6 +12,7 @@
 
 class IslandModel;
 class IslandPanel;
+class PointerSource;
 class QQmlEngine;
 class QQuickItem;
 
@@ -22,7 +24,7 @@ class QQuickItem;
 // (a built-in black outline stands in while there is none). It receives the
 // initial properties `model` (IslandModel) and `controller` (this object)
 // when it declares them.
-class IslandController : public QObject
+class IslandController : public QObject, public PointerTracker::Host
 {
     Q_OBJECT
     Q_PROPERTY(QRectF islandRect READ islandRect NOTIFY islandRectChanged)
@@ -54,9 +56,37 @@ public:
     // code when it wants the regions refreshed); sets the panel's visible and
     // input regions to the outline.
     void layoutChanged();
-    // Extra work to run on each layout change (the pointer tracker re-tests
-    // the pointer here).
+    // Extra work to run on each layout change.
     std::function<void()> onLayoutChange;
+
+    // Follows the pointer through `source` from now on: hover, clicks
+    // elsewhere, file drags and scrolling. Until then the island's outline
+    // takes clicks and everything else goes through to the windows below.
+    void attachPointer(PointerSource &source);
+    PointerTracker *pointer() const { return m_pointer.get(); }
+
+    // PointerTracker::Host
+    QRectF screenGeometry() const override;
+    QSizeF islandSize() const override;
+    bool isExpanded() const override;
+    bool dropMode() const override;
+    bool internalDragActive() const override;
+    void clearInternalDrag() override;
+    bool isEditingText() const override;
+    void stopEditingText() override;
+    void pointerEntered() override;
+    void pointerExited() override;
+    void expand() override;
+    void collapse() override;
+    void swipe(int step) override;
+    void beginDrop() override;
+    void endDrop() override;
+    bool opensOnHover() const override;
+    std::chrono::milliseconds hoverDelay() const override;
+    bool collapseOnLeave() const override;
+    bool dropZonesEnabled() const override;
+    bool ignoresMouseEvents() const override { return m_ignoresMouse; }
+    void setIgnoresMouseEvents(bool ignores) override;
 
 signals:
     void islandRectChanged();
@@ -67,6 +97,7 @@ private:
     void updateCanvas();
     bool presentsLarge() const;
     void watchScreens();
+    void updateInputRegion();
 
     IslandModel &m_model;
     ScreenList m_screens;
@@ -75,4 +106,6 @@ private:
     std::optional<ScreenPlacement::ScreenInfo> m_screen;
     PanelCanvas m_canvas;
     QRectF m_islandRect;
+    std::unique_ptr<PointerTracker> m_pointer;
+    bool m_ignoresMouse = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QWheelEvent>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -124,6 +125,14 @@ void IslandPanel::resizeEvent(QResizeEvent *event)
     QQuickWindow::resizeEvent(event);
     if (m_content)
         m_content->setSize(size());
+}
+
+void IslandPanel::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
+    emit wheel(event);
+    if (!event->isAccepted())
+        QQuickWindow::wheelEvent(event);
 }
 
 void IslandPanel::applyInputRegion()

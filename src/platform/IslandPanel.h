@@ -44,8 +44,13 @@ public:
     void setContent(QQuickItem *item);
     QQuickItem *content() const { return m_content; }
 
+signals:
+    // A wheel or touchpad scroll over the panel; accept it to keep it.
+    void wheel(QWheelEvent *event);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void applyInputRegion();
