@@ -16,6 +16,7 @@ list(APPEND ORVO_SOURCES
     shared/SecretStore.h
     shared/SecretServiceStore.h shared/SecretServiceStore.cpp
     shared/Keychain.h shared/Keychain.cpp
+    shared/Network.h shared/Network.cpp
 )
 list(APPEND ORVO_SOURCES
     shared/UserDefaults.h shared/UserDefaults.cpp

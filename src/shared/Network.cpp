@@ -1,0 +1,155 @@
+#include "Network.h"
+
+#include "shared/Log.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkInformation>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class SystemConnectivity final : public Connectivity
+{
+public:
+    SystemConnectivity()
+    {
+        if (!QNetworkInformation::load(QNetworkInformation::Feature::Reachability))
+            return;
+        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+                &Connectivity::onlineChanged);
+    }
+
+    bool isOnline() const override
+    {
+        const QNetworkInformation *info = QNetworkInformation::instance();
+        if (!info)
+            return true;
+        const auto reach = info->reachability();
+        return reach != QNetworkInformation::Reachability::Disconnected;
+    }
+};
+
+QMutex mutex;
+Network::Timeouts currentTimeouts;
+QPointer<Connectivity> installedConnectivity;
+
+thread_local QNetworkAccessManager *threadSession = nullptr;
+
+// Aborts `reply` as timed out when the deadline passes first.
+void armDeadline(QNetworkReply *reply, QDeadlineTimer deadline)
+{
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        reply->setProperty("orvo.timedOut", true);
+        reply->abort();
+    });
+    timer->start(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+void sendNow(const QNetworkRequest &request, const Network::Done &done, const QByteArray &verb,
+             const QByteArray &body, QDeadlineTimer deadline)
+{
+    QNetworkReply *reply = Network::session().sendCustomRequest(request, verb, body);
+    armDeadline(reply, deadline);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
+        reply->deleteLater();
+        if (reply->property("orvo.timedOut").toBool())
+            qCInfo(lcNetwork) << "request timed out:" << reply->url().host();
+        done(*reply);
+    });
+}
+
+} // namespace
+
+namespace Network {
+
+Timeouts timeouts()
+{
+    QMutexLocker lock(&mutex);
+    return currentTimeouts;
+}
+
+void setTimeouts(const Timeouts &timeouts)
+{
+    QMutexLocker lock(&mutex);
+    currentTimeouts = timeouts;
+}
+
+QNetworkAccessManager &session()
+{
+    if (!threadSession) {
+        threadSession = new QNetworkAccessManager;
+        threadSession->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        QThread *thread = QThread::currentThread();
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (!app || thread != app->thread()) {
+            // Another thread's session goes with its thread.
+            QNetworkAccessManager *session = threadSession;
+            QObject::connect(thread, &QThread::finished, session, [session] { delete session; },
+                             Qt::DirectConnection);
+        }
+    }
+    threadSession->setTransferTimeout(int(timeouts().request.count()));
+    return *threadSession;
+}
+
+Connectivity &connectivity()
+{
+    if (installedConnectivity)
+        return *installedConnectivity;
+    static SystemConnectivity *system = new SystemConnectivity;
+    return *system;
+}
+
+void setConnectivity(Connectivity *chosen)
+{
+    installedConnectivity = chosen;
+}
+
+void send(const QNetworkRequest &request, Done done, const QByteArray &verb, const QByteArray &body)
+{
+    const QDeadlineTimer deadline(timeouts().resource);
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool onMain = app && QThread::currentThread() == app->thread();
+    Connectivity *online = onMain ? &connectivity() : nullptr;
+    if (!online || online->isOnline()) {
+        sendNow(request, done, verb, body, deadline);
+        return;
+    }
+
+    // Offline: wait for the network, or send at the deadline (where the
+    // request then fails as it would have).
+    qCInfo(lcNetwork) << "offline: waiting for the network";
+    auto *waiter = new QObject(online);
+    auto *timer = new QTimer(waiter);
+    timer->setSingleShot(true);
+    const auto sent = std::make_shared<bool>(false);
+    const auto go = [waiter, sent, request, done, verb, body, deadline] {
+        if (*sent)
+            return;
+        *sent = true;
+        waiter->deleteLater();
+        sendNow(request, done, verb, body, deadline);
+    };
+    QObject::connect(online, &Connectivity::onlineChanged, waiter, [online, go] {
+        if (online->isOnline())
+            go();
+    });
+    QObject::connect(timer, &QTimer::timeout, waiter, go);
+    timer->start(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+bool timedOut(const QNetworkReply &reply)
+{
+    return reply.property("orvo.timedOut").toBool();
+}
+
+} // namespace Network

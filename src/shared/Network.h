@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+
+// Whether the machine is online, as the system reports it. The default one
+// follows QNetworkInformation (NetworkManager) and counts as online when the
+// system cannot say; tests install their own.
+class Connectivity : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual bool isOnline() const = 0;
+
+signals:
+    void onlineChanged();
+};
+
+// The program's HTTP access: every request goes through here.
+namespace Network {
+
+struct Timeouts {
+    // A request fails when no data moves for this long.
+    std::chrono::milliseconds request{30'000};
+    // A request fails when it is not finished this long after it was made,
+    // time spent waiting for the network included.
+    std::chrono::milliseconds resource{60'000};
+};
+
+Timeouts timeouts();
+// Tests shorten the timeouts; requests made afterwards use the new ones.
+void setTimeouts(const Timeouts &timeouts);
+
+// The calling thread's session (a QNetworkAccessManager belongs to one
+// thread): created on first use in each thread and kept while the thread
+// lives. Redirects are followed only within the same scheme, host and port,
+// so a token or cookie never travels to another host.
+QNetworkAccessManager &session();
+
+// Called once with the finished reply (deleted afterwards), on the thread
+// that sent the request.
+using Done = std::function<void(QNetworkReply &reply)>;
+
+// Sends `request` through session(). While the machine is offline the
+// request waits for the network instead of failing at once; a request not
+// finished within the resource timeout is aborted (see timedOut). Needs an
+// event loop on the calling thread; only the main thread waits for the
+// network, other threads send at once.
+void send(const QNetworkRequest &request, Done done, const QByteArray &verb = QByteArrayLiteral("GET"),
+          const QByteArray &body = {});
+
+// Whether `reply` was aborted by the resource timeout.
+bool timedOut(const QNetworkReply &reply);
+
+// The connectivity that send() waits for (main thread; nullptr restores the
+// system's). The caller keeps ownership.
+Connectivity &connectivity();
+void setConnectivity(Connectivity *connectivity);
+
+} // namespace Network

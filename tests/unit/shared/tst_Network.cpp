@@ -1,0 +1,237 @@
+#include "shared/Network.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A scripted HTTP server on 127.0.0.1: `answer` gets each request's path
+// and writes what it likes on the socket.
+class LocalServer : public QObject
+{
+public:
+    std::function<void(const QByteArray &path, QTcpSocket &socket)> answer;
+    QList<QByteArray> paths;
+
+    LocalServer()
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_buffers[socket] += socket->readAll();
+                    const QByteArray &buffer = m_buffers[socket];
+                    if (!buffer.contains("\r\n\r\n"))
+                        return;
+                    const QByteArray path = buffer.split(' ').value(1);
+                    m_buffers[socket].clear();
+                    paths << path;
+                    if (answer)
+                        answer(path, *socket);
+                });
+            }
+        });
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path));
+    }
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+void reply(QTcpSocket &socket, const QByteArray &status, const QByteArray &headers, const QByteArray &body)
+{
+    socket.write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + headers
+                 + "\r\n" + body);
+}
+
+class FakeConnectivity final : public Connectivity
+{
+public:
+    bool online = true;
+    bool isOnline() const override { return online; }
+    void set(bool value)
+    {
+        online = value;
+        emit onlineChanged();
+    }
+};
+
+struct Outcome {
+    bool done = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    bool timedOut = false;
+    QByteArray body;
+};
+
+Network::Done record(Outcome &outcome)
+{
+    return [&outcome](QNetworkReply &reply) {
+        outcome.done = true;
+        outcome.error = reply.error();
+        outcome.timedOut = Network::timedOut(reply);
+        if (reply.isOpen())
+            outcome.body = reply.readAll();
+    };
+}
+
+} // namespace
+
+class TestNetwork : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeConnectivity m_connectivity;
+
+private slots:
+    void init()
+    {
+        m_connectivity.online = true;
+        Network::setConnectivity(&m_connectivity);
+        Network::setTimeouts({});
+    }
+
+    void cleanup()
+    {
+        Network::setConnectivity(nullptr);
+        Network::setTimeouts({});
+    }
+
+    void defaultsAreThirtyAndSixtySeconds()
+    {
+        QCOMPARE(Network::timeouts().request, 30s);
+        QCOMPARE(Network::timeouts().resource, 60s);
+        QCOMPARE(Network::session().transferTimeout(), 30000);
+        QCOMPARE(Network::session().redirectPolicy(), QNetworkRequest::SameOriginRedirectPolicy);
+    }
+
+    void answeredRequestArrives()
+    {
+        LocalServer server;
+        server.answer = [](const QByteArray &, QTcpSocket &socket) { reply(socket, "200 OK", {}, "{\"ok\":1}"); };
+        Outcome outcome;
+        Network::send(QNetworkRequest(server.url(u"/usage"_s)), record(outcome));
+        QTRY_VERIFY(outcome.done);
+        QCOMPARE(outcome.error, QNetworkReply::NoError);
+        QCOMPARE(outcome.body, QByteArray("{\"ok\":1}"));
+    }
+
+    void silentServerHitsTheRequestTimeout()
+    {
+        Network::setTimeouts({150ms, 10s});
+        LocalServer server; // accepts, never answers
+        Outcome outcome;
+        Network::send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
+        QVERIFY(outcome.error != QNetworkReply::NoError);
+        QVERIFY(!outcome.timedOut);
+    }
+
+    void tricklingServerHitsTheResourceTimeout()
+    {
+        Network::setTimeouts({5s, 300ms});
+        LocalServer server;
+        QTimer trickle;
+        server.answer = [&trickle](const QByteArray &, QTcpSocket &socket) {
+            socket.write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+            QObject::connect(&trickle, &QTimer::timeout, &socket, [&socket] { socket.write("x"); });
+            trickle.start(20);
+        };
+        Outcome outcome;
+        Network::send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
+        QVERIFY(outcome.timedOut);
+        QCOMPARE(outcome.error, QNetworkReply::OperationCanceledError);
+    }
+
+    void redirectsStayOnTheSameHost()
+    {
+        LocalServer other;
+        LocalServer server;
+        const QByteArray elsewhere = other.url(u"/steal"_s).toEncoded();
+        server.answer = [&](const QByteArray &path, QTcpSocket &socket) {
+            if (path == "/here")
+                reply(socket, "302 Found", "Location: /there\r\n", {});
+            else if (path == "/away")
+                reply(socket, "302 Found", "Location: " + elsewhere + "\r\n", {});
+            else
+                reply(socket, "200 OK", {}, "arrived");
+        };
+        other.answer = [](const QByteArray &, QTcpSocket &socket) { reply(socket, "200 OK", {}, "stolen"); };
+
+        Outcome same;
+        QNetworkRequest withToken(server.url(u"/here"_s));
+        withToken.setRawHeader("Authorization", "Bearer secret");
+        Network::send(withToken, record(same));
+        QTRY_VERIFY(same.done);
+        QCOMPARE(same.body, QByteArray("arrived"));
+
+        Outcome away;
+        withToken.setUrl(server.url(u"/away"_s));
+        Network::send(withToken, record(away));
+        QTRY_VERIFY(away.done);
+        QVERIFY(away.error != QNetworkReply::NoError);
+        QVERIFY(other.paths.isEmpty());
+    }
+
+    void offlineRequestWaitsForTheNetwork()
+    {
+        LocalServer server;
+        server.answer = [](const QByteArray &, QTcpSocket &socket) { reply(socket, "200 OK", {}, "late"); };
+        m_connectivity.online = false;
+        Outcome outcome;
+        Network::send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
+        QCoreApplication::processEvents();
+        QVERIFY(server.paths.isEmpty());
+
+        m_connectivity.set(true);
+        QTRY_VERIFY(outcome.done);
+        QCOMPARE(outcome.body, QByteArray("late"));
+        QCOMPARE(server.paths.size(), 1);
+    }
+
+    void offlineRequestIsSentAtTheDeadline()
+    {
+        Network::setTimeouts({5s, 200ms});
+        LocalServer server;
+        server.answer = [](const QByteArray &, QTcpSocket &) {};
+        m_connectivity.online = false;
+        Outcome outcome;
+        Network::send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
+        QVERIFY(outcome.timedOut);
+        QCOMPARE(server.paths.size() <= 1, true);
+        m_connectivity.set(true); // the request is not sent a second time
+        QCoreApplication::processEvents();
+        QVERIFY(server.paths.size() <= 1);
+    }
+
+    void eachThreadHasItsOwnSession()
+    {
+        QNetworkAccessManager *main = &Network::session();
+        QCOMPARE(&Network::session(), main);
+        QPointer<QNetworkAccessManager> other;
+        QThread *thread = QThread::create([&] { other = &Network::session(); });
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        delete thread;
+        QVERIFY(other.isNull()); // gone with its thread
+        QCOMPARE(&Network::session(), main);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetwork)
+#include "tst_Network.moc"
