@@ -15,9 +15,12 @@ y, x = np.mgrid[0:n, 0:n].astype(np.float64) / n
 
 # Metaballs: (cx, cy, radius)
 balls = [(0.46, 0.52, 0.21), (0.66, 0.34, 0.13), (0.30, 0.70, 0.12), (0.68, 0.68, 0.11), (0.32, 0.30, 0.11)]
+# Sample the field a little zoomed in, so the blob fills most of the square.
+u = 0.5 + (x - 0.5) * 0.8
+v = 0.5 + (y - 0.5) * 0.8
 field = np.zeros_like(x)
 for cx, cy, r in balls:
-    field += r * r / ((x - cx) ** 2 + (y - cy) ** 2 + 1e-6)
+    field += r * r / ((u - cx) ** 2 + (v - cy) ** 2 + 1e-6)
 inside = np.clip((field - 1.0) * 40.0, 0.0, 1.0)
 
 gold = np.array([242, 178, 78], dtype=np.float64)
