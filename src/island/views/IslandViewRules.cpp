@@ -1,9 +1,12 @@
 #include "IslandViewRules.h"
 
 #include "design/Color.h"
+#include "design/IslandMetrics.h"
 #include "shared/Clock.h"
 #include "shared/Format.h"
+#include "shared/PageCatalogue.h"
 
+#include <QPointF>
 #include <QQmlEngine>
 
 #include <cmath>
@@ -168,4 +171,54 @@ qreal IslandViewRules::dotWidth(bool selected)
 QDateTime IslandViewRules::now()
 {
     return Clock::shared().now();
+}
+
+QString IslandViewRules::percentText(double value)
+{
+    return Format::percent(value);
+}
+
+QString IslandViewRules::timeText(double seconds)
+{
+    return Format::time(seconds);
+}
+
+int IslandViewRules::motionDuration(const QString &motion)
+{
+    if (motion == u"spring")
+        return IslandMetrics::springDuration();
+    if (motion == u"snappy")
+        return IslandMetrics::snappyDuration();
+    if (motion == u"easeOut")
+        return 180;
+    return 0;
+}
+
+QEasingCurve IslandViewRules::motionEasing(const QString &motion)
+{
+    if (motion == u"spring")
+        return IslandMetrics::spring();
+    if (motion == u"snappy")
+        return IslandMetrics::snappy();
+    QEasingCurve easeOut(QEasingCurve::BezierSpline);
+    easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return easeOut;
+}
+
+QString IslandViewRules::pageTitle(const QString &page)
+{
+    const auto p = SettingsEnums::fromCaseName<IslandPage>(page);
+    return p ? PageCatalogue::title(*p) : QString();
+}
+
+QString IslandViewRules::pageSymbol(const QString &page)
+{
+    const auto p = SettingsEnums::fromCaseName<IslandPage>(page);
+    return p ? PageCatalogue::symbol(*p) : QString();
+}
+
+QColor IslandViewRules::pageTint(const QString &page)
+{
+    const auto p = SettingsEnums::fromCaseName<IslandPage>(page);
+    return p ? PageCatalogue::tint(*p) : QColor(Qt::white);
 }

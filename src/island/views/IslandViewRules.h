@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QEasingCurve>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
@@ -74,6 +75,20 @@ public:
 
     // Accessory battery rings: green above 20 %, red at 20 % and below.
     Q_INVOKABLE static QColor batteryRingColor(int level);
+
+    // Format::percent and Format::time for the views.
+    Q_INVOKABLE static QString percentText(double value);
+    Q_INVOKABLE static QString timeText(double seconds);
+
+    // The island's motions by the name the model gives for a change
+    // ("spring", "snappy", "easeOut"; anything else is immediate).
+    Q_INVOKABLE static int motionDuration(const QString &motion);
+    Q_INVOKABLE static QEasingCurve motionEasing(const QString &motion);
+
+    // The page catalogue by page name ("music", …).
+    Q_INVOKABLE static QString pageTitle(const QString &page);
+    Q_INVOKABLE static QString pageSymbol(const QString &page);
+    Q_INVOKABLE static QColor pageTint(const QString &page);
 
     // Page dots.
     Q_INVOKABLE static qreal dotWidth(bool selected);

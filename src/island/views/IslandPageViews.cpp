@@ -1,0 +1,42 @@
+#include "IslandPageViews.h"
+
+
+using namespace Qt::StringLiterals;
+
+IslandPageViews::IslandPageViews(QQmlEngine *engine, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+{
+}
+
+IslandPageViews *IslandPageViews::create(QQmlEngine *engine, QJSEngine *)
+{
+    return new IslandPageViews(engine);
+}
+
+QString IslandPageViews::pageViewName(const QString &page)
+{
+    if (page.isEmpty())
+        return {};
+    return page.at(0).toUpper() + page.mid(1) + u"PageView"_s;
+}
+
+QQmlComponent *IslandPageViews::component(const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const auto found = m_components.constFind(name);
+    if (found != m_components.constEnd())
+        return found->data();
+
+    // Resolved through the module, so a type of either kind is found; an
+    // unknown name only makes a component in the error state.
+    auto *component = new QQmlComponent(m_engine, this);
+    component->setData("import Orvo\n" + name.toUtf8() + " {}\n", QUrl(u"qrc:/Orvo/island/views/"_s + name + u"Host.qml"_s));
+    if (!component->isReady()) {
+        delete component;
+        component = nullptr;
+    }
+    m_components.insert(name, component);
+    return component;
+}
