@@ -20,7 +20,7 @@ Item {
         id: lead
         text: Brand.wordmarkLead
         font.family: Fonts.ui
-        font.pixelSize: root.size
+        font.pixelSize: Math.round(root.size)
         font.weight: Font.DemiBold
         font.letterSpacing: root.size * -0.045
         color: root.color
@@ -32,7 +32,7 @@ Item {
         anchors.baseline: lead.baseline
         text: Brand.wordmarkTail
         font.family: Fonts.serif
-        font.pixelSize: root.size * 1.08
+        font.pixelSize: Math.round(root.size * 1.08)   // fonts take whole pixels
         font.italic: true
         color: root.color
     }

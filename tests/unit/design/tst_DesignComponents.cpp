@@ -357,6 +357,25 @@ private slots:
         }));
     }
 
+    void wordmarkProportions()
+    {
+        QQuickItem *mark = load("BrandWordmark { size: 20 }");
+        QVERIFY(mark);
+        const auto texts = mark->childItems();
+        QCOMPARE(texts.size(), 2);
+        const QFont lead = texts[0]->property("font").value<QFont>();
+        const QFont tail = texts[1]->property("font").value<QFont>();
+        QCOMPARE(lead.pixelSize(), 20);
+        QCOMPARE(lead.weight(), QFont::DemiBold);
+        QVERIFY(std::abs(lead.letterSpacing() + 0.9) <= 1.0 / 64);   // fonts keep 1/64-pixel steps
+        QCOMPARE(tail.family(), Fonts::serif());
+        QVERIFY(tail.italic());
+        QCOMPARE(tail.pixelSize(), 22);   // 21.6, whole pixels in QML fonts
+        QCOMPARE(texts[1]->x() - texts[0]->implicitWidth(), 3.6);
+        QCOMPARE(texts[0]->y() + texts[0]->baselineOffset(), texts[1]->y() + texts[1]->baselineOffset());
+        QCOMPARE(texts[0]->property("text").toString() + texts[1]->property("text").toString(), u"Veyra"_qs);
+    }
+
     void contentHostKeepsIdentityPerKey()
     {
         QQuickItem *root = load(R"(

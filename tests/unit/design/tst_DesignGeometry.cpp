@@ -115,6 +115,22 @@ private slots:
         QCOMPARE(image.pixelColor(2, 2).alpha(), 0);           // outside the badge
     }
 
+    void symbolFrames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSizeF>("frame");
+        QTest::newRow("mascot") << Symbol::claudeMark << QSizeF(21, 13.16);
+        QTest::newRow("badge") << Symbol::codexMark << QSizeF(16.8, 16.8);
+        QTest::newRow("glyph") << u"music.note"_qs << QSizeF(16.8, 16.8);
+    }
+    void symbolFrames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSizeF, frame);
+        const QSizeF actual = SymbolImage::frameFor(name, 14);
+        QVERIFY(std::abs(actual.width() - frame.width()) < 1e-9 && std::abs(actual.height() - frame.height()) < 1e-9);
+    }
+
     void menuImages()
     {
         const QImage claude = SymbolImage::menuImage(Symbol::claudeMark, 14);
