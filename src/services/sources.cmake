@@ -1,6 +1,6 @@
 # One folder per service domain: the service, its value types and its helpers.
 list(APPEND ORVO_SOURCES
-    services/audio/AudioOutput.h
+    services/audio/AudioOutput.h services/audio/AudioOutput.cpp
     services/audio/AudioService.h services/audio/AudioService.cpp
     services/calendar/CalendarEvent.h services/calendar/CalendarEvent.cpp
     services/calendar/CalendarInfo.h

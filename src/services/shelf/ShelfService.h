@@ -3,9 +3,12 @@
 #include "services/shelf/ShelfItem.h"
 
 #include <QList>
+#include <QUrl>
 #include <QObject>
 #include <QVariant>
 #include <QtQmlIntegration>
+
+#include <functional>
 
 // The file shelf: files dropped on the island, oldest first. Lives on the
 // main thread.
@@ -30,6 +33,16 @@ public:
     virtual void applyDemo();
 
     void setItems(const QList<ShelfItem> &items);
+
+    // Puts on the shelf every local file that exists and is not on it yet, in
+    // order; answers how many were added.
+    int add(const QList<QUrl> &urls);
+    // Turns the items of a drop into local file URLs (others are left out)
+    // and calls `completion` once, on a later turn of the main queue.
+    static void resolve(const QList<QUrl> &items, std::function<void(const QList<QUrl> &)> completion);
+    // Hands files to the desktop's nearby sharing. Linux desktops offer none
+    // to programs, so this beeps, as for an empty list.
+    static void airDrop(const QList<QUrl> &urls);
 
 signals:
     void itemsChanged();
