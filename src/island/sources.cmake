@@ -15,4 +15,5 @@ list(APPEND ORVO_SOURCES
     island/NotchGeometry.h
     island/Transient.h island/Transient.cpp
     island/Presentation.h island/Presentation.cpp
+    island/IslandModel.h island/IslandModel.cpp
 )

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "fakes/ManualClock.h"
+#include "fakes/RecordingHaptics.h"
+#include "island/IslandModel.h"
+#include "shared/AppSettings.h"
+#include "shared/EventBus.h"
+#include "shared/Services.h"
+#include "shared/UserDefaults.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+// Readable failures: a kind prints as its case and payload.
+inline char *toString(const Transient::Kind &kind)
+{
+    QString text = kind.caseName();
+    const QVariantMap payload = kind.payload();
+    for (auto it = payload.cbegin(); it != payload.cend(); ++it)
+        text += u' ' + it.key() + u'=' + it.value().toString();
+    return QTest::toString(text);
+}
+
+// One island model on its own settings and services, on virtual time.
+// Events go through the shared bus and are handled when posted work runs.
+struct IslandFixture {
+    IslandFixture()
+    {
+        clock.install();
+        settings = std::make_unique<AppSettings>(*defaults, environment());
+        settings->setDisabledPages({}); // every page shown unless a test hides some
+        services = std::make_unique<Services>(*settings);
+    }
+
+    static AppSettings::Environment environment()
+    {
+        AppSettings::Environment env;
+        env.homePath = QDir::tempPath() + u"/orvo-island-test-home"_s;
+        env.slackInstalled = [] { return true; };
+        env.autostartDirectory = QDir::tempPath() + u"/orvo-island-test-autostart"_s;
+        env.program = u"orvo"_s;
+        return env;
+    }
+
+    IslandModel &make()
+    {
+        model = std::make_unique<IslandModel>(*services);
+        model->onLayoutChange = [this] { ++layoutCalls; };
+        clock.runPosted();
+        layoutCalls = 0;
+        haptics.performed.clear();
+        return *model;
+    }
+
+    // Posts on the bus and lets the model handle it on its later turn.
+    void post(const IslandEvent &event)
+    {
+        EventBus::shared().post(event);
+        clock.runPosted();
+    }
+
+    void enableOnly(const QList<IslandPage> &pages)
+    {
+        QList<IslandPage> disabled;
+        for (IslandPage page : SettingsEnums::allCases<IslandPage>())
+            if (!pages.contains(page))
+                disabled.append(page);
+        settings->setDisabledPages(disabled);
+    }
+
+    // Staging of the services the compact activity reads.
+    void setMusic(bool playing)
+    {
+        NowPlayingItem item;
+        item.title = u"Clair de lune"_s;
+        item.artist = u"Debussy"_s;
+        item.isPlaying = playing;
+        services->nowPlaying()->setItem(item);
+    }
+    void setWeather() { services->weather()->setSnapshot(WeatherSnapshot{}); }
+    void setNextEvent()
+    {
+        CalendarEvent event;
+        event.id = u"next"_s;
+        event.title = u"Revue"_s;
+        event.start = clock.now().addSecs(600);
+        event.end = clock.now().addSecs(2400);
+        services->calendar()->setNow(clock.now());
+        services->calendar()->setEvents({event});
+    }
+    void setFocusRunning() { services->focus()->setPhase(FocusPhase::Focus); }
+    void setFocusTask(const QString &task) { services->focus()->setTaskText(task); }
+    void setBattery()
+    {
+        PowerState state;
+        state.hasBattery = true;
+        state.level = 70;
+        services->power()->setState(state);
+    }
+    void setPeripheral()
+    {
+        Peripheral p;
+        p.id = u"mouse"_s;
+        p.name = u"Souris"_s;
+        services->devices()->setPeripherals({p});
+    }
+    QUrl tempFile(const QString &name)
+    {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot create a test file");
+        file.write("orvo");
+        return QUrl::fromLocalFile(file.fileName());
+    }
+    void setShelfFile()
+    {
+        ShelfItem item;
+        item.path = tempFile(u"shelved.txt"_s).toLocalFile();
+        item.addedAt = clock.now();
+        services->shelf()->setItems({item});
+    }
+    void setSlack(bool running, const QString &badge)
+    {
+        services->slack()->setIsRunning(running);
+        services->slack()->setBadge(badge.isNull() ? std::nullopt : std::optional(badge));
+    }
+    static ClaudeLimit limit()
+    {
+        ClaudeLimit l;
+        l.utilization = 42;
+        return l;
+    }
+    void setClaudeUsage(bool fiveHour)
+    {
+        ClaudeUsage usage;
+        if (fiveHour)
+            usage.fiveHour = limit();
+        services->claude()->setUsage(usage);
+    }
+    void setCodexUsage(bool fiveHour)
+    {
+        CodexUsage usage;
+        if (fiveHour)
+            usage.fiveHour = limit();
+        services->codex()->setUsage(usage);
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    RecordingHaptics haptics;
+    std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(dir.path());
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<IslandModel> model;
+    int layoutCalls = 0;
+};
