@@ -47,7 +47,10 @@ QSizeF Presentation::size(QSizeF notch, bool peek) const
                               return QSizeF(w + 116 + (peek ? 12 : 0), h + (peek ? 4 : 0));
                           },
                           [&](const Presentation::Wings &wings) {
-                              return QSizeF(w + wings.transient.kind.wingsWidth() + (peek ? 12 : 0), h + (peek ? 4 : 0));
+                              // Kinds without wings of their own (only ever staged
+                              // as wings) take the common width.
+                              const qreal own = wings.transient.kind.wingsWidth();
+                              return QSizeF(w + (own > 0 ? own : 160) + (peek ? 12 : 0), h + (peek ? 4 : 0));
                           },
                           [&](const Presentation::Banner &) { return QSizeF(std::max(w + 170, 390.0), h + 54); },
                           [&](const Presentation::Notch &) {

@@ -259,6 +259,7 @@ void TestTransient::sizesOnStandardNotch_data()
                                           << QSizeF(388, 32);
     QTest::newRow("drive wings") << wings(Kind::Drive{}) << false << QSizeF(388, 32);
     QTest::newRow("display wings") << wings(Kind::Display{}) << false << QSizeF(388, 32);
+    QTest::newRow("banner kind staged as wings") << wings(Kind::Track{}) << false << QSizeF(340, 32);
     QTest::newRow("shelf wings peeking") << wings(Kind::Shelf{}) << true << QSizeF(400, 36);
 }
 
