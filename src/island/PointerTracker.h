@@ -58,7 +58,11 @@ public:
 
         // Whether `p` is over another window of this program (the settings
         // window): clicks there belong to the program, not "elsewhere".
-        virtual bool isOverOwnWindow(const QPointF &p) const = 0;
+        virtual bool isOverOwnWindow(const QPointF &p) const
+        {
+            Q_UNUSED(p);
+            return false;
+        }
 
         // The panel lets every mouse event through to the windows below while
         // this is true.
