@@ -8,6 +8,11 @@ list(APPEND ORVO_SOURCES
     app/StatusMenuHost.h
     app/StatusItemController.h app/StatusItemController.cpp
 )
+list(APPEND ORVO_SOURCES
+    app/AppDelegate.h app/AppDelegate.cpp
+    app/Launcher.h app/Launcher.cpp
+    island/IslandController.h island/IslandController.cpp
+)
 list(APPEND ORVO_QML_FILES
     app/IslandFallbackView.qml
 )

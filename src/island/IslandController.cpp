@@ -29,9 +29,10 @@ ScreenPlacement::ScreenChoice choiceOf(SettingsEnums::DisplayChoice display)
 
 } // namespace
 
-IslandController::IslandController(IslandModel &model, ScreenList screens, QObject *parent)
+IslandController::IslandController(IslandModel &model, AppSettings &settings, ScreenList screens, QObject *parent)
     : QObject(parent)
     , m_model(model)
+    , m_settings(settings)
     , m_screens(std::move(screens))
     , m_engine(std::make_unique<QQmlEngine>())
     , m_panel(std::make_unique<IslandPanel>())
@@ -48,7 +49,7 @@ IslandController::IslandController(IslandModel &model, ScreenList screens, QObje
     reposition();
     watchScreens();
 
-    connect(&AppSettings::shared(), &AppSettings::displayChanged, this, [self] {
+    connect(&m_settings, &AppSettings::displayChanged, this, [self] {
         MainQueue::shared().post([self] {
             if (self)
                 self->reposition();
@@ -104,7 +105,7 @@ void IslandController::loadContent()
 void IslandController::reposition()
 {
     const auto screens = m_screens();
-    const auto index = ScreenPlacement::targetScreen(screens, choiceOf(AppSettings::shared().display()));
+    const auto index = ScreenPlacement::targetScreen(screens, choiceOf(m_settings.display()));
     if (!index)
         return;
     m_screen = screens.at(*index);
@@ -293,22 +294,32 @@ void IslandController::endDrop()
 
 bool IslandController::opensOnHover() const
 {
-    return AppSettings::shared().openMode() == SettingsEnums::OpenMode::Hover;
+    return m_settings.openMode() == SettingsEnums::OpenMode::Hover;
 }
 
 std::chrono::milliseconds IslandController::hoverDelay() const
 {
-    return std::chrono::milliseconds(qRound64(AppSettings::shared().hoverDelay() * 1000));
+    return std::chrono::milliseconds(qRound64(m_settings.hoverDelay() * 1000));
 }
 
 bool IslandController::collapseOnLeave() const
 {
-    return AppSettings::shared().collapseOnLeave();
+    return m_settings.collapseOnLeave();
 }
 
 bool IslandController::dropZonesEnabled() const
 {
-    return AppSettings::shared().dropZones();
+    return m_settings.dropZones();
+}
+
+bool IslandController::isOverOwnWindow(const QPointF &p) const
+{
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (window != m_panel.get() && window->isVisible() && window->geometry().contains(p.toPoint()))
+            return true;
+    }
+    return false;
 }
 
 void IslandController::setIgnoresMouseEvents(bool ignores)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class AppSettings;
 class IslandModel;
 class IslandPanel;
 class PointerSource;
@@ -33,8 +34,8 @@ public:
 
     // `screens` lists the screens (the one with the top bar first); tests
     // give made-up ones, the program the session's.
-    explicit IslandController(IslandModel &model, ScreenList screens = ScreenPlacement::currentScreens,
-                              QObject *parent = nullptr);
+    IslandController(IslandModel &model, AppSettings &settings, ScreenList screens = ScreenPlacement::currentScreens,
+                     QObject *parent = nullptr);
     ~IslandController() override;
 
     IslandModel &model() const { return m_model; }
@@ -85,6 +86,7 @@ public:
     std::chrono::milliseconds hoverDelay() const override;
     bool collapseOnLeave() const override;
     bool dropZonesEnabled() const override;
+    bool isOverOwnWindow(const QPointF &p) const override;
     bool ignoresMouseEvents() const override { return m_ignoresMouse; }
     void setIgnoresMouseEvents(bool ignores) override;
 
@@ -100,6 +102,7 @@ private:
     void updateInputRegion();
 
     IslandModel &m_model;
+    AppSettings &m_settings;
     ScreenList m_screens;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<IslandPanel> m_panel;

@@ -1,0 +1,174 @@
+#include "app/AppDelegate.h"
+#include "app/StatusItemController.h"
+#include "fakes/ManualClock.h"
+#include "island/IslandController.h"
+#include "island/IslandModel.h"
+#include "platform/IslandPanel.h"
+#include "settings/SettingsWindowController.h"
+#include "shared/AppSettings.h"
+#include "shared/Services.h"
+
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using ScreenPlacement::ScreenInfo;
+
+namespace {
+
+// One 1920×1080 screen with a 32 px top bar.
+QList<ScreenInfo> oneScreen()
+{
+    ScreenInfo s;
+    s.frame = QRectF(0, 0, 1920, 1080);
+    s.available = QRectF(0, 32, 1920, 1048);
+    return {s};
+}
+
+} // namespace
+
+// The delegate on the real services in demo mode, on virtual time.
+class TestAppDelegate : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ManualClock> m_clock;
+    AppSettings &settings() { return *Services::shared().settings(); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        settings().setDemoMode(true);
+    }
+    void init()
+    {
+        m_clock = std::make_unique<ManualClock>();
+        m_clock->install();
+        settings().setOnboarded(false);
+        settings().setShowMenuBarIcon(false);
+    }
+    void cleanup() { m_clock.reset(); }
+
+    void firstLaunch()
+    {
+        AppDelegate delegate(Services::shared(), oneScreen);
+        QVERIFY(!delegate.model());
+        delegate.applicationDidFinishLaunching();
+
+        QVERIFY(delegate.model());
+        QVERIFY(delegate.island());
+        QVERIFY(delegate.settingsWindow());
+        QCOMPARE(delegate.settingsWindow()->router().pane(), SettingsPane::General);
+        QVERIFY(!delegate.settingsWindow()->window());
+        // The island measured the screen into the model and sits at the top centre.
+        QCOMPARE(delegate.model()->geometry().notchSize, QSizeF(150, 32));
+        QVERIFY(delegate.island()->panel().isVisible());
+        QCOMPARE(delegate.island()->panel().geometry(), QRect(705, 0, 510, 46));
+        // Onboarded at once; the connections pane only 0.8 s later.
+        QVERIFY(settings().onboarded());
+        m_clock->advance(799ms);
+        QVERIFY(!delegate.settingsWindow()->window());
+        m_clock->advance(1ms);
+        QVERIFY(delegate.settingsWindow()->window());
+        QCOMPARE(delegate.settingsWindow()->router().pane(), SettingsPane::Connections);
+    }
+
+    void laterLaunchOpensNothing()
+    {
+        settings().setOnboarded(true);
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.applicationDidFinishLaunching();
+        m_clock->advance(5s);
+        QVERIFY(!delegate.settingsWindow()->window());
+    }
+
+    void quittingEarlyStillOnboards()
+    {
+        {
+            AppDelegate delegate(Services::shared(), oneScreen);
+            delegate.applicationDidFinishLaunching();
+        }
+        m_clock->advance(5s); // the delayed show finds no delegate
+        QVERIFY(settings().onboarded());
+    }
+
+    void menuBarIconFollowsTheSetting()
+    {
+        settings().setOnboarded(true);
+        settings().setShowMenuBarIcon(true);
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.applicationDidFinishLaunching();
+        QVERIFY(!delegate.statusItem()); // first value comes on the next turn
+        m_clock->runPosted();
+        StatusItemController *first = delegate.statusItem();
+        QVERIFY(first);
+
+        settings().setShowMenuBarIcon(false);
+        QVERIFY(delegate.statusItem()); // delivered on the main queue
+        m_clock->runPosted();
+        QVERIFY(!delegate.statusItem());
+
+        settings().setShowMenuBarIcon(true);
+        m_clock->runPosted();
+        QVERIFY(delegate.statusItem());
+    }
+
+    void menuBarIconOffAtLaunch()
+    {
+        settings().setOnboarded(true);
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.applicationDidFinishLaunching();
+        m_clock->runPosted();
+        QVERIFY(!delegate.statusItem());
+    }
+
+    void urlsBeforeLaunchWaitAndKeepTheirOrder()
+    {
+        settings().setOnboarded(true);
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.openUrls({u"orvo://open/weather"_qs, u"orvo://settings/about"_qs});
+        delegate.openUrls({u"orvo://page/calendar"_qs});
+        QVERIFY(!delegate.settingsWindow());
+        delegate.applicationDidFinishLaunching();
+        QCOMPARE(delegate.model()->state(), IslandModel::State::Expanded);
+        QCOMPARE(delegate.model()->selectedPage(), IslandPage::Calendar);
+        QVERIFY(delegate.settingsWindow()->window());
+        QCOMPARE(delegate.settingsWindow()->router().pane(), SettingsPane::About);
+
+        delegate.openUrls({u"orvo://close"_qs});
+        QCOMPARE(delegate.model()->state(), IslandModel::State::Collapsed);
+    }
+
+    void settingsFromModelAndReopen()
+    {
+        settings().setOnboarded(true);
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.applicationDidFinishLaunching();
+        delegate.model()->openSettings(u"claude"_qs);
+        QCOMPARE(delegate.settingsWindow()->router().pane(), SettingsPane::Claude);
+        delegate.settingsWindow()->window()->hide();
+        QVERIFY(!delegate.applicationShouldHandleReopen());
+        QVERIFY(delegate.settingsWindow()->window()->isVisible());
+        QCOMPARE(delegate.settingsWindow()->router().pane(), SettingsPane::Claude);
+    }
+
+    void demoVolumeShowsWings()
+    {
+        settings().setOnboarded(true);
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.applicationDidFinishLaunching();
+        delegate.handle(u"orvo://demo/volume"_qs);
+        QVERIFY(delegate.model()->transient());
+        QCOMPARE(delegate.model()->transient()->kind.category(), u"volume"_qs);
+        delegate.handle(u"orvo://demo/lowbattery"_qs);
+        QCOMPARE(delegate.model()->transient()->kind.caseName(), u"lowBattery"_qs);
+        // A banner makes the panel tall at once.
+        QCOMPARE(delegate.island()->canvas(), ScreenPlacement::Canvas::Large);
+    }
+};
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_AppDelegate.moc"
