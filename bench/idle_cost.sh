@@ -17,7 +17,7 @@ fi
 switches() { # total context switches of every thread of $1
     local total=0 v
     for s in /proc/"$1"/task/*/status; do
-        v=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$s" 2>/dev/null || echo 0)
+        v=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$s" 2>/dev/null) || v=0
         total=$((total + v))
     done
     echo "$total"
@@ -38,7 +38,7 @@ measure() { # label, command…
     threads=$(ls /proc/"$pid"/task | wc -l)
     kill "$pid"; wait "$pid" 2>/dev/null || true
     awk -v l="$label" -v a="$a" -v b="$b" -v s="$span" -v r="$rss" -v t="$threads" \
-        'BEGIN { printf "%-22s %8.1f switches/s   RSS %6.1f MiB   %2d threads\n", l, (b - a) / s, r / 1024, t }' 
+        'BEGIN { printf "%-22s %8.1f switches/s (%d in %d s)   RSS %6.1f MiB   %2d threads\n", l, (b - a) / s, b - a, s, r / 1024, t }' 
 }
 
 home=$(mktemp -d)
