@@ -41,14 +41,21 @@ xdotool search --name '^Orvo$' >/dev/null || { echo "FAIL: no island window"; ca
 sleep 1.5
 
 fails=0
-# mean brightness (0 black … 1 white) of a W×H rectangle at X,Y of a screenshot
-mean() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:mean]' info:; }
-expect() { # name shot w h x y op limit
-    local m; m=$(mean "$2" "$3" "$4" "$5" "$6")
-    if awk -v m="$m" -v l="$8" -v op="$7" 'BEGIN { exit !((op == "<") ? (m < l) : (m > l)) }'; then
-        echo "ok   $1 (mean $m)"
+# Share of the pixels of a W×H rectangle at X,Y that show what is behind the
+# panel (the colour of the screen's bottom-left corner, far from the island):
+# about 0 on the island whatever it draws, about 1 where the panel is
+# see-through or absent.
+behind() {
+    local root; root=$(convert "$1" -format '%[pixel:p{4,1075}]' info:)
+    convert "$1" -crop "$2x$3+$4+$5" +repage -fuzz 3% -fill white -opaque "$root" -fill black +opaque white \
+        -colorspace Gray -format '%[fx:mean]' info:
+}
+expect() { # name shot w h x y island|root
+    local m; m=$(behind "$2" "$3" "$4" "$5" "$6")
+    if awk -v m="$m" -v want="$7" 'BEGIN { exit !((want == "island") ? (m < 0.05) : (m > 0.95)) }'; then
+        echo "ok   $1 ($m behind)"
     else
-        echo "FAIL $1: mean $m, expected $7 $8"; fails=$((fails + 1))
+        echo "FAIL $1: $m of the pixels show what is behind, expected $7"; fails=$((fails + 1))
     fi
 }
 shot() { import -window root "$out/$1.png"; }
@@ -56,24 +63,24 @@ shot() { import -window root "$out/$1.png"; }
 # Collapsed: the island hangs from the top centre (no top bar here: the
 # notch is 150×26, widened by the compact activity of the demo data).
 shot collapsed
-expect "notch is black" "$out/collapsed.png" 120 20 900 2 "<" 0.1
-expect "beside the island the root shows" "$out/collapsed.png" 60 20 600 2 ">" 0.3
-expect "left of the compact island the root shows" "$out/collapsed.png" 20 20 780 2 ">" 0.3
-expect "panel margin below the island is see-through" "$out/collapsed.png" 200 6 860 32 ">" 0.3
+expect "the notch is drawn" "$out/collapsed.png" 120 20 900 2 island
+expect "beside the island the screen shows" "$out/collapsed.png" 60 20 600 2 root
+expect "left of the compact island the screen shows" "$out/collapsed.png" 20 20 780 2 root
+expect "the panel margin below the island is see-through" "$out/collapsed.png" 200 6 860 32 root
 
 # A second process hands the URLs over and ends.
 timeout 10 "$orvo" orvo://demo/volume
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; exit 1; }
 sleep 1
 shot volume
-expect "volume wings widen the island" "$out/volume.png" 20 20 780 2 "<" 0.1
-expect "on both sides" "$out/volume.png" 20 20 1120 2 "<" 0.1
+expect "volume wings widen the island" "$out/volume.png" 20 20 780 2 island
+expect "on both sides" "$out/volume.png" 20 20 1120 2 island
 
 timeout 10 "$orvo" orvo://close orvo://open/weather
 sleep 1.5
 shot weather
-expect "expanded island is big and dark" "$out/weather.png" 300 40 810 120 "<" 0.5
-expect "outside it the root shows" "$out/weather.png" 100 100 500 50 ">" 0.3
+expect "the expanded island is big" "$out/weather.png" 300 40 810 120 island
+expect "outside it the screen shows" "$out/weather.png" 100 100 500 50 root
 
 # Starting Orvo again hands a reopen over (and ends): the settings window opens.
 if timeout 10 "$orvo"; then echo "ok   second start handed over"; else echo "FAIL: second start"; fails=$((fails + 1)); fi
