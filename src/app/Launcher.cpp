@@ -1,6 +1,7 @@
 #include "Launcher.h"
 
 #include "app/AppDelegate.h"
+#include "app/SnapshotRenderer.h"
 #include "platform/SingleInstance.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
@@ -62,6 +63,15 @@ int run(int argc, char *argv[])
 {
     // A write to a pipe whose reader has gone must fail, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Snapshot mode sets up its own offscreen application and never runs
+    // the event loop of the live island.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto folder = parse(arguments).snapshotDirectory)
+        return SnapshotRenderer::exec(argc, argv, *folder);
+
     // The live island needs X11 (XWayland on a Wayland session).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -74,10 +84,6 @@ int run(int argc, char *argv[])
     Log::install();
 
     const Options options = parse(QCoreApplication::arguments());
-    if (options.snapshotDirectory) {
-        QTextStream(stderr) << "Orvo: snapshot mode is not part of this build.\n";
-        return 1;
-    }
 
     SingleInstance instance;
     if (instance.claim(options.urls) == SingleInstance::Role::Forwarded)

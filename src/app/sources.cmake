@@ -23,9 +23,14 @@ install(CODE "execute_process(COMMAND update-desktop-database \"\$ENV{DESTDIR}${
 
 # Snapshot mode: the captures of the island on a fake desktop.
 list(APPEND ORVO_SOURCES
+    app/SnapshotRenderer.h app/SnapshotRenderer.cpp
     app/SnapshotBackdrop.h app/SnapshotBackdrop.cpp
     app/DistroLogo.h app/DistroLogo.cpp
     app/DemoArt.h app/DemoArt.cpp
+)
+list(APPEND ORVO_QML_FILES
+    app/SnapshotCanvas.qml
+    app/SnapshotIconSheet.qml
 )
 # The distribution's logo for the canvas's menu bar, taken from the installed
 # system when configuring.

@@ -3,6 +3,7 @@
 #include "design/Color.h"
 #include "design/IslandMetrics.h"
 #include "shared/Clock.h"
+#include "services/nowplaying/NowPlayingService.h"
 #include "shared/Format.h"
 #include "shared/PageCatalogue.h"
 
@@ -221,4 +222,14 @@ QColor IslandViewRules::pageTint(const QString &page)
 {
     const auto p = SettingsEnums::fromCaseName<IslandPage>(page);
     return p ? PageCatalogue::tint(*p) : QColor(Qt::white);
+}
+
+QImage IslandViewRules::artworkOf(NowPlayingService *nowPlaying, int)
+{
+    return nowPlaying ? nowPlaying->artwork() : QImage();
+}
+
+QString IslandViewRules::limitSubtitleOf(bool weekly, const QVariant &resetsAt)
+{
+    return limitSubtitle(weekly, resetsAt.toDateTime());
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QEasingCurve>
+#include <QImage>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
@@ -12,6 +13,8 @@
 // depend on the state shown), kept apart from the QML so they can be checked
 // one by one. Pure functions; the QML singleton `IslandViewRules` forwards to
 // them.
+#include "services/nowplaying/NowPlayingService.h"
+
 class IslandViewRules : public QObject
 {
     Q_OBJECT
@@ -65,7 +68,8 @@ public:
     // Usage-limit banners.
     Q_INVOKABLE static QColor alertColor(qint64 percent, const QColor &brand);
     Q_INVOKABLE static QString limitTitle(const QString &name, qint64 percent);
-    Q_INVOKABLE static QString limitSubtitle(bool weekly, const QDateTime &resetsAt);
+    static QString limitSubtitle(bool weekly, const QDateTime &resetsAt);
+    Q_INVOKABLE static QString limitSubtitleOf(bool weekly, const QVariant &resetsAt);
 
     // Low-battery banner.
     Q_INVOKABLE static QString lowBatterySubtitle(int level);
@@ -92,6 +96,10 @@ public:
 
     // Page dots.
     Q_INVOKABLE static qreal dotWidth(bool selected);
+
+    // The artwork of the playing item (null image when none); `artworkID`
+    // is only there so a binding follows artwork changes.
+    Q_INVOKABLE static QImage artworkOf(NowPlayingService *nowPlaying, int artworkID);
 
     // The current time for texts computed when a view is drawn.
     Q_INVOKABLE static QDateTime now();

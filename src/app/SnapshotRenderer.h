@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class IslandModel;
+class Services;
+
+// The snapshot mode: draws the island in its typical states on a small fake
+// desktop, plus a sheet of the settings icons, into a folder of PNG files,
+// offscreen, at scale 2, with every service on its demo data.
+namespace SnapshotRenderer {
+
+// Image pixels per point of every capture.
+inline constexpr qreal scale = 2;
+// The fake desktop of every scene, in points.
+inline constexpr int canvasWidth = 720;
+inline constexpr int canvasHeight = 250;
+// The alerts in the captures reset this long after the rendering.
+inline constexpr qint64 resetDelaySeconds = 8040;
+
+// The snapshot mode of the program, before any application object exists:
+// sets up an offscreen application, renders every capture into `folder`,
+// prints where they went and returns the exit status (1 when a capture could
+// not be written; each failure is reported on standard error).
+int exec(int argc, char **argv, const QString &folder);
+
+// Renders every capture into `folder` (created when missing) and returns the
+// failures, one line each ("<file>: <reason>"). Needs a QGuiApplication.
+QStringList renderAll(const QString &folder);
+
+// The file names of every capture, without ".png", in writing order.
+QStringList captureNames();
+
+} // namespace SnapshotRenderer

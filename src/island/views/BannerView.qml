@@ -1,0 +1,353 @@
+import QtQuick
+import Orvo
+
+// One banner-style transient below the notch: usage-limit alerts, low
+// battery, a connected accessory, a track change, an upcoming event, a focus
+// phase and a Slack message. A row of a picture, a title over a subtitle,
+// and an accessory on the right; wings kinds draw nothing here.
+Item {
+    id: view
+
+    required property IslandModel model
+    property string kind
+    property var payload: ({})
+
+    readonly property var rowFor: ({
+        "claude": limitRow,
+        "codex": limitRow,
+        "lowBattery": lowBatteryRow,
+        "peripheral": peripheralRow,
+        "track": trackRow,
+        "event": eventRow,
+        "focus": focusRow,
+        "slack": slackRow
+    })
+    readonly property Item row: rowLoader.item
+
+    // Nothing over the notch; the row is centred in the band below it, 22
+    // points in from each side and 6 points above the island's bottom.
+    Loader {
+        id: rowLoader
+        x: 22
+        y: view.model.notchSize.height
+        width: Math.max(0, view.width - 44)
+        height: Math.max(0, view.height - view.model.notchSize.height - 6)
+        sourceComponent: view.rowFor[view.kind] ?? null
+    }
+
+    // The text column: a title line over a subtitle line.
+    component TextColumn: Column {
+        property alias title: titleLine.text
+        property alias subtitle: subtitleLine.text
+        property alias titleLine: titleLine
+        property alias subtitleLine: subtitleLine
+        spacing: 1
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        IslandLabel {
+            id: titleLine
+            width: Math.min(implicitWidth, parent.width)
+            size: 13
+            weight: Font.DemiBold
+        }
+        IslandLabel {
+            id: subtitleLine
+            width: Math.min(implicitWidth, parent.width)
+            size: 11
+            color: Color.secondaryOnBlack
+        }
+    }
+
+    Component {
+        id: limitRow
+        Item {
+            readonly property bool claude: view.kind === "claude"
+            readonly property color brand: claude ? Color.claude : Color.codex
+            readonly property color alertColor: IslandViewRules.alertColor(view.payload.percent ?? 0, brand)
+            Item {
+                id: ring
+                width: 36
+                height: 36
+                anchors.verticalCenter: parent.verticalCenter
+                ProgressRing {
+                    anchors.fill: parent
+                    progress: (view.payload.utilization ?? 0) / 100
+                    lineWidth: 3.2
+                    color: parent.parent.alertColor
+                    track: Color.white(0.14)
+                }
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: parent.parent.claude ? "orvo.claude" : "orvo.codex"
+                    size: parent.parent.claude ? 12 : 14
+                    color: parent.parent.brand
+                    ink: "black"
+                }
+            }
+            TextColumn {
+                x: ring.width + 12
+                width: percent.x - x - 8
+                title: IslandViewRules.limitTitle(parent.claude ? "Claude" : "Codex", view.payload.percent ?? 0)
+                subtitle: IslandViewRules.limitSubtitleOf(!!view.payload.weekly, view.payload.resetsAt)
+            }
+            MonoDigitText {
+                id: percent
+                x: parent.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                text: (view.payload.percent ?? 0) + " %"
+                font.pixelSize: 21
+                font.weight: Font.DemiBold
+                color: parent.alertColor
+            }
+        }
+    }
+
+    Component {
+        id: lowBatteryRow
+        Item {
+            Item {
+                id: glyph
+                width: 34
+                height: 14
+                anchors.verticalCenter: parent.verticalCenter
+                BatteryGlyph {
+                    anchors.centerIn: parent
+                    width: 30
+                    height: 14
+                    level: (view.payload.level ?? 0) / 100
+                    charging: false
+                    tint: Color.systemRedDark
+                }
+            }
+            TextColumn {
+                x: glyph.width + 12
+                width: percent.x - x - 12
+                title: "Batterie faible"
+                subtitle: IslandViewRules.lowBatterySubtitle(view.payload.level ?? 0)
+            }
+            IslandLabel {
+                id: percent
+                x: parent.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                text: (view.payload.level ?? 0) + " %"
+                size: 20
+                weight: Font.DemiBold
+                color: Color.systemRedDark
+                elide: Text.ElideNone
+            }
+        }
+    }
+
+    Component {
+        id: peripheralRow
+        Item {
+            Item {
+                id: icon
+                width: 34
+                height: 24
+                anchors.verticalCenter: parent.verticalCenter
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: view.payload.symbol ?? ""
+                    size: 24
+                    color: "white"
+                }
+            }
+            TextColumn {
+                x: icon.width + 12
+                width: strip.x - x - 8
+                title: view.payload.name ?? ""
+                subtitle: "Connecté"
+            }
+            Row {
+                id: strip
+                objectName: "batteryStrip"
+                x: parent.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                Repeater {
+                    model: view.payload.batteries ?? []
+                    Column {
+                        required property var modelData
+                        spacing: 3
+                        Item {
+                            width: 26
+                            height: 26
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            ProgressRing {
+                                anchors.fill: parent
+                                progress: modelData.level / 100
+                                lineWidth: 2.6
+                                color: IslandViewRules.batteryRingColor(modelData.level)
+                                track: Color.white(0.14)
+                            }
+                            SymbolImage {
+                                anchors.centerIn: parent
+                                name: modelData.symbol
+                                size: 9
+                                color: "white"
+                            }
+                        }
+                        MonoDigitText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: modelData.level + " %"
+                            font.pixelSize: 9
+                            font.weight: Font.DemiBold
+                            color: Color.secondaryOnBlack
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: trackRow
+        Item {
+            readonly property bool bars: Services.settings.liveBars
+            readonly property var item: Services.nowPlaying.item
+            Item {
+                id: art
+                width: 42
+                height: 42
+                anchors.verticalCenter: parent.verticalCenter
+                ArtworkView {
+                    anchors.fill: parent
+                    size: 42
+                    radius: 10
+                    image: IslandViewRules.artworkOf(Services.nowPlaying, Services.nowPlaying.artworkID)
+                }
+            }
+            TextColumn {
+                x: art.width + 12
+                width: (parent.bars ? liveBars.x - 12 : parent.width) - x
+                clip: true
+                title: view.payload.title ?? ""
+                subtitle: (view.payload.artist ?? "") !== "" ? view.payload.artist : "À l'écoute"
+            }
+            LiveBars {
+                id: liveBars
+                visible: parent.bars
+                x: parent.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                height: 16
+                isPlaying: parent.item ? parent.item.isPlaying : true
+                color: Services.nowPlaying.accent
+                barCount: 5
+                barWidth: 2.6
+            }
+        }
+    }
+
+    Component {
+        id: eventRow
+        Item {
+            readonly property color eventColor: view.payload.color ?? Color.systemRedDark
+            readonly property bool hasLink: !!view.payload.meetingURL && view.payload.meetingURL.toString() !== ""
+            Rectangle {
+                id: tile
+                width: 36
+                height: 36
+                radius: 9
+                anchors.verticalCenter: parent.verticalCenter
+                color: Qt.rgba(parent.eventColor.r, parent.eventColor.g, parent.eventColor.b, 0.22)
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: parent.parent.hasLink ? "video.fill" : "calendar"
+                    size: 15
+                    color: parent.parent.eventColor
+                }
+            }
+            TextColumn {
+                x: tile.width + 12
+                width: (join.visible ? join.x - 8 : parent.width) - x
+                title: view.payload.title ?? ""
+                subtitle: view.payload.start ? IslandViewRules.eventTimeText(view.payload.start, view.payload.timeRange ?? "", IslandViewRules.now()) : ""
+            }
+            IslandCapsuleButton {
+                id: join
+                visible: parent.hasLink
+                x: parent.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Rejoindre"
+                prominent: true
+                onClicked: {
+                    if (typeof Services.calendar.join === "function")
+                        Services.calendar.join(view.payload.id)
+                    view.model.dismissTransient()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: focusRow
+        Item {
+            readonly property color phaseColor: view.payload.isBreak ? Color.systemGreenDark : Color.systemBlueDark
+            Rectangle {
+                id: disc
+                width: 36
+                height: 36
+                radius: 18
+                anchors.verticalCenter: parent.verticalCenter
+                color: Qt.rgba(parent.phaseColor.r, parent.phaseColor.g, parent.phaseColor.b, 0.2)
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: view.payload.isBreak ? "cup.and.saucer.fill" : "brain.head.profile"
+                    size: 16
+                    color: parent.parent.phaseColor
+                }
+            }
+            TextColumn {
+                x: disc.width + 12
+                width: parent.width - x - 8
+                title: view.payload.title ?? ""
+                subtitle: view.payload.subtitle ?? ""
+            }
+        }
+    }
+
+    Component {
+        id: slackRow
+        Item {
+            readonly property int unread: view.payload.unread ?? 0
+            Item {
+                id: icon
+                width: 34
+                height: 32
+                anchors.verticalCenter: parent.verticalCenter
+                IslandPageHost {
+                    anchors.centerIn: parent
+                    width: 32
+                    height: 32
+                    viewName: "SlackIconView"
+                    properties: ({ "size": 32 })
+                }
+            }
+            TextColumn {
+                x: icon.width + 12
+                width: (badge.visible ? badge.x - 8 : parent.width) - x
+                title: view.payload.title ?? ""
+                subtitle: view.payload.body ?? ""
+            }
+            Rectangle {
+                id: badge
+                objectName: "unreadBadge"
+                visible: parent.unread >= 1
+                x: parent.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: Math.max(22, count.implicitWidth + 14)
+                implicitHeight: 20
+                radius: height / 2
+                color: Color.systemRedDark
+                MonoDigitText {
+                    id: count
+                    anchors.centerIn: parent
+                    text: String(parent.parent.unread)
+                    font.pixelSize: 12
+                    font.weight: Font.Bold
+                    color: "white"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Orvo
+
+// One dot per enabled page, in the configured order: a wide white capsule for
+// the selected page, small dim dots for the others. A tap selects a page.
+Row {
+    id: dots
+
+    required property IslandModel model
+    readonly property var pages: Services.settings.enabledPages.map(p => PageCatalogue.nameOf(p))
+
+    spacing: 5
+
+    Repeater {
+        model: dots.pages
+        Item {
+            id: dot
+            required property string modelData
+            readonly property bool selected: modelData === dots.model.selectedPage
+            objectName: "dot-" + modelData
+            width: IslandViewRules.dotWidth(selected)
+            height: dots.height
+
+            Behavior on width {
+                enabled: !RenderContext.isSnapshot
+                NumberAnimation { duration: IslandMetrics.snappyDuration; easing: IslandMetrics.snappy }
+            }
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: 5
+                radius: 2.5
+                color: Qt.rgba(1, 1, 1, dot.selected ? 0.9 : 0.28)
+            }
+            // The tap area reaches 4 points beyond the dot.
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -4
+                hoverEnabled: true
+                Controls.ToolTip.text: IslandViewRules.pageTitle(dot.modelData)
+                Controls.ToolTip.visible: containsMouse
+                Controls.ToolTip.delay: 800
+                onClicked: dots.model.selectPageNamed(dot.modelData, 0, true)
+            }
+        }
+    }
+}

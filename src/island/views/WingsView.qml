@@ -1,0 +1,198 @@
+import QtQuick
+import Orvo
+
+// One wings-style transient beside the notch: volume, audio route, charging,
+// accessory, drive, display and shelf. Banner kinds draw nothing here.
+Item {
+    id: view
+
+    required property IslandModel model
+    property string kind
+    property var payload: ({})
+
+    readonly property var leadingFor: ({
+        "volume": volumeLeading,
+        "audioRoute": routeLeading,
+        "charging": chargingLeading,
+        "peripheral": namedLeading,
+        "drive": namedLeading,
+        "display": namedLeading,
+        "shelf": shelfLeading
+    })
+    readonly property var trailingFor: ({
+        "volume": volumeTrailing,
+        "audioRoute": routeTrailing,
+        "charging": chargingTrailing,
+        "peripheral": connectionTrailing,
+        "drive": connectionTrailing,
+        "display": connectionTrailing,
+        "shelf": shelfTrailing
+    })
+    readonly property bool drawn: kind in leadingFor
+    readonly property color chargingColor: IslandViewRules.chargingColor(payload.level ?? 0, !!payload.pluggedIn)
+    readonly property Item leadingItem: layout.leadingItem
+    readonly property Item trailingItem: layout.trailingItem
+
+
+    WingsLayout {
+        id: layout
+        visible: view.drawn
+        model: view.model
+        leading: view.leadingFor[view.kind] ?? null
+        trailing: view.trailingFor[view.kind] ?? null
+    }
+
+    Component {
+        id: volumeLeading
+        Row {
+            spacing: 7
+            Item {
+                width: 20
+                height: speaker.implicitHeight
+                anchors.verticalCenter: parent.verticalCenter
+                SymbolImage {
+                    id: speaker
+                    anchors.centerIn: parent
+                    name: view.payload.muted ? "speaker.slash.fill" : "speaker.wave.3.fill"
+                    size: 13
+                    color: "white"
+                }
+            }
+            IslandLabel {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, Math.max(0, layout.sideWidth - 27))
+                text: view.payload.device ?? ""
+                size: 11
+                weight: Font.Medium
+                color: Color.secondaryOnBlack
+            }
+        }
+    }
+    Component {
+        id: volumeTrailing
+        Item {
+            implicitWidth: 66
+            implicitHeight: 5
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: Color.white(0.2)
+            }
+            Rectangle {
+                objectName: "volumeFill"
+                width: IslandViewRules.volumeFill(view.payload.level ?? 0, !!view.payload.muted, parent.width)
+                height: parent.height
+                radius: height / 2
+                color: "white"
+            }
+        }
+    }
+    Component {
+        id: routeLeading
+        SymbolImage {
+            name: view.payload.symbol ?? ""
+            size: 14
+            color: "white"
+        }
+    }
+    Component {
+        id: routeTrailing
+        IslandLabel {
+            text: view.payload.name ?? ""
+            size: 11
+            weight: Font.DemiBold
+        }
+    }
+    Component {
+        id: chargingLeading
+        IslandLabel {
+            text: IslandViewRules.chargingStatus(!!view.payload.charging, !!view.payload.pluggedIn)
+            size: 12
+            weight: Font.DemiBold
+            color: view.chargingColor
+            elide: Text.ElideNone
+        }
+    }
+    Component {
+        id: chargingTrailing
+        Row {
+            spacing: 6
+            MonoDigitText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: IslandViewRules.levelText(view.payload.level ?? 0)
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: view.chargingColor
+            }
+            BatteryGlyph {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 25
+                height: 11.5
+                level: (view.payload.level ?? 0) / 100
+                charging: !!view.payload.pluggedIn
+                tint: view.chargingColor
+            }
+        }
+    }
+    Component {
+        id: namedLeading
+        Row {
+            spacing: 6
+            SymbolImage {
+                id: icon
+                anchors.verticalCenter: parent.verticalCenter
+                name: view.kind === "drive" ? "externaldrive.fill"
+                    : view.kind === "display" ? "display" : (view.payload.symbol ?? "")
+                size: view.kind === "peripheral" ? 14 : 13
+                color: "white"
+            }
+            IslandLabel {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, Math.max(0, layout.sideWidth - icon.width - 6))
+                text: view.payload.name ?? ""
+                size: 11
+                weight: Font.Medium
+            }
+        }
+    }
+    Component {
+        id: connectionTrailing
+        IslandLabel {
+            readonly property bool connected: view.kind === "drive" ? !!view.payload.mounted : !!view.payload.connected
+            text: IslandViewRules.connectionText(view.kind, connected)
+            size: 11
+            weight: Font.DemiBold
+            color: connected ? Color.systemGreenDark : Color.secondaryOnBlack
+            elide: Text.ElideNone
+        }
+    }
+    Component {
+        id: shelfLeading
+        Row {
+            spacing: 6
+            SymbolImage {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "tray.and.arrow.down.fill"
+                size: 13
+                color: Color.systemBlueDark
+            }
+            IslandLabel {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Étagère"
+                size: 11
+                weight: Font.DemiBold
+                color: Color.systemBlueDark
+                elide: Text.ElideNone
+            }
+        }
+    }
+    Component {
+        id: shelfTrailing
+        MonoDigitText {
+            text: "+" + (view.payload.added ?? 0)
+            font.pixelSize: 12
+            font.weight: Font.Bold
+            color: Color.systemBlueDark
+        }
+    }
+}

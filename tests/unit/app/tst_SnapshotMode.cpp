@@ -1,0 +1,179 @@
+#include "app/DemoArt.h"
+#include "app/SnapshotRenderer.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// Runs the program in snapshot mode, as `make snapshot` does.
+class tst_SnapshotMode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writesEveryCapture();
+    void capturesShowTheIsland_data();
+    void capturesShowTheIsland();
+    void secondRunOverwritesAndKeepsOtherFiles();
+    void unwritableFolderFailsLoudly();
+    void demoArtwork();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    static Run run(const QStringList &arguments, const QString &workingDirectory = {});
+
+    QTemporaryDir m_dir;
+    Run m_first;
+};
+
+tst_SnapshotMode::Run tst_SnapshotMode::run(const QStringList &arguments, const QString &workingDirectory)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A private settings folder: the captures never touch the user's.
+    static QTemporaryDir config;
+    env.insert(u"XDG_CONFIG_HOME"_s, config.path());
+    process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(ORVO_PROGRAM), arguments);
+    if (!process.waitForFinished(90000))
+        process.kill();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+void tst_SnapshotMode::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // A relative folder, resolved against the working directory.
+    m_first = run({u"--snapshot"_s, u"captures"_s}, m_dir.path());
+}
+
+void tst_SnapshotMode::writesEveryCapture()
+{
+    QVERIFY2(m_first.exitCode == 0, qPrintable(m_first.err));
+    const QString folder = m_dir.filePath(u"captures"_s);
+    QCOMPARE(m_first.out, u"Captures écrites dans "_s + folder + u"\n"_s);
+
+    QStringList expected;
+    for (int i = 1; i <= 32; ++i)
+        expected.append(QString::asprintf("%02d-", i));
+    const QStringList names = SnapshotRenderer::captureNames();
+    QCOMPARE(names.size(), 32);
+    QStringList files = QDir(folder).entryList({u"*.png"_s}, QDir::Files, QDir::Name);
+    QStringList withoutExtension;
+    for (const QString &file : files)
+        withoutExtension.append(file.chopped(4));
+    QStringList sortedNames = names;
+    sortedNames.sort();
+    QCOMPARE(withoutExtension, sortedNames);
+    for (int i = 0; i < 32; ++i)
+        QVERIFY2(withoutExtension.at(i).startsWith(expected.at(i)), qPrintable(withoutExtension.at(i)));
+
+    for (const QString &name : names) {
+        const QImage image(QDir(folder).filePath(name + u".png"_s));
+        QVERIFY2(!image.isNull(), qPrintable(name));
+        if (name == u"22-icones")
+            QVERIFY(image.width() > image.height() && image.height() >= 2 * 104);
+        else
+            QCOMPARE(image.size(), QSize(1440, 500));
+    }
+}
+
+void tst_SnapshotMode::capturesShowTheIsland_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("islandHeight");
+    // Island heights in points on the 179 x 32 notch of the captures.
+    QTest::newRow("notch") << u"01-encoche"_s << 32;
+    QTest::newRow("compact") << u"02-compact-musique"_s << 32;
+    QTest::newRow("volume wings") << u"07-hud-volume"_s << 32;
+    QTest::newRow("claude banner") << u"10-bandeau-claude"_s << 86;
+    QTest::newRow("open music") << u"11-ouvert-musique"_s << 182;
+    QTest::newRow("drop zones") << u"24-zones-depot"_s << 150;
+    QTest::newRow("focus banner") << u"32-bandeau-flow"_s << 86;
+}
+
+void tst_SnapshotMode::capturesShowTheIsland()
+{
+    QFETCH(QString, name);
+    QFETCH(int, islandHeight);
+    const QImage image = QImage(QDir(m_dir.filePath(u"captures"_s)).filePath(name + u".png"_s))
+                             .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!image.isNull());
+    // Black under the notch, at the top centre.
+    QCOMPARE(image.pixel(720, 20), qRgb(0, 0, 0));
+    // Still black just above the island's lower edge (at scale 2) in the middle...
+    QCOMPARE(image.pixel(720, 2 * islandHeight - 2) & 0xffffff, 0u);
+    // ...and desktop below it.
+    QVERIFY(qGray(image.pixel(720, 2 * islandHeight + 4)) > 20);
+    // The desktop's gradient in the bottom-left corner, opaque.
+    const QRgb corner = image.pixel(4, 496);
+    QCOMPARE(qAlpha(corner), 255);
+    QVERIFY(qRed(corner) > qBlue(corner));
+}
+
+void tst_SnapshotMode::secondRunOverwritesAndKeepsOtherFiles()
+{
+    const QString folder = m_dir.filePath(u"captures"_s);
+    QFile other(QDir(folder).filePath(u"notes.txt"_s));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("keep");
+    other.close();
+    const QByteArray before = [&] {
+        QFile f(QDir(folder).filePath(u"06-compact-son.png"_s));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    const Run second = run({u"--snapshot"_s, folder});
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY(QFile::exists(other.fileName()));
+    QFile again(QDir(folder).filePath(u"06-compact-son.png"_s));
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    // Nothing on this capture depends on the time: the same bytes again.
+    QCOMPARE(again.readAll(), before);
+}
+
+void tst_SnapshotMode::unwritableFolderFailsLoudly()
+{
+    // A folder that cannot be made: its parent is a plain file.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(u"file"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = dir.filePath(u"file/captures"_s);
+
+    const Run result = run({u"--snapshot"_s, folder});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(u"01-encoche.png"_s), qPrintable(result.err));
+    QCOMPARE(result.err.count(u"Capture impossible"_s), 32);
+    QCOMPARE(result.out, u"Captures écrites dans "_s + folder + u"\n"_s);
+}
+
+void tst_SnapshotMode::demoArtwork()
+{
+    const QImage art = DemoArt::artwork(320).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(art.size(), QSize(320, 320));
+    // Ground at the bottom, dark purple.
+    QCOMPARE(art.pixelColor(4, 316).name(), QColor::fromRgbF(0.16f, 0.10f, 0.27f).name());
+    // Sky at the top left, the warm end of the gradient.
+    const QColor sky = art.pixelColor(2, 2);
+    QVERIFY(sky.red() > 240 && sky.blue() < 90);
+    // The sun's centre, above the stripes: bright yellow.
+    const QColor sun = art.pixelColor(160, 320 - int(0.30 * 320) - 100);
+    QVERIFY2(sun.red() > 250 && sun.green() > 170, qPrintable(sun.name()));
+}
+
+QTEST_GUILESS_MAIN(tst_SnapshotMode)
+#include "tst_SnapshotMode.moc"
