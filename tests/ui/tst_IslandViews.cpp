@@ -1,0 +1,379 @@
+#include "ViewHarness.h"
+
+#include "design/Color.h"
+#include "island/IslandModel.h"
+#include "island/views/IslandShape.h"
+#include "shared/AppSettings.h"
+#include "shared/Services.h"
+#include "shared/UserDefaults.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Kind = Transient::Kind;
+using State = IslandModel::State;
+
+namespace {
+
+// The transients of the data tables, by row name.
+std::optional<Kind> kindFor(const QString &name)
+{
+    if (name == u"volume")
+        return Kind(Kind::Volume{0.5f, false, u"Haut-parleurs"_s});
+    if (name == u"low battery")
+        return Kind(Kind::LowBattery{7});
+    if (name == u"track without artist")
+        return Kind(Kind::Track{u"Lumière d'été"_s, QString()});
+    if (name == u"slack")
+        return Kind(Kind::Slack{u"Lina"_s, u"Salut"_s, 3});
+    if (name == u"focus break")
+        return Kind(Kind::Focus{u"Pause · 5 min"_s, u"Ensuite : session 2/3"_s, true});
+    if (name == u"accessory")
+        return Kind(Kind::Peripheral{u"Casque"_s, u"headphones"_s, true,
+                                     {DeviceBattery{u"Gauche"_s, 20, u"earbuds"_s},
+                                      DeviceBattery{u"Droite"_s, 21, u"earbuds"_s}}});
+    return std::nullopt;
+}
+
+} // namespace
+
+// The island body on the demo data, as the panel and the captures draw it.
+class tst_IslandViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void outlinePerPresentation_data();
+    void outlinePerPresentation();
+    void volumeWings_data();
+    void volumeWings();
+    void chargingWingsColour();
+    void limitBannerColour_data();
+    void limitBannerColour();
+    void bannerTexts_data();
+    void bannerTexts();
+    void compactTexts_data();
+    void compactTexts();
+    void expandedHeaderAndDots();
+
+private:
+    QQuickItem *showBody();
+    void stage(State state, std::optional<Kind> kind, IslandPage selected, std::optional<IslandPage> compact,
+               bool drop = false);
+    static QList<QQuickItem *> find(QQuickItem *root, const std::function<bool(QQuickItem *)> &match);
+    static QStringList texts(QQuickItem *root);
+
+    std::unique_ptr<QTemporaryDir> m_store;
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<IslandModel> m_model;
+    std::unique_ptr<ViewHarness> m_harness;
+};
+
+void tst_IslandViews::init()
+{
+    m_store = std::make_unique<QTemporaryDir>();
+    m_defaults = std::make_unique<UserDefaults>(m_store->path());
+    AppSettings::Environment environment;
+    environment.homePath = m_store->path();
+    environment.slackInstalled = [] { return true; };
+    environment.autostartDirectory = m_store->filePath(u"autostart"_s);
+    m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+    m_services = std::make_unique<Services>(*m_settings);
+    Services::setQmlInstance(m_services.get());
+    m_services->applyDemo();
+    m_model = std::make_unique<IslandModel>(*m_services);
+    m_model->setGeometry(NotchGeometry{QRectF(0, 0, 1470, 956), QSizeF(180, 32), true});
+    m_harness = std::make_unique<ViewHarness>();
+}
+
+void tst_IslandViews::cleanup()
+{
+    m_harness.reset();
+    m_model.reset();
+    Services::setQmlInstance(nullptr);
+    m_services.reset();
+    m_settings.reset();
+    m_defaults.reset();
+    m_store.reset();
+}
+
+QQuickItem *tst_IslandViews::showBody()
+{
+    QQuickItem *body = m_harness->load("import Orvo\nIslandBody {}", {{u"model"_s, QVariant::fromValue(m_model.get())}});
+    if (!body)
+        qWarning().noquote() << m_harness->errors();
+    return body;
+}
+
+void tst_IslandViews::stage(State state, std::optional<Kind> kind, IslandPage selected,
+                            std::optional<IslandPage> compact, bool drop)
+{
+    m_model->setDropMode(drop);
+    m_model->setState(state);
+    m_model->setTransient(kind ? std::optional(Transient::make(*kind)) : std::nullopt);
+    m_model->setSelectedPage(selected);
+    m_model->setCompactPage(compact);
+}
+
+QList<QQuickItem *> tst_IslandViews::find(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
+{
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    if (match(root) && root->isVisible())
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        if (child->isVisible())
+            found += find(child, match);
+    return found;
+}
+
+// Every visible text: Text items and the one-line digit texts.
+QStringList tst_IslandViews::texts(QQuickItem *root)
+{
+    QStringList list;
+    for (QQuickItem *item : find(root, [](QQuickItem *i) {
+             return i->inherits("QQuickText") || QByteArray(i->metaObject()->className()).startsWith("MonoDigitText");
+         })) {
+        if (item->parentItem() && QByteArray(item->parentItem()->parentItem() ? item->parentItem()->parentItem()->metaObject()->className() : "").startsWith("MonoDigitText"))
+            continue;
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty())
+            list.append(text);
+    }
+    return list;
+}
+
+void tst_IslandViews::outlinePerPresentation_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("top");
+    QTest::addColumn<qreal>("bottom");
+    const QString none, volume = u"volume"_s, low = u"low battery"_s;
+    QTest::newRow("notch") << int(State::Collapsed) << none << false << false << QSizeF(180, 32) << 6.0 << 10.0;
+    QTest::newRow("compact") << int(State::Collapsed) << none << false << true << QSizeF(296, 32) << 6.0 << 14.0;
+    QTest::newRow("volume wings") << int(State::Collapsed) << volume << false << true << QSizeF(416, 32) << 6.0 << 14.0;
+    QTest::newRow("banner") << int(State::Collapsed) << low << false << true << QSizeF(390, 86) << 10.0 << 26.0;
+    QTest::newRow("expanded") << int(State::Expanded) << none << false << true << QSizeF(470, 182) << 12.0 << 32.0;
+    QTest::newRow("drop") << int(State::Collapsed) << none << true << true << QSizeF(470, 150) << 12.0 << 32.0;
+}
+
+void tst_IslandViews::outlinePerPresentation()
+{
+    QFETCH(int, state);
+    QFETCH(QString, kind);
+    QFETCH(bool, drop);
+    QFETCH(bool, compact);
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, top);
+    QFETCH(qreal, bottom);
+    stage(State(state), kindFor(kind), IslandPage::Sound,
+          compact ? std::optional(IslandPage::Sound) : std::nullopt, drop);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QCOMPARE(body->size(), size);
+    const auto shapes = find(body, [](QQuickItem *i) { return qobject_cast<IslandShape *>(i); });
+    QCOMPARE(shapes.size(), 1);
+    auto *shape = qobject_cast<IslandShape *>(shapes.first());
+    QCOMPARE(shape->topRadius(), top);
+    QCOMPARE(shape->bottomRadius(), bottom);
+    // The hit area is the outline: not the corner beside a shoulder.
+    QVERIFY(!body->contains(QPointF(1, size.height() - 1)));
+    QVERIFY(body->contains(QPointF(size.width() / 2, size.height() - 1)));
+
+    const QImage image = m_harness->grab(body, 2);
+    ViewHarness::save(image, u"body-"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-'));
+    const int w = image.width(), h = image.height();
+    QCOMPARE(qAlpha(image.pixel(w / 2, h - 2)), 255);                    // bottom edge, middle: black
+    QCOMPARE(image.pixel(w / 2, h - 2) & 0xffffff, 0u);
+    QCOMPARE(qAlpha(image.pixel(int(top), h - 2)), 0);                   // below the bottom-left corner
+    QCOMPARE(qAlpha(image.pixel(w - 1 - int(top), h - 2)), 0);           // below the bottom-right corner
+    QCOMPARE(qAlpha(image.pixel(1, int(top) * 2)), 0);                   // beside the left shoulder
+}
+
+void tst_IslandViews::volumeWings_data()
+{
+    QTest::addColumn<float>("level");
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<qreal>("fill");
+    QTest::newRow("half") << 0.5f << false << 33.0;
+    QTest::newRow("muted") << 0.8f << true << 4.0;
+    QTest::newRow("full") << 1.0f << false << 66.0;
+}
+
+void tst_IslandViews::volumeWings()
+{
+    QFETCH(float, level);
+    QFETCH(bool, muted);
+    QFETCH(qreal, fill);
+    stage(State::Collapsed, Kind(Kind::Volume{level, muted, u"Haut-parleurs"_s}), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    const auto fills = find(body, [](QQuickItem *i) { return i->objectName() == u"volumeFill"; });
+    QCOMPARE(fills.size(), 1);
+    QCOMPARE(fills.first()->width(), fill);
+    // The bar ends 15 points from the right edge; it is 107 points into its side.
+    const QPointF barLeft = fills.first()->mapToItem(body, QPointF(0, 2.5));
+    QCOMPARE(barLeft.x(), 416.0 - 15 - 66);
+    QVERIFY(texts(body).contains(u"Haut-parleurs"_s));
+
+    const QImage image = m_harness->grab(body, 2);
+    ViewHarness::save(image, u"wings-volume-"_s + QString::fromUtf8(QTest::currentDataTag()));
+    const int y = int(barLeft.y() * 2);
+    const int x0 = int(barLeft.x() * 2);
+    // White inside the fill, the dim track after it.
+    QVERIFY2(qGray(image.pixel(x0 + 3, y)) > 200, qPrintable(describe(image.pixel(x0 + 3, y))));
+    if (fill < 60)
+        QVERIFY(qGray(image.pixel(x0 + int(fill * 2) + 10, y)) < 80);
+}
+
+void tst_IslandViews::chargingWingsColour()
+{
+    stage(State::Collapsed, Kind(Kind::Charging{20, false, false}), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    const QStringList shown = texts(body);
+    QVERIFY2(shown.contains(u"Sur batterie"_s), qPrintable(shown.join(u'|')));
+    QVERIFY(shown.contains(u"20 %"_s));
+    const auto status = find(body, [](QQuickItem *i) { return i->property("text").toString() == u"Sur batterie"; });
+    QCOMPARE(status.first()->property("color").value<QColor>(), Color::systemRedDark());
+}
+
+void tst_IslandViews::limitBannerColour_data()
+{
+    QTest::addColumn<bool>("claude");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("claude 90: red") << true << 90 << Color::systemRedDark() << u"Claude · 90 % utilisés"_s;
+    QTest::newRow("claude 89: brand") << true << 89 << Color::claude() << u"Claude · 89 % utilisés"_s;
+    QTest::newRow("codex 80: brand") << false << 80 << Color::codex() << u"Codex · 80 % utilisés"_s;
+}
+
+void tst_IslandViews::limitBannerColour()
+{
+    QFETCH(bool, claude);
+    QFETCH(int, percent);
+    QFETCH(QColor, colour);
+    QFETCH(QString, title);
+    ClaudeAlert alert;
+    alert.percent = percent;
+    alert.utilization = percent;
+    std::optional<Kind> kind = claude ? Kind(Kind::Claude{alert}) : Kind(Kind::Codex{alert});
+    stage(State::Collapsed, kind, IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    const QStringList shown = texts(body);
+    QVERIFY2(shown.contains(title), qPrintable(shown.join(u'|')));
+    QVERIFY(shown.contains(u"Limite de 5 h"_s));
+    const QString percentText = QString::number(percent) + u" %"_s;
+    const auto big = find(body, [&](QQuickItem *i) { return i->property("text").toString() == percentText; });
+    QVERIFY(!big.isEmpty());
+    QCOMPARE(big.first()->property("color").value<QColor>(), colour);
+
+    // The percentage is drawn in that colour on the right of the band.
+    const QImage image = m_harness->grab(body, 2);
+    ViewHarness::save(image, u"banner-"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-').remove(u':'));
+    const QRectF r = big.first()->mapRectToItem(body, QRectF(0, 0, big.first()->width(), big.first()->height()));
+    bool seen = false;
+    for (int x = int(r.left() * 2); x < int(r.right() * 2) && !seen; ++x)
+        for (int y = int(r.top() * 2); y < int(r.bottom() * 2) && !seen; ++y)
+            seen = near(image.pixel(x, y), colour, 10);
+    QVERIFY(seen);
+}
+
+void tst_IslandViews::bannerTexts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("low battery") << u"low battery"_s
+                                 << QStringList{u"Batterie faible"_s, u"7 % restants · branchez votre ordinateur"_s, u"7 %"_s};
+    QTest::newRow("track without artist") << u"track without artist"_s
+                                          << QStringList{u"Lumière d'été"_s, u"À l'écoute"_s};
+    QTest::newRow("slack") << u"slack"_s
+                           << QStringList{u"Lina"_s, u"Salut"_s, u"3"_s};
+    QTest::newRow("focus break") << u"focus break"_s
+                                 << QStringList{u"Pause · 5 min"_s, u"Ensuite : session 2/3"_s};
+    QTest::newRow("accessory") << u"accessory"_s
+                               << QStringList{u"Casque"_s, u"Connecté"_s, u"20 %"_s, u"21 %"_s};
+}
+
+void tst_IslandViews::bannerTexts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, expected);
+    stage(State::Collapsed, kindFor(kind), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    const QStringList shown = texts(body);
+    for (const QString &text : expected)
+        QVERIFY2(shown.contains(text), qPrintable(text + u" not in "_s + shown.join(u'|')));
+    // Nothing is drawn over the notch: the row starts below it.
+    for (QQuickItem *item : find(body, [](QQuickItem *i) { return i->inherits("QQuickText"); }))
+        if (!item->property("text").toString().isEmpty())
+            QVERIFY(item->mapToItem(body, QPointF(0, 0)).y() >= 32);
+}
+
+void tst_IslandViews::compactTexts_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("trailing");
+    QTest::newRow("sound") << int(IslandPage::Sound) << u"62 %"_s;
+    QTest::newRow("devices: the accessory's level") << int(IslandPage::Devices) << u"79 %"_s;
+    QTest::newRow("claude") << int(IslandPage::Claude) << u"42 %"_s;
+}
+
+void tst_IslandViews::compactTexts()
+{
+    QFETCH(int, page);
+    QFETCH(QString, trailing);
+    stage(State::Collapsed, std::nullopt, IslandPage(page), IslandPage(page));
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    const auto found = find(body, [&](QQuickItem *i) { return i->property("text").toString() == trailing; });
+    QVERIFY2(!found.isEmpty(), qPrintable(texts(body).join(u'|')));
+    // Right side: ends 15 points from the island's right edge.
+    const QRectF r = found.first()->mapRectToItem(body, QRectF(0, 0, found.first()->width(), found.first()->height()));
+    QVERIFY2(qAbs(r.right() - (296 - 15)) < 1, qPrintable(QString::number(r.right())));
+}
+
+void tst_IslandViews::expandedHeaderAndDots()
+{
+    stage(State::Expanded, std::nullopt, IslandPage::Focus, IslandPage::Focus);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    const QStringList shown = texts(body);
+    QVERIFY2(shown.contains(u"Flow"_s), qPrintable(shown.join(u'|')));
+    QVERIFY(shown.contains(u"87 %"_s));
+
+    const auto dots = find(body, [](QQuickItem *i) { return i->objectName().startsWith(u"dot-"); });
+    QCOMPARE(dots.size(), m_settings->enabledPages().size());
+    for (QQuickItem *dot : dots)
+        QCOMPARE(dot->width(), dot->objectName() == u"dot-focus" ? 14.0 : 5.0);
+
+    const QImage image = m_harness->grab(body, 2);
+    ViewHarness::save(image, u"expanded-focus"_s);
+    QQuickItem *wide = *std::find_if(dots.begin(), dots.end(), [](QQuickItem *d) { return d->objectName() == u"dot-focus"; });
+    const QPointF centre = wide->mapToItem(body, QPointF(7, wide->height() / 2));
+    QVERIFY2(qGray(image.pixel(int(centre.x() * 2), int(centre.y() * 2))) > 200,
+             qPrintable(describe(image.pixel(int(centre.x() * 2), int(centre.y() * 2)))));
+    // On the music page the title part is empty.
+    m_model->setSelectedPage(IslandPage::Music);
+    QVERIFY(!texts(body).contains(u"Musique"_s));
+}
+
+QTEST_MAIN(tst_IslandViews)
+#include "tst_IslandViews.moc"
