@@ -47,7 +47,7 @@ fails=0
 # see-through or absent.
 behind() {
     local root; root=$(convert "$1" -format '%[pixel:p{4,1075}]' info:)
-    convert "$1" -crop "$2x$3+$4+$5" +repage -fuzz 3% -fill white -opaque "$root" -fill black +opaque white \
+    convert "$1" -crop "$2x$3+$4+$5" +repage -fuzz 3% -fill black +opaque "$root" -fill white -opaque "$root" \
         -colorspace Gray -format '%[fx:mean]' info:
 }
 expect() { # name shot w h x y island|root
@@ -88,6 +88,20 @@ for _ in $(seq 25); do xdotool search --name '^Réglages de Veyra$' >/dev/null 2
 if xdotool search --name '^Réglages de Veyra$' >/dev/null 2>&1; then echo "ok   settings window shown"; else
     echo "FAIL: no settings window"; fails=$((fails + 1)); fi
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }
+
+# Under a window manager, a normal window raised over the island's place
+# still goes below the panel.
+if command -v openbox >/dev/null && command -v xmessage >/dev/null; then
+    openbox >/dev/null 2>&1 & pids+=($!)
+    sleep 1
+    xmessage -geometry 900x400+510+0 -bg white "another program" >/dev/null 2>&1 & pids+=($!)
+    sleep 1
+    xdotool search --name '^xmessage$' windowactivate --sync >/dev/null 2>&1 || true
+    sleep 1
+    shot openbox
+    expect "under openbox the island stays on top" "$out/openbox.png" 300 40 810 120 island
+    expect "the other window is there" "$out/openbox.png" 60 60 1300 250 island
+fi
 
 [ "$fails" = 0 ] || { echo "log:"; cat "$out/orvo.log"; exit 1; }
 echo "screenshots in $out"
