@@ -1,6 +1,7 @@
 #include "StatusItemController.h"
 
 #include "app/UrlCommandRouter.h"
+#include "design/SymbolImage.h"
 #include "shared/Log.h"
 
 #include <QApplication>
@@ -11,6 +12,26 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QSystemTrayIcon>
+
+namespace {
+
+// A page's symbol for its menu item, drawn in the menu's text colour.
+QIcon symbolIcon(const QString &name, const QPalette &palette)
+{
+    const qreal pointSize = 14;
+    const QSizeF frame = SymbolImage::frameFor(name, pointSize);
+    QImage image((frame * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    SymbolImage::paint(&painter, QRectF(QPointF(0, 0), frame), name, pointSize, palette.color(QPalette::Text),
+                       palette.color(QPalette::Base));
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
 
 StatusItemController::StatusItemController(StatusMenuHost &host, std::function<void()> openSettings, QObject *parent)
     : QObject(parent)
@@ -60,7 +81,7 @@ void StatusItemController::rebuildMenu()
         if (!entry.shortcut.isEmpty())
             action->setShortcut(entry.shortcut);
         if (!entry.symbol.isEmpty())
-            action->setIcon(QIcon::fromTheme(entry.symbol));
+            action->setIcon(symbolIcon(entry.symbol, m_menu->palette()));
         switch (entry.action) {
         case StatusMenuModel::Action::ToggleIsland:
             connect(action, &QAction::triggered, this, &StatusItemController::toggleIsland);

@@ -118,6 +118,7 @@ private slots:
         host.pages = {allPages.at(0), allPages.at(2)};
         emit controller.menu()->aboutToShow();
         QVERIFY(!actionTitled(controller.menu(), u"Météo"_qs));
+        QVERIFY(!actionTitled(controller.menu(), u"Claude"_qs)->icon().isNull()); // the drawn mark
         host.calls.clear();
         actionTitled(controller.menu(), u"Ouvrir l'île"_qs)->trigger();
         actionTitled(controller.menu(), u"Claude"_qs)->trigger();
