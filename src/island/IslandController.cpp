@@ -1,6 +1,7 @@
 #include "IslandController.h"
 
 #include "island/IslandModel.h"
+#include "island/IslandPanelInput.h"
 #include "platform/IslandPanel.h"
 #include "shared/AppSettings.h"
 #include "shared/Log.h"
@@ -64,6 +65,7 @@ IslandController::IslandController(IslandModel &model, AppSettings &settings, Sc
 
 IslandController::~IslandController()
 {
+    m_panelInput.reset();
     m_pointer.reset();
     m_model.onLayoutChange = nullptr;
     if (m_panel)
@@ -170,10 +172,12 @@ void IslandController::layoutChanged()
 
 void IslandController::updateInputRegion()
 {
-    // Ignoring: everything goes to the windows below. During drop mode the
-    // whole panel takes input, so a drop anywhere near the island lands.
+    // Ignoring: everything but the island's outline goes to the windows
+    // below (the outline keeps taking clicks and drags that arrive before the
+    // pointer's motion has been handled). During drop mode the whole panel
+    // takes input, so a drop anywhere near the island lands.
     if (m_ignoresMouse)
-        m_panel->setInputRegion(QRegion());
+        m_panel->setInputRegion(QRegion(m_islandRect.toAlignedRect()));
     else if (m_model.dropMode())
         m_panel->setInputRegion(QRegion(QRect(QPoint(0, 0), m_panel->size())));
     else
@@ -184,33 +188,11 @@ void IslandController::attachPointer(PointerSource &source)
 {
     m_pointer = std::make_unique<PointerTracker>(source, *this);
     m_ignoresMouse = true;
+    // Drags reaching the panel, keyboard focus while editing, and scrolls
+    // classified as touchpad or wheel before the tracker gets them.
+    m_panelInput = std::make_unique<IslandPanelInput>(*this, source);
     connect(m_panel.get(), &IslandPanel::wheel, this, [this](QWheelEvent *event) {
-        ScrollSample sample;
-        switch (event->phase()) {
-        case Qt::NoScrollPhase:
-            break;
-        case Qt::ScrollBegin:
-            sample.phase = ScrollSample::Began;
-            break;
-        case Qt::ScrollUpdate:
-            sample.phase = ScrollSample::Changed;
-            break;
-        case Qt::ScrollEnd:
-            sample.phase = ScrollSample::Ended;
-            break;
-        case Qt::ScrollMomentum:
-            sample.momentum = true;
-            break;
-        }
-        if (!event->pixelDelta().isNull()) {
-            sample.deltaX = event->pixelDelta().x();
-            sample.deltaY = event->pixelDelta().y();
-        } else {
-            sample.deltaX = event->angleDelta().x() / 120.0;
-            sample.deltaY = event->angleDelta().y() / 120.0;
-        }
-        sample.invertedFromDevice = event->inverted();
-        if (m_pointer && m_pointer->handleScroll(sample, true))
+        if (m_panelInput && m_panelInput->handleWheel(*event))
             event->accept();
     });
     updateInputRegion();

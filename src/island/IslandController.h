@@ -12,6 +12,7 @@
 
 class AppSettings;
 class IslandModel;
+class IslandPanelInput;
 class IslandPanel;
 class PointerSource;
 class QQmlEngine;
@@ -110,5 +111,6 @@ private:
     PanelCanvas m_canvas;
     QRectF m_islandRect;
     std::unique_ptr<PointerTracker> m_pointer;
+    std::unique_ptr<IslandPanelInput> m_panelInput;
     bool m_ignoresMouse = false;
 };

@@ -7,6 +7,7 @@ list(APPEND ORVO_SOURCES
     island/ScrollGesture.h island/ScrollGesture.cpp
     island/ScrollGestureClassifier.h island/ScrollGestureClassifier.cpp
     island/PointerTracker.h island/PointerTracker.cpp
+    island/IslandPanelInput.h island/IslandPanelInput.cpp
 )
 
 # island model, transients and presentation

@@ -110,9 +110,11 @@ private slots:
         FakePointerSource pointer;
         pointer.moveTo(QPointF(100, 500));
         controller.attachPointer(pointer);
-        // Pointer away: everything goes through to the windows below.
+        // Pointer away: everything but the outline goes through to the
+        // windows below (a drag arriving on the outline before the pointer's
+        // motion is handled still finds the panel).
         QVERIFY(controller.ignoresMouseEvents());
-        QVERIFY(controller.panel().inputRegion().isEmpty());
+        QCOMPARE(controller.panel().inputRegion(), QRegion(controller.islandRect().toAlignedRect()));
         // Over the island: the outline takes clicks.
         pointer.moveTo(QPointF(960, 10));
         m_clock->runPosted();
