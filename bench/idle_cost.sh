@@ -43,15 +43,26 @@ measure() { # label, command…
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_CONFIG_HOME/Orvo"
-echo '{"orvoDefaults": 1, "values": {"demoMode": {"bool": true}, "onboarded": {"bool": true}}}' \
-    > "$XDG_CONFIG_HOME/Orvo/defaults.json"
+export XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+# settings <name> <extra defaults…>: a settings folder in demo mode
+settings() {
+    local dir=$home/$1; shift
+    mkdir -p "$dir/Orvo"
+    local extra=""
+    for kv in "$@"; do extra="$extra, $kv"; done
+    echo "{\"orvoDefaults\": 1, \"values\": {\"demoMode\": {\"bool\": true}, \"onboarded\": {\"bool\": true}$extra}}" \
+        > "$dir/Orvo/defaults.json"
+    echo "$dir"
+}
+animated=$(settings animated)
+still=$(settings still '"liveBars": {"bool": false}')
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 
 xcompmgr >/dev/null 2>&1 &
 compositor=$!
 echo "idle over ${span} s after ${settle} s to settle (Xvfb 1920x1080, xcompmgr)"
-measure "orvo (demo mode)" "$build/bin/orvo"
+# Demo mode plays a track: the compact activity's level bars move.
+XDG_CONFIG_HOME=$animated measure "orvo, level bars on" "$build/bin/orvo"
+XDG_CONFIG_HOME=$still measure "orvo, level bars off" "$build/bin/orvo"
 measure "minimal Qt Quick" "$build/bin/idle_reference"
 kill "$compositor"
