@@ -38,7 +38,7 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 xdotool search --name '^Orvo$' >/dev/null || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
-sleep 1.5
+sleep 2
 
 fails=0
 # Share of the pixels of a W×H rectangle at X,Y that show what is behind the
@@ -71,13 +71,13 @@ expect "the panel margin below the island is see-through" "$out/collapsed.png" 2
 # A second process hands the URLs over and ends.
 timeout 10 "$orvo" orvo://demo/volume
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; exit 1; }
-sleep 1
+sleep 0.8 # volume wings stay 1.6 s
 shot volume
 expect "volume wings widen the island" "$out/volume.png" 20 20 780 2 island
 expect "on both sides" "$out/volume.png" 20 20 1120 2 island
 
 timeout 10 "$orvo" orvo://close orvo://open/weather
-sleep 1.5
+sleep 2
 shot weather
 expect "the expanded island is big" "$out/weather.png" 300 40 810 120 island
 expect "outside it the screen shows" "$out/weather.png" 100 100 500 50 root
@@ -93,11 +93,11 @@ kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }
 # still goes below the panel.
 if command -v openbox >/dev/null && command -v xmessage >/dev/null; then
     openbox >/dev/null 2>&1 & pids+=($!)
-    sleep 1
+    sleep 1.5
     xmessage -geometry 900x400+510+0 -bg white "another program" >/dev/null 2>&1 & pids+=($!)
-    sleep 1
+    sleep 1.5
     xdotool search --name '^xmessage$' windowactivate --sync >/dev/null 2>&1 || true
-    sleep 1
+    sleep 1.5
     shot openbox
     expect "under openbox the island stays on top" "$out/openbox.png" 300 40 810 120 island
     expect "the other window is there" "$out/openbox.png" 60 60 1300 250 island
