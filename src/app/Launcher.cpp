@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/SnapshotRenderer.h"
+#include "design/Fonts.h"
 #include "platform/SingleInstance.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
@@ -82,6 +83,7 @@ int run(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.orvo.island"));
     QApplication::setQuitOnLastWindowClosed(false);
     Log::install();
+    Fonts::load();
 
     const Options options = parse(QCoreApplication::arguments());
 

@@ -19,6 +19,9 @@ list(APPEND ORVO_QML_FILES
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/com.orvo.island.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/brand/VeyraBlob.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/512x512/apps
+        RENAME com.orvo.island.png)
 install(CODE "execute_process(COMMAND update-desktop-database \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_DATADIR}/applications\" ERROR_QUIET)")
 
 # Snapshot mode: the captures of the island on a fake desktop.
@@ -26,7 +29,6 @@ list(APPEND ORVO_SOURCES
     app/SnapshotRenderer.h app/SnapshotRenderer.cpp
     app/SnapshotBackdrop.h app/SnapshotBackdrop.cpp
     app/DistroLogo.h app/DistroLogo.cpp
-    app/DemoArt.h app/DemoArt.cpp
 )
 list(APPEND ORVO_QML_FILES
     app/SnapshotCanvas.qml

@@ -5,6 +5,7 @@ list(APPEND ORVO_SOURCES
     design/IslandMetrics.h design/IslandMetrics.cpp
     design/Color.h design/Color.cpp
     design/RenderContext.h design/RenderContext.cpp
+    design/DemoArt.h design/DemoArt.cpp
     design/Symbol.h design/Symbol.cpp
     design/Fonts.h design/Fonts.cpp
     design/Brand.h design/Brand.cpp

@@ -1,5 +1,7 @@
 #include "NowPlayingService.h"
 
+#include "design/DemoArt.h"
+
 #include "shared/Clock.h"
 #include "shared/Published.h"
 
@@ -17,7 +19,8 @@ void NowPlayingService::start()
 
 void NowPlayingService::applyDemo()
 {
-    // Without a cover to draw a colour from, the demo accent is orange.
+    setArtwork(DemoArt::artwork(320));
+    // No accent is derived from covers yet: the demo accent is orange.
     setAccent(QColor(255, 159, 10));
     NowPlayingItem item;
     item.title = QStringLiteral("Lumière d'été");

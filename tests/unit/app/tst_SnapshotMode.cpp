@@ -1,4 +1,4 @@
-#include "app/DemoArt.h"
+#include "design/DemoArt.h"
 #include "app/SnapshotRenderer.h"
 
 #include <QImage>
