@@ -59,6 +59,19 @@ expect() { # name shot w h x y island|root
     fi
 }
 shot() { import -window root "$out/$1.png"; }
+# Shoots until the rectangle shows the island (the island moves in with a
+# spring, and a loaded machine may be slow to hand the URL over), for at
+# most $1 tries 0.1 s apart.
+shoot_until_island() { # tries name w h x y
+    local i m
+    for i in $(seq "$1"); do
+        shot "$2"
+        m=$(behind "$out/$2.png" "$3" "$4" "$5" "$6")
+        awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' && return 0
+        sleep 0.1
+    done
+    return 0
+}
 
 # Collapsed: the island hangs from the top centre (no top bar here: the
 # notch is 150×26, widened by the compact activity of the demo data).
@@ -71,13 +84,14 @@ expect "the panel margin below the island is see-through" "$out/collapsed.png" 2
 # A second process hands the URLs over and ends.
 timeout 10 "$orvo" orvo://demo/volume
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; exit 1; }
-sleep 0.8 # volume wings stay 1.6 s
-shot volume
+# The volume wings stay 1.6 s: shoot as soon as they have grown.
+shoot_until_island 12 volume 20 20 780 2
 expect "volume wings widen the island" "$out/volume.png" 20 20 780 2 island
 expect "on both sides" "$out/volume.png" 20 20 1120 2 island
 
 timeout 10 "$orvo" orvo://close orvo://open/weather
-sleep 2
+shoot_until_island 50 weather 300 40 810 120
+sleep 0.6 # let the spring settle before judging the outside
 shot weather
 expect "the expanded island is big" "$out/weather.png" 300 40 810 120 island
 expect "outside it the screen shows" "$out/weather.png" 100 100 500 50 root
