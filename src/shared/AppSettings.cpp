@@ -144,14 +144,29 @@ AppSettings &AppSettings::shared()
     return *instance;
 }
 
+void AppSettings::persist(const QString &key, bool value)
+{
+    m_defaults.setBool(key, value);
+}
+
+void AppSettings::persist(const QString &key, qint64 value)
+{
+    m_defaults.setInt(key, value);
+}
+
+void AppSettings::persist(const QString &key, double value)
+{
+    m_defaults.setDouble(key, value);
+}
+
+void AppSettings::persist(const QString &key, const QString &value)
+{
+    m_defaults.setString(key, value);
+}
+
 void AppSettings::setOpenMode(OpenMode value)
 {
-    if (m_openMode == value)
-        return;
-    m_openMode = value;
-    m_defaults.setString(u"openMode"_s, caseName(m_openMode));
-    Q_EMIT openModeChanged();
-    Q_EMIT changed();
+    assign(m_openMode, value, u"openMode"_s, &AppSettings::openModeChanged);
 }
 
 void AppSettings::setHoverDelay(double value)
@@ -166,62 +181,32 @@ void AppSettings::setHoverDelay(double value)
 
 void AppSettings::setCollapseOnLeave(bool value)
 {
-    if (m_collapseOnLeave == value)
-        return;
-    m_collapseOnLeave = value;
-    m_defaults.setBool(u"collapseOnLeave"_s, m_collapseOnLeave);
-    Q_EMIT collapseOnLeaveChanged();
-    Q_EMIT changed();
+    assign(m_collapseOnLeave, value, u"collapseOnLeave"_s, &AppSettings::collapseOnLeaveChanged);
 }
 
 void AppSettings::setHaptics(bool value)
 {
-    if (m_haptics == value)
-        return;
-    m_haptics = value;
-    m_defaults.setBool(u"haptics"_s, m_haptics);
-    Q_EMIT hapticsChanged();
-    Q_EMIT changed();
+    assign(m_haptics, value, u"haptics"_s, &AppSettings::hapticsChanged);
 }
 
 void AppSettings::setDisplay(DisplayChoice value)
 {
-    if (m_display == value)
-        return;
-    m_display = value;
-    m_defaults.setString(u"display"_s, caseName(m_display));
-    Q_EMIT displayChanged();
-    Q_EMIT changed();
+    assign(m_display, value, u"display"_s, &AppSettings::displayChanged);
 }
 
 void AppSettings::setCompactActivities(bool value)
 {
-    if (m_compactActivities == value)
-        return;
-    m_compactActivities = value;
-    m_defaults.setBool(u"compactActivities"_s, m_compactActivities);
-    Q_EMIT compactActivitiesChanged();
-    Q_EMIT changed();
+    assign(m_compactActivities, value, u"compactActivities"_s, &AppSettings::compactActivitiesChanged);
 }
 
 void AppSettings::setMusicPriority(bool value)
 {
-    if (m_musicPriority == value)
-        return;
-    m_musicPriority = value;
-    m_defaults.setBool(u"musicPriority"_s, m_musicPriority);
-    Q_EMIT musicPriorityChanged();
-    Q_EMIT changed();
+    assign(m_musicPriority, value, u"musicPriority"_s, &AppSettings::musicPriorityChanged);
 }
 
 void AppSettings::setShowMenuBarIcon(bool value)
 {
-    if (m_showMenuBarIcon == value)
-        return;
-    m_showMenuBarIcon = value;
-    m_defaults.setBool(u"showMenuBarIcon"_s, m_showMenuBarIcon);
-    Q_EMIT showMenuBarIconChanged();
-    Q_EMIT changed();
+    assign(m_showMenuBarIcon, value, u"showMenuBarIcon"_s, &AppSettings::showMenuBarIconChanged);
 }
 
 void AppSettings::setPageOrder(const QList<IslandPage> &value)
@@ -250,72 +235,37 @@ void AppSettings::setDisabledPages(const QList<IslandPage> &value)
 
 void AppSettings::setSelectedPage(IslandPage value)
 {
-    if (m_selectedPage == value)
-        return;
-    m_selectedPage = value;
-    m_defaults.setString(u"selectedPage"_s, caseName(m_selectedPage));
-    Q_EMIT selectedPageChanged();
-    Q_EMIT changed();
+    assign(m_selectedPage, value, u"selectedPage"_s, &AppSettings::selectedPageChanged);
 }
 
 void AppSettings::setMusicSource(MusicSource value)
 {
-    if (m_musicSource == value)
-        return;
-    m_musicSource = value;
-    m_defaults.setString(u"musicSource"_s, caseName(m_musicSource));
-    Q_EMIT musicSourceChanged();
-    Q_EMIT changed();
+    assign(m_musicSource, value, u"musicSource"_s, &AppSettings::musicSourceChanged);
 }
 
 void AppSettings::setSeekInterval(qint64 value)
 {
-    if (m_seekInterval == value)
-        return;
-    m_seekInterval = value;
-    m_defaults.setInt(u"seekInterval"_s, m_seekInterval);
-    Q_EMIT seekIntervalChanged();
-    Q_EMIT changed();
+    assign(m_seekInterval, value, u"seekInterval"_s, &AppSettings::seekIntervalChanged);
 }
 
 void AppSettings::setLiveBars(bool value)
 {
-    if (m_liveBars == value)
-        return;
-    m_liveBars = value;
-    m_defaults.setBool(u"liveBars"_s, m_liveBars);
-    Q_EMIT liveBarsChanged();
-    Q_EMIT changed();
+    assign(m_liveBars, value, u"liveBars"_s, &AppSettings::liveBarsChanged);
 }
 
 void AppSettings::setShowPausedCompact(bool value)
 {
-    if (m_showPausedCompact == value)
-        return;
-    m_showPausedCompact = value;
-    m_defaults.setBool(u"showPausedCompact"_s, m_showPausedCompact);
-    Q_EMIT showPausedCompactChanged();
-    Q_EMIT changed();
+    assign(m_showPausedCompact, value, u"showPausedCompact"_s, &AppSettings::showPausedCompactChanged);
 }
 
 void AppSettings::setTrackChangePreview(bool value)
 {
-    if (m_trackChangePreview == value)
-        return;
-    m_trackChangePreview = value;
-    m_defaults.setBool(u"trackChangePreview"_s, m_trackChangePreview);
-    Q_EMIT trackChangePreviewChanged();
-    Q_EMIT changed();
+    assign(m_trackChangePreview, value, u"trackChangePreview"_s, &AppSettings::trackChangePreviewChanged);
 }
 
 void AppSettings::setWeatherMode(WeatherLocationMode value)
 {
-    if (m_weatherMode == value)
-        return;
-    m_weatherMode = value;
-    m_defaults.setString(u"weatherMode"_s, caseName(m_weatherMode));
-    Q_EMIT weatherModeChanged();
-    Q_EMIT changed();
+    assign(m_weatherMode, value, u"weatherMode"_s, &AppSettings::weatherModeChanged);
 }
 
 void AppSettings::setCityName(const QString &value)
@@ -350,292 +300,147 @@ void AppSettings::setCityLongitude(double value)
 
 void AppSettings::setTemperatureUnit(TemperatureUnit value)
 {
-    if (m_temperatureUnit == value)
-        return;
-    m_temperatureUnit = value;
-    m_defaults.setString(u"temperatureUnit"_s, caseName(m_temperatureUnit));
-    Q_EMIT temperatureUnitChanged();
-    Q_EMIT changed();
+    assign(m_temperatureUnit, value, u"temperatureUnit"_s, &AppSettings::temperatureUnitChanged);
 }
 
 void AppSettings::setWeatherRefreshMinutes(qint64 value)
 {
-    if (m_weatherRefreshMinutes == value)
-        return;
-    m_weatherRefreshMinutes = value;
-    m_defaults.setInt(u"weatherRefreshMinutes"_s, m_weatherRefreshMinutes);
-    Q_EMIT weatherRefreshMinutesChanged();
-    Q_EMIT changed();
+    assign(m_weatherRefreshMinutes, value, u"weatherRefreshMinutes"_s, &AppSettings::weatherRefreshMinutesChanged);
 }
 
 void AppSettings::setVolumeHUD(bool value)
 {
-    if (m_volumeHUD == value)
-        return;
-    m_volumeHUD = value;
-    m_defaults.setBool(u"volumeHUD"_s, m_volumeHUD);
-    Q_EMIT volumeHUDChanged();
-    Q_EMIT changed();
+    assign(m_volumeHUD, value, u"volumeHUD"_s, &AppSettings::volumeHUDChanged);
 }
 
 void AppSettings::setOutputChangeBanner(bool value)
 {
-    if (m_outputChangeBanner == value)
-        return;
-    m_outputChangeBanner = value;
-    m_defaults.setBool(u"outputChangeBanner"_s, m_outputChangeBanner);
-    Q_EMIT outputChangeBannerChanged();
-    Q_EMIT changed();
+    assign(m_outputChangeBanner, value, u"outputChangeBanner"_s, &AppSettings::outputChangeBannerChanged);
 }
 
 void AppSettings::setDeviceBanners(bool value)
 {
-    if (m_deviceBanners == value)
-        return;
-    m_deviceBanners = value;
-    m_defaults.setBool(u"deviceBanners"_s, m_deviceBanners);
-    Q_EMIT deviceBannersChanged();
-    Q_EMIT changed();
+    assign(m_deviceBanners, value, u"deviceBanners"_s, &AppSettings::deviceBannersChanged);
 }
 
 void AppSettings::setChargingBanner(bool value)
 {
-    if (m_chargingBanner == value)
-        return;
-    m_chargingBanner = value;
-    m_defaults.setBool(u"chargingBanner"_s, m_chargingBanner);
-    Q_EMIT chargingBannerChanged();
-    Q_EMIT changed();
+    assign(m_chargingBanner, value, u"chargingBanner"_s, &AppSettings::chargingBannerChanged);
 }
 
 void AppSettings::setLowBatteryAlerts(bool value)
 {
-    if (m_lowBatteryAlerts == value)
-        return;
-    m_lowBatteryAlerts = value;
-    m_defaults.setBool(u"lowBatteryAlerts"_s, m_lowBatteryAlerts);
-    Q_EMIT lowBatteryAlertsChanged();
-    Q_EMIT changed();
+    assign(m_lowBatteryAlerts, value, u"lowBatteryAlerts"_s, &AppSettings::lowBatteryAlertsChanged);
 }
 
 void AppSettings::setShowDrives(bool value)
 {
-    if (m_showDrives == value)
-        return;
-    m_showDrives = value;
-    m_defaults.setBool(u"showDrives"_s, m_showDrives);
-    Q_EMIT showDrivesChanged();
-    Q_EMIT changed();
+    assign(m_showDrives, value, u"showDrives"_s, &AppSettings::showDrivesChanged);
 }
 
 void AppSettings::setShowDisplays(bool value)
 {
-    if (m_showDisplays == value)
-        return;
-    m_showDisplays = value;
-    m_defaults.setBool(u"showDisplays"_s, m_showDisplays);
-    Q_EMIT showDisplaysChanged();
-    Q_EMIT changed();
+    assign(m_showDisplays, value, u"showDisplays"_s, &AppSettings::showDisplaysChanged);
 }
 
 void AppSettings::setClaudeSource(ClaudeSource value)
 {
-    if (m_claudeSource == value)
-        return;
-    m_claudeSource = value;
-    m_defaults.setString(u"claudeSource"_s, caseName(m_claudeSource));
-    Q_EMIT claudeSourceChanged();
-    Q_EMIT changed();
+    assign(m_claudeSource, value, u"claudeSource"_s, &AppSettings::claudeSourceChanged);
 }
 
 void AppSettings::setClaudeRefreshMinutes(qint64 value)
 {
-    if (m_claudeRefreshMinutes == value)
-        return;
-    m_claudeRefreshMinutes = value;
-    m_defaults.setInt(u"claudeRefreshMinutes"_s, m_claudeRefreshMinutes);
-    Q_EMIT claudeRefreshMinutesChanged();
-    Q_EMIT changed();
+    assign(m_claudeRefreshMinutes, value, u"claudeRefreshMinutes"_s, &AppSettings::claudeRefreshMinutesChanged);
 }
 
 void AppSettings::setClaudeAlerts(bool value)
 {
-    if (m_claudeAlerts == value)
-        return;
-    m_claudeAlerts = value;
-    m_defaults.setBool(u"claudeAlerts"_s, m_claudeAlerts);
-    Q_EMIT claudeAlertsChanged();
-    Q_EMIT changed();
+    assign(m_claudeAlerts, value, u"claudeAlerts"_s, &AppSettings::claudeAlertsChanged);
 }
 
 void AppSettings::setClaudeAlertStep(qint64 value)
 {
-    if (m_claudeAlertStep == value)
-        return;
-    m_claudeAlertStep = value;
-    m_defaults.setInt(u"claudeAlertStep"_s, m_claudeAlertStep);
-    Q_EMIT claudeAlertStepChanged();
-    Q_EMIT changed();
+    assign(m_claudeAlertStep, value, u"claudeAlertStep"_s, &AppSettings::claudeAlertStepChanged);
 }
 
 void AppSettings::setClaudeSystemNotification(bool value)
 {
-    if (m_claudeSystemNotification == value)
-        return;
-    m_claudeSystemNotification = value;
-    m_defaults.setBool(u"claudeSystemNotification"_s, m_claudeSystemNotification);
-    Q_EMIT claudeSystemNotificationChanged();
-    Q_EMIT changed();
+    assign(m_claudeSystemNotification, value, u"claudeSystemNotification"_s, &AppSettings::claudeSystemNotificationChanged);
 }
 
 void AppSettings::setClaudeAlertSound(bool value)
 {
-    if (m_claudeAlertSound == value)
-        return;
-    m_claudeAlertSound = value;
-    m_defaults.setBool(u"claudeAlertSound"_s, m_claudeAlertSound);
-    Q_EMIT claudeAlertSoundChanged();
-    Q_EMIT changed();
+    assign(m_claudeAlertSound, value, u"claudeAlertSound"_s, &AppSettings::claudeAlertSoundChanged);
 }
 
 void AppSettings::setClaudeWeeklyAlerts(bool value)
 {
-    if (m_claudeWeeklyAlerts == value)
-        return;
-    m_claudeWeeklyAlerts = value;
-    m_defaults.setBool(u"claudeWeeklyAlerts"_s, m_claudeWeeklyAlerts);
-    Q_EMIT claudeWeeklyAlertsChanged();
-    Q_EMIT changed();
+    assign(m_claudeWeeklyAlerts, value, u"claudeWeeklyAlerts"_s, &AppSettings::claudeWeeklyAlertsChanged);
 }
 
 void AppSettings::setClaudeAutoRefresh(bool value)
 {
-    if (m_claudeAutoRefresh == value)
-        return;
-    m_claudeAutoRefresh = value;
-    m_defaults.setBool(u"claudeAutoRefresh"_s, m_claudeAutoRefresh);
-    Q_EMIT claudeAutoRefreshChanged();
-    Q_EMIT changed();
+    assign(m_claudeAutoRefresh, value, u"claudeAutoRefresh"_s, &AppSettings::claudeAutoRefreshChanged);
 }
 
 void AppSettings::setCodexSource(CodexSource value)
 {
-    if (m_codexSource == value)
-        return;
-    m_codexSource = value;
-    m_defaults.setString(u"codexSource"_s, caseName(m_codexSource));
-    Q_EMIT codexSourceChanged();
-    Q_EMIT changed();
+    assign(m_codexSource, value, u"codexSource"_s, &AppSettings::codexSourceChanged);
 }
 
 void AppSettings::setCodexRefreshMinutes(qint64 value)
 {
-    if (m_codexRefreshMinutes == value)
-        return;
-    m_codexRefreshMinutes = value;
-    m_defaults.setInt(u"codexRefreshMinutes"_s, m_codexRefreshMinutes);
-    Q_EMIT codexRefreshMinutesChanged();
-    Q_EMIT changed();
+    assign(m_codexRefreshMinutes, value, u"codexRefreshMinutes"_s, &AppSettings::codexRefreshMinutesChanged);
 }
 
 void AppSettings::setCodexAlerts(bool value)
 {
-    if (m_codexAlerts == value)
-        return;
-    m_codexAlerts = value;
-    m_defaults.setBool(u"codexAlerts"_s, m_codexAlerts);
-    Q_EMIT codexAlertsChanged();
-    Q_EMIT changed();
+    assign(m_codexAlerts, value, u"codexAlerts"_s, &AppSettings::codexAlertsChanged);
 }
 
 void AppSettings::setCodexAlertStep(qint64 value)
 {
-    if (m_codexAlertStep == value)
-        return;
-    m_codexAlertStep = value;
-    m_defaults.setInt(u"codexAlertStep"_s, m_codexAlertStep);
-    Q_EMIT codexAlertStepChanged();
-    Q_EMIT changed();
+    assign(m_codexAlertStep, value, u"codexAlertStep"_s, &AppSettings::codexAlertStepChanged);
 }
 
 void AppSettings::setCodexWeeklyAlerts(bool value)
 {
-    if (m_codexWeeklyAlerts == value)
-        return;
-    m_codexWeeklyAlerts = value;
-    m_defaults.setBool(u"codexWeeklyAlerts"_s, m_codexWeeklyAlerts);
-    Q_EMIT codexWeeklyAlertsChanged();
-    Q_EMIT changed();
+    assign(m_codexWeeklyAlerts, value, u"codexWeeklyAlerts"_s, &AppSettings::codexWeeklyAlertsChanged);
 }
 
 void AppSettings::setCodexAlertSound(bool value)
 {
-    if (m_codexAlertSound == value)
-        return;
-    m_codexAlertSound = value;
-    m_defaults.setBool(u"codexAlertSound"_s, m_codexAlertSound);
-    Q_EMIT codexAlertSoundChanged();
-    Q_EMIT changed();
+    assign(m_codexAlertSound, value, u"codexAlertSound"_s, &AppSettings::codexAlertSoundChanged);
 }
 
 void AppSettings::setCodexSystemNotification(bool value)
 {
-    if (m_codexSystemNotification == value)
-        return;
-    m_codexSystemNotification = value;
-    m_defaults.setBool(u"codexSystemNotification"_s, m_codexSystemNotification);
-    Q_EMIT codexSystemNotificationChanged();
-    Q_EMIT changed();
+    assign(m_codexSystemNotification, value, u"codexSystemNotification"_s, &AppSettings::codexSystemNotificationChanged);
 }
 
 void AppSettings::setSlackEnabled(bool value)
 {
-    if (m_slackEnabled == value)
-        return;
-    m_slackEnabled = value;
-    m_defaults.setBool(u"slackEnabled"_s, m_slackEnabled);
-    Q_EMIT slackEnabledChanged();
-    Q_EMIT changed();
+    assign(m_slackEnabled, value, u"slackEnabled"_s, &AppSettings::slackEnabledChanged);
 }
 
 void AppSettings::setSlackBanners(bool value)
 {
-    if (m_slackBanners == value)
-        return;
-    m_slackBanners = value;
-    m_defaults.setBool(u"slackBanners"_s, m_slackBanners);
-    Q_EMIT slackBannersChanged();
-    Q_EMIT changed();
+    assign(m_slackBanners, value, u"slackBanners"_s, &AppSettings::slackBannersChanged);
 }
 
 void AppSettings::setSlackContent(bool value)
 {
-    if (m_slackContent == value)
-        return;
-    m_slackContent = value;
-    m_defaults.setBool(u"slackContent"_s, m_slackContent);
-    Q_EMIT slackContentChanged();
-    Q_EMIT changed();
+    assign(m_slackContent, value, u"slackContent"_s, &AppSettings::slackContentChanged);
 }
 
 void AppSettings::setSlackHidePreview(bool value)
 {
-    if (m_slackHidePreview == value)
-        return;
-    m_slackHidePreview = value;
-    m_defaults.setBool(u"slackHidePreview"_s, m_slackHidePreview);
-    Q_EMIT slackHidePreviewChanged();
-    Q_EMIT changed();
+    assign(m_slackHidePreview, value, u"slackHidePreview"_s, &AppSettings::slackHidePreviewChanged);
 }
 
 void AppSettings::setDropZones(bool value)
 {
-    if (m_dropZones == value)
-        return;
-    m_dropZones = value;
-    m_defaults.setBool(u"dropZones"_s, m_dropZones);
-    Q_EMIT dropZonesChanged();
-    Q_EMIT changed();
+    assign(m_dropZones, value, u"dropZones"_s, &AppSettings::dropZonesChanged);
 }
 
 void AppSettings::setHiddenCalendars(const QStringList &value)
@@ -650,82 +455,42 @@ void AppSettings::setHiddenCalendars(const QStringList &value)
 
 void AppSettings::setShowAllDayEvents(bool value)
 {
-    if (m_showAllDayEvents == value)
-        return;
-    m_showAllDayEvents = value;
-    m_defaults.setBool(u"showAllDayEvents"_s, m_showAllDayEvents);
-    Q_EMIT showAllDayEventsChanged();
-    Q_EMIT changed();
+    assign(m_showAllDayEvents, value, u"showAllDayEvents"_s, &AppSettings::showAllDayEventsChanged);
 }
 
 void AppSettings::setEventReminders(bool value)
 {
-    if (m_eventReminders == value)
-        return;
-    m_eventReminders = value;
-    m_defaults.setBool(u"eventReminders"_s, m_eventReminders);
-    Q_EMIT eventRemindersChanged();
-    Q_EMIT changed();
+    assign(m_eventReminders, value, u"eventReminders"_s, &AppSettings::eventRemindersChanged);
 }
 
 void AppSettings::setReminderMinutes(qint64 value)
 {
-    if (m_reminderMinutes == value)
-        return;
-    m_reminderMinutes = value;
-    m_defaults.setInt(u"reminderMinutes"_s, m_reminderMinutes);
-    Q_EMIT reminderMinutesChanged();
-    Q_EMIT changed();
+    assign(m_reminderMinutes, value, u"reminderMinutes"_s, &AppSettings::reminderMinutesChanged);
 }
 
 void AppSettings::setFocusMinutes(qint64 value)
 {
-    if (m_focusMinutes == value)
-        return;
-    m_focusMinutes = value;
-    m_defaults.setInt(u"focusMinutes"_s, m_focusMinutes);
-    Q_EMIT focusMinutesChanged();
-    Q_EMIT changed();
+    assign(m_focusMinutes, value, u"focusMinutes"_s, &AppSettings::focusMinutesChanged);
 }
 
 void AppSettings::setBreakMinutes(qint64 value)
 {
-    if (m_breakMinutes == value)
-        return;
-    m_breakMinutes = value;
-    m_defaults.setInt(u"breakMinutes"_s, m_breakMinutes);
-    Q_EMIT breakMinutesChanged();
-    Q_EMIT changed();
+    assign(m_breakMinutes, value, u"breakMinutes"_s, &AppSettings::breakMinutesChanged);
 }
 
 void AppSettings::setFocusSessions(qint64 value)
 {
-    if (m_focusSessions == value)
-        return;
-    m_focusSessions = value;
-    m_defaults.setInt(u"focusSessions"_s, m_focusSessions);
-    Q_EMIT focusSessionsChanged();
-    Q_EMIT changed();
+    assign(m_focusSessions, value, u"focusSessions"_s, &AppSettings::focusSessionsChanged);
 }
 
 void AppSettings::setFocusAutoContinue(bool value)
 {
-    if (m_focusAutoContinue == value)
-        return;
-    m_focusAutoContinue = value;
-    m_defaults.setBool(u"focusAutoContinue"_s, m_focusAutoContinue);
-    Q_EMIT focusAutoContinueChanged();
-    Q_EMIT changed();
+    assign(m_focusAutoContinue, value, u"focusAutoContinue"_s, &AppSettings::focusAutoContinueChanged);
 }
 
 void AppSettings::setFocusSound(bool value)
 {
-    if (m_focusSound == value)
-        return;
-    m_focusSound = value;
-    m_defaults.setBool(u"focusSound"_s, m_focusSound);
-    Q_EMIT focusSoundChanged();
-    Q_EMIT changed();
+    assign(m_focusSound, value, u"focusSound"_s, &AppSettings::focusSoundChanged);
 }
 
 void AppSettings::setFocusTask(const QString &value)
@@ -740,22 +505,12 @@ void AppSettings::setFocusTask(const QString &value)
 
 void AppSettings::setDemoMode(bool value)
 {
-    if (m_demoMode == value)
-        return;
-    m_demoMode = value;
-    m_defaults.setBool(u"demoMode"_s, m_demoMode);
-    Q_EMIT demoModeChanged();
-    Q_EMIT changed();
+    assign(m_demoMode, value, u"demoMode"_s, &AppSettings::demoModeChanged);
 }
 
 void AppSettings::setOnboarded(bool value)
 {
-    if (m_onboarded == value)
-        return;
-    m_onboarded = value;
-    m_defaults.setBool(u"onboarded"_s, m_onboarded);
-    Q_EMIT onboardedChanged();
-    Q_EMIT changed();
+    assign(m_onboarded, value, u"onboarded"_s, &AppSettings::onboardedChanged);
 }
 
 QList<IslandPage> AppSettings::enabledPages() const

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class LoginItem;
 class UserDefaults;
@@ -465,6 +466,29 @@ Q_SIGNALS:
     void launchAtLoginChanged();
 
 private:
+    // The common path of a plain setter: nothing when the value is unchanged;
+    // otherwise store it, write it under `key`, then announce it.
+    template<typename T>
+    void assign(T &field, const T &value, const QString &key, void (AppSettings::*notify)())
+    {
+        if (field == value)
+            return;
+        field = value;
+        persist(key, field);
+        Q_EMIT(this->*notify)();
+        Q_EMIT changed();
+    }
+    void persist(const QString &key, bool value);
+    void persist(const QString &key, qint64 value);
+    void persist(const QString &key, double value);
+    void persist(const QString &key, const QString &value);
+    template<typename E>
+        requires std::is_enum_v<E>
+    void persist(const QString &key, E value)
+    {
+        persist(key, caseName(value));
+    }
+
     UserDefaults &m_defaults;
     Environment m_environment;
     std::unique_ptr<LoginItem> m_loginItem;
