@@ -34,7 +34,8 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@bench/run $(BUILD)-bench
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_BUILD_FUZZ=ON -DORVO_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 
