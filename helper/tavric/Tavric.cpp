@@ -5,7 +5,7 @@
 #include "LineReader.h"
 #include "NowPlayingInfo.h"
 #include "StateLine.h"
-#include "framework/NowPlayingFramework.h"
+#include "framework/FrameworkApi.h"
 #include "notify/NotificationCentre.h"
 
 #include <QCoreApplication>
@@ -27,20 +27,8 @@ namespace {
 
 using namespace tavric;
 
-struct Framework
-{
-    NPGetNowPlayingInfoFn getInfo = nullptr;
-    NPRegisterForNotificationsFn registerForNotifications = nullptr;
-    NPGetIsPlayingFn isPlaying = nullptr;
-    NPGetClientFn getClient = nullptr;
-    NPSendCommandFn sendCommand = nullptr;
-    NPSetElapsedTimeFn setElapsed = nullptr;
-    NPClientGetStringFn clientBundle = nullptr;
-    NPClientGetStringFn clientParentBundle = nullptr;
-    NPClientGetStringFn clientName = nullptr;
-};
 
-Framework gFramework;
+FrameworkApi gFramework;
 bool gLoaded = false;
 StateLine gStateLine; // holds the last sent artwork identifier
 bool gExitAfterEmit = false;
@@ -104,12 +92,6 @@ QString frameworkPath()
         + QLatin1StringView(NP_FRAMEWORK_FILE_NAME);
 }
 
-template<typename Function>
-Function lookUp(void *handle, const char *name)
-{
-    return reinterpret_cast<Function>(dlsym(handle, name));
-}
-
 bool orvo_load()
 {
     if (gLoaded)
@@ -120,18 +102,8 @@ bool orvo_load()
     void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return false;
-    Framework f;
-    f.getInfo = lookUp<NPGetNowPlayingInfoFn>(handle, NP_SYM_GET_INFO);
-    f.registerForNotifications = lookUp<NPRegisterForNotificationsFn>(handle, NP_SYM_REGISTER);
-    f.isPlaying = lookUp<NPGetIsPlayingFn>(handle, NP_SYM_IS_PLAYING);
-    f.getClient = lookUp<NPGetClientFn>(handle, NP_SYM_GET_CLIENT);
-    f.sendCommand = lookUp<NPSendCommandFn>(handle, NP_SYM_SEND_COMMAND);
-    f.setElapsed = lookUp<NPSetElapsedTimeFn>(handle, NP_SYM_SET_ELAPSED);
-    f.clientBundle = lookUp<NPClientGetStringFn>(handle, NP_SYM_CLIENT_BUNDLE);
-    f.clientParentBundle = lookUp<NPClientGetStringFn>(handle, NP_SYM_CLIENT_PARENT_BUNDLE);
-    f.clientName = lookUp<NPClientGetStringFn>(handle, NP_SYM_CLIENT_NAME);
-    gFramework = f;
-    gLoaded = f.getInfo && f.registerForNotifications;
+    gFramework = FrameworkApi::resolve([handle](const char *name) { return dlsym(handle, name); });
+    gLoaded = gFramework.hasRequired();
     return gLoaded;
 }
 

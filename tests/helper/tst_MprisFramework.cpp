@@ -5,7 +5,7 @@
 #include "FakeMprisPlayer.h"
 #include "HelperChild.h"
 #include "NowPlayingInfo.h"
-#include "framework/NowPlayingFramework.h"
+#include "framework/FrameworkApi.h"
 #include "mpris/ArtworkLoader.h"
 #include "notify/NotificationCentre.h"
 
@@ -25,18 +25,7 @@ using tavric::NowPlayingInfo;
 
 namespace {
 
-struct Api
-{
-    NPGetNowPlayingInfoFn getInfo = nullptr;
-    NPRegisterForNotificationsFn registerForNotifications = nullptr;
-    NPGetIsPlayingFn isPlaying = nullptr;
-    NPGetClientFn getClient = nullptr;
-    NPSendCommandFn sendCommand = nullptr;
-    NPSetElapsedTimeFn setElapsed = nullptr;
-    NPClientGetStringFn clientBundle = nullptr;
-    NPClientGetStringFn clientParentBundle = nullptr;
-    NPClientGetStringFn clientName = nullptr;
-};
+using Api = FrameworkApi;
 
 NPQueue mainQueue{[](NPQueue *, void (*work)(void *), void *context) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), [work, context] { work(context); }, Qt::QueuedConnection);
@@ -141,7 +130,7 @@ class TestMprisFramework : public QObject
             Api *api;
             bool arrived = false;
             Client client;
-        } answer{&api};
+        } answer{&api, false, {}};
         api.getClient(&mainQueue, [](void *context, NPClient *client) {
             auto *a = static_cast<Answer *>(context);
             a->arrived = true;
@@ -167,15 +156,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(library.load(), qPrintable(library.errorString()));
-        api.getInfo = reinterpret_cast<NPGetNowPlayingInfoFn>(library.resolve(NP_SYM_GET_INFO));
-        api.registerForNotifications = reinterpret_cast<NPRegisterForNotificationsFn>(library.resolve(NP_SYM_REGISTER));
-        api.isPlaying = reinterpret_cast<NPGetIsPlayingFn>(library.resolve(NP_SYM_IS_PLAYING));
-        api.getClient = reinterpret_cast<NPGetClientFn>(library.resolve(NP_SYM_GET_CLIENT));
-        api.sendCommand = reinterpret_cast<NPSendCommandFn>(library.resolve(NP_SYM_SEND_COMMAND));
-        api.setElapsed = reinterpret_cast<NPSetElapsedTimeFn>(library.resolve(NP_SYM_SET_ELAPSED));
-        api.clientBundle = reinterpret_cast<NPClientGetStringFn>(library.resolve(NP_SYM_CLIENT_BUNDLE));
-        api.clientParentBundle = reinterpret_cast<NPClientGetStringFn>(library.resolve(NP_SYM_CLIENT_PARENT_BUNDLE));
-        api.clientName = reinterpret_cast<NPClientGetStringFn>(library.resolve(NP_SYM_CLIENT_NAME));
+        api = FrameworkApi::resolve([this](const char *name) { return library.resolve(name); });
         QVERIFY(api.getInfo && api.registerForNotifications && api.isPlaying && api.getClient && api.sendCommand
                 && api.setElapsed && api.clientBundle && api.clientParentBundle && api.clientName);
         QVERIFY(!readInfo().has_value()); // no player on the private bus yet
