@@ -20,7 +20,7 @@ class SystemConnectivity final : public Connectivity
 public:
     SystemConnectivity()
     {
-        if (!QNetworkInformation::load(QNetworkInformation::Feature::Reachability))
+        if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
             return;
         connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
                 &Connectivity::onlineChanged);

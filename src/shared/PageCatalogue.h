@@ -38,5 +38,6 @@ public:
     static PageCatalogue *create(QQmlEngine *, QJSEngine *);
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the one instance from create().
+    PageCatalogue() = default;
 };

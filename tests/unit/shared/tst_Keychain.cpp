@@ -149,8 +149,7 @@ private slots:
         const auto present = [] {
             return QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s).value();
         };
-        QTest::qWaitFor(present, 10000);
-        if (!present())
+        if (!QTest::qWaitFor(present, 10000))
             QSKIP("gnome-keyring-daemon does not serve the Secret Service here");
 
         SecretServiceStore store(QString::fromUtf16(Keychain::serviceName));
