@@ -164,6 +164,11 @@ void AppSettings::persist(const QString &key, const QString &value)
     m_defaults.setString(key, value);
 }
 
+void AppSettings::persist(const QString &key, const QStringList &value)
+{
+    m_defaults.setStringList(key, value);
+}
+
 void AppSettings::setOpenMode(OpenMode value)
 {
     assign(m_openMode, value, u"openMode"_s, &AppSettings::openModeChanged);
@@ -270,12 +275,7 @@ void AppSettings::setWeatherMode(WeatherLocationMode value)
 
 void AppSettings::setCityName(const QString &value)
 {
-    if (m_cityName == value)
-        return;
-    m_cityName = value;
-    m_defaults.setString(u"cityName"_s, m_cityName);
-    Q_EMIT cityNameChanged();
-    Q_EMIT changed();
+    assign(m_cityName, value, u"cityName"_s, &AppSettings::cityNameChanged);
 }
 
 void AppSettings::setCityLatitude(double value)
@@ -445,12 +445,7 @@ void AppSettings::setDropZones(bool value)
 
 void AppSettings::setHiddenCalendars(const QStringList &value)
 {
-    if (m_hiddenCalendars == value)
-        return;
-    m_hiddenCalendars = value;
-    m_defaults.setStringList(u"hiddenCalendars"_s, m_hiddenCalendars);
-    Q_EMIT hiddenCalendarsChanged();
-    Q_EMIT changed();
+    assign(m_hiddenCalendars, value, u"hiddenCalendars"_s, &AppSettings::hiddenCalendarsChanged);
 }
 
 void AppSettings::setShowAllDayEvents(bool value)
@@ -495,12 +490,7 @@ void AppSettings::setFocusSound(bool value)
 
 void AppSettings::setFocusTask(const QString &value)
 {
-    if (m_focusTask == value)
-        return;
-    m_focusTask = value;
-    m_defaults.setString(u"focusTask"_s, m_focusTask);
-    Q_EMIT focusTaskChanged();
-    Q_EMIT changed();
+    assign(m_focusTask, value, u"focusTask"_s, &AppSettings::focusTaskChanged);
 }
 
 void AppSettings::setDemoMode(bool value)

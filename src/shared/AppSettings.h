@@ -482,6 +482,7 @@ private:
     void persist(const QString &key, qint64 value);
     void persist(const QString &key, double value);
     void persist(const QString &key, const QString &value);
+    void persist(const QString &key, const QStringList &value);
     template<typename E>
         requires std::is_enum_v<E>
     void persist(const QString &key, E value)
