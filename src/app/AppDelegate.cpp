@@ -14,15 +14,11 @@
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
 #include "shared/PageCatalogue.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
-
-// The focus timer's commands, the usage services' sample alerts and the
-// now-playing helper's stop come with their services: until a service offers
-// the operation (checked at compile time), the command does nothing.
 
 AppDelegate::AppDelegate(Services &services, ScreenList screens, QObject *parent)
     : QObject(parent)
@@ -98,10 +94,7 @@ void AppDelegate::applicationWillTerminate()
 {
     // Stop the now-playing helper so that it is not restarted; nothing else
     // is stopped by hand.
-    [](auto &service) {
-        if constexpr (requires { service.stop(); })
-            service.stop();
-    }(*m_services.nowPlaying());
+    m_services.nowPlaying()->stop();
 }
 
 void AppDelegate::openUrls(const QStringList &urls)
@@ -177,42 +170,27 @@ bool AppDelegate::isFocusPaused() const
 
 void AppDelegate::startFocus()
 {
-    [](auto &service) {
-        if constexpr (requires { service.start(std::nullopt); })
-            service.start(std::nullopt);
-    }(*m_services.focus());
+    m_services.focus()->start(std::nullopt);
 }
 
 void AppDelegate::pauseFocus()
 {
-    [](auto &service) {
-        if constexpr (requires { service.pause(); })
-            service.pause();
-    }(*m_services.focus());
+    m_services.focus()->pause();
 }
 
 void AppDelegate::resumeFocus()
 {
-    [](auto &service) {
-        if constexpr (requires { service.resume(); })
-            service.resume();
-    }(*m_services.focus());
+    m_services.focus()->resume();
 }
 
 void AppDelegate::skipFocusPhase()
 {
-    [](auto &service) {
-        if constexpr (requires { service.completePhase(false); })
-            service.completePhase(false);
-    }(*m_services.focus());
+    m_services.focus()->completePhase(false);
 }
 
 void AppDelegate::stopFocus()
 {
-    [](auto &service) {
-        if constexpr (requires { service.stop(); })
-            service.stop();
-    }(*m_services.focus());
+    m_services.focus()->stop();
 }
 
 void AppDelegate::showDemo(Demo demo)
@@ -246,17 +224,11 @@ void AppDelegate::showDemo(Demo demo)
         break;
     }
     case Demo::Claude: {
-        [](auto &service) {
-            if constexpr (requires { service.testAlert(); })
-                service.testAlert();
-        }(*m_services.claude());
+        m_services.claude()->testAlert();
         break;
     }
     case Demo::Codex: {
-        [](auto &service) {
-            if constexpr (requires { service.testAlert(); })
-                service.testAlert();
-        }(*m_services.codex());
+        m_services.codex()->testAlert();
         break;
     }
     case Demo::Slack: {

@@ -6,7 +6,7 @@
 #include "platform/SingleInstance.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

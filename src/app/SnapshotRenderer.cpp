@@ -11,7 +11,7 @@
 #include "settings/SettingsPane.h"
 #include "shared/Clock.h"
 #include "shared/OrvoQml.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 #include "shared/UserDefaults.h"
 
 #include <QApplication>

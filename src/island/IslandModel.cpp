@@ -4,7 +4,7 @@
 #include "shared/EventBus.h"
 #include "shared/IslandEvent.h"
 #include "shared/Log.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 
 #include <QPointer>
 

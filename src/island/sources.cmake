@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/views/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/pages/sources.cmake)
 
 # pointer, scroll gestures and file drags
 list(APPEND ORVO_SOURCES

@@ -3,3 +3,4 @@ list(APPEND ORVO_SOURCES
     settings/SettingsRouter.h settings/SettingsRouter.cpp
     settings/SettingsWindowController.h settings/SettingsWindowController.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/panes/sources.cmake)

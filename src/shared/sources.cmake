@@ -10,7 +10,6 @@ list(APPEND ORVO_SOURCES
     shared/EventBus.h shared/EventBus.cpp
     shared/Format.h shared/Format.cpp
     shared/Published.h
-    shared/Services.h shared/Services.cpp
     shared/LimitAlerts.h shared/LimitAlerts.cpp
     shared/SystemNotifier.h shared/SystemNotifier.cpp
     shared/SecretStore.h

@@ -5,7 +5,7 @@
 #include "platform/IslandPanel.h"
 #include "platform/X11PointerSource.h"
 #include "shared/AppSettings.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 #include "shared/UserDefaults.h"
 
 #include <QApplication>

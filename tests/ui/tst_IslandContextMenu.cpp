@@ -1,7 +1,7 @@
 #include "island/IslandModel.h"
 #include "island/views/IslandContextMenu.h"
 #include "shared/AppSettings.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 #include "shared/UserDefaults.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "island/IslandModel.h"
 #include "island/views/IslandShape.h"
 #include "shared/AppSettings.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 #include "shared/UserDefaults.h"
 
 #include <QQuickItem>

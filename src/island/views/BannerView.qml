@@ -271,8 +271,7 @@ Item {
                 text: "Rejoindre"
                 prominent: true
                 onClicked: {
-                    if (typeof Services.calendar.join === "function")
-                        Services.calendar.join(view.payload.id)
+                    Services.calendar.join(view.payload.id)
                     view.model.dismissTransient()
                 }
             }

@@ -1,6 +1,7 @@
 #include "CalendarService.h"
 
 #include "shared/Clock.h"
+#include "shared/Log.h"
 #include "shared/Published.h"
 
 CalendarService::CalendarService(QObject *parent)
@@ -102,4 +103,9 @@ QVariantList CalendarService::calendarValues() const
 QVariant CalendarService::nextEventValue() const
 {
     return Published::toVariant(nextEvent());
+}
+
+void CalendarService::join(const QString &)
+{
+    qCInfo(lcServices) << "meeting links not available yet: join ignored";
 }

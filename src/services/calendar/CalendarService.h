@@ -50,6 +50,9 @@ public:
     // Three demo events today and one demo calendar; `now` is left alone.
     virtual void applyDemo();
 
+    // Opens the meeting link of the event `id` (the reminder banner's button).
+    Q_INVOKABLE void join(const QString &id);
+
     void setAccess(Access access);
     void setEvents(const QList<CalendarEvent> &events);
     void setCalendars(const QList<CalendarInfo> &calendars);

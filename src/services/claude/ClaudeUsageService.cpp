@@ -1,6 +1,7 @@
 #include "ClaudeUsageService.h"
 
 #include "shared/Clock.h"
+#include "shared/Log.h"
 #include "shared/Published.h"
 
 ClaudeUsageService::ClaudeUsageService(QObject *parent)
@@ -64,4 +65,9 @@ void ClaudeUsageService::setClaudeCodeDetected(bool detected)
 QVariant ClaudeUsageService::usageValue() const
 {
     return Published::toVariant(m_usage);
+}
+
+void ClaudeUsageService::testAlert()
+{
+    qCInfo(lcServices) << "Claude usage alerts not available yet: test alert ignored";
 }

@@ -37,6 +37,9 @@ public:
     // Demo usage: 42 % of five hours, 31 % of the week, 12 % of the Opus week.
     virtual void applyDemo();
 
+    // A sample five-hour alert through the normal alert path.
+    Q_INVOKABLE void testAlert();
+
     void setUsage(const std::optional<ClaudeUsage> &usage);
     void setStatus(const ClaudeStatus &status);
     void setPlan(const std::optional<QString> &plan);

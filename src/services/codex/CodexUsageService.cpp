@@ -1,6 +1,7 @@
 #include "CodexUsageService.h"
 
 #include "shared/Clock.h"
+#include "shared/Log.h"
 #include "shared/Published.h"
 
 CodexUsageService::CodexUsageService(QObject *parent)
@@ -55,4 +56,9 @@ void CodexUsageService::setDetected(bool detected)
 QVariant CodexUsageService::usageValue() const
 {
     return Published::toVariant(m_usage);
+}
+
+void CodexUsageService::testAlert()
+{
+    qCInfo(lcServices) << "Codex usage alerts not available yet: test alert ignored";
 }

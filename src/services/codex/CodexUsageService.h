@@ -34,6 +34,9 @@ public:
     // Demo usage: 23 % of five hours, 48 % of the week, plan "plus".
     virtual void applyDemo();
 
+    // A sample five-hour alert through the normal alert path.
+    Q_INVOKABLE void testAlert();
+
     void setUsage(const std::optional<CodexUsage> &usage);
     void setStatus(const ClaudeStatus &status);
     void setDetected(bool detected);

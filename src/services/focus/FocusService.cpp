@@ -1,6 +1,7 @@
 #include "FocusService.h"
 
 #include "shared/Clock.h"
+#include "shared/Log.h"
 #include "shared/Published.h"
 
 #include <algorithm>
@@ -58,3 +59,29 @@ ORVO_FOCUS_SETTER(const QDateTime &, setTick, m_tick, tickChanged)
 ORVO_FOCUS_SETTER(const QString &, setTaskText, m_task, taskChanged)
 
 #undef ORVO_FOCUS_SETTER
+
+// The timer itself is not built yet: the operations only say so.
+void FocusService::start(std::optional<int>)
+{
+    qCInfo(lcServices) << "focus timer not available yet: start ignored";
+}
+
+void FocusService::pause()
+{
+    qCInfo(lcServices) << "focus timer not available yet: pause ignored";
+}
+
+void FocusService::resume()
+{
+    qCInfo(lcServices) << "focus timer not available yet: resume ignored";
+}
+
+void FocusService::completePhase(bool)
+{
+    qCInfo(lcServices) << "focus timer not available yet: skip ignored";
+}
+
+void FocusService::stop()
+{
+    qCInfo(lcServices) << "focus timer not available yet: stop ignored";
+}

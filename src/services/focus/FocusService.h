@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtQmlIntegration>
 
+#include <optional>
+
 // Focus sessions with breaks. It has no start step: its timer runs only while
 // a session is under way. Lives on the main thread.
 class FocusService : public QObject
@@ -51,6 +53,14 @@ public:
     // A focus session about seven minutes before its end, frozen: no timer,
     // no noise. The sample task is shown, not stored in the user's settings.
     virtual void applyDemo();
+
+    // The run's operations (focus page, focus pane, URL commands).
+    // `minutes` overrides the focus length of the run's sessions.
+    Q_INVOKABLE void start(std::optional<int> minutes = std::nullopt);
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void resume();
+    Q_INVOKABLE void completePhase(bool playSound);
+    Q_INVOKABLE void stop();
 
     void setPhase(Phase phase);
     void setIsPaused(bool paused);

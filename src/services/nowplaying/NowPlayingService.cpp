@@ -3,6 +3,7 @@
 #include "design/DemoArt.h"
 
 #include "shared/Clock.h"
+#include "shared/Log.h"
 #include "shared/Published.h"
 
 NowPlayingService::NowPlayingService(QObject *parent)
@@ -73,4 +74,9 @@ void NowPlayingService::setBackend(Backend backend)
 QVariant NowPlayingService::itemValue() const
 {
     return Published::toVariant(m_item);
+}
+
+void NowPlayingService::stop()
+{
+    // Nothing runs yet: the helper bridge and the scripting poll come later.
 }

@@ -43,6 +43,10 @@ public:
     // The demo track; starts nothing, posts nothing.
     virtual void applyDemo();
 
+    // At termination: the helper is stopped (no restart follows) and the
+    // scripting poll ends.
+    void stop();
+
     void setItem(const std::optional<NowPlayingItem> &item);
     // Every assignment (also of none) moves artworkID on by one.
     void setArtwork(const QImage &artwork);

@@ -6,7 +6,7 @@
 #include "platform/IslandPanel.h"
 #include "settings/SettingsWindowController.h"
 #include "shared/AppSettings.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 #include "island/IslandModel.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 #include "shared/UserDefaults.h"
 
 #include <QTemporaryDir>

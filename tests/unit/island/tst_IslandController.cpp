@@ -4,7 +4,7 @@
 #include "island/IslandModel.h"
 #include "platform/IslandPanel.h"
 #include "shared/AppSettings.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 
 #include <QStandardPaths>
 #include <QTest>

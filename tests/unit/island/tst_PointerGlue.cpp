@@ -5,7 +5,7 @@
 #include "island/IslandPanelInput.h"
 #include "platform/IslandPanel.h"
 #include "shared/AppSettings.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 #include "shared/UserDefaults.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "fakes/ManualClock.h"
-#include "shared/Services.h"
+#include "services/Services.h"
 #include "shared/UserDefaults.h"
 
 #include <QQmlComponent>

@@ -1,0 +1,3 @@
+list(APPEND ORVO_SOURCES
+    services/focus/FocusService.h services/focus/FocusService.cpp
+)

@@ -1,0 +1,4 @@
+list(APPEND ORVO_SOURCES
+    services/nowplaying/NowPlayingItem.h
+    services/nowplaying/NowPlayingService.h services/nowplaying/NowPlayingService.cpp
+)

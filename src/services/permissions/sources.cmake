@@ -1,0 +1,3 @@
+list(APPEND ORVO_SOURCES
+    services/permissions/PermissionsCenter.h services/permissions/PermissionsCenter.cpp
+)

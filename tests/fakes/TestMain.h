@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
+
+// One test executable for several test classes of one area: every class
+// runs (each with its own init and cleanup), and the executable fails when
+// any of them fails. Keeps the number of executables (and links) small.
+//
+//   ORVO_TEST_MAIN(QCoreApplication, TestPowerService, TestPowerProvider)
+#define ORVO_TEST_MAIN(AppType, ...)                                                       \
+    int main(int argc, char **argv)                                                        \
+    {                                                                                      \
+        AppType app(argc, argv);                                                           \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                         \
+        return orvoRunTests<__VA_ARGS__>(argc, argv);                                      \
+    }
+
+template<typename... Tests>
+int orvoRunTests(int argc, char **argv)
+{
+    int failed = 0;
+    (
+        [&] {
+            Tests test;
+            failed += QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
+        }(),
+        ...);
+    return failed;
+}
