@@ -1,5 +1,6 @@
 #include "FocusPageRules.h"
 
+#include "shared/Clock.h"
 #include "shared/Format.h"
 
 #include <algorithm>
@@ -47,6 +48,11 @@ QString FocusPageRules::subtitle(bool isBreak, bool isPaused, int session, doubl
     if (isPaused)
         text += u" · en pause"_s;
     return text;
+}
+
+QDateTime FocusPageRules::clockAt(const QDateTime &, bool)
+{
+    return Clock::shared().now();
 }
 
 QString FocusPageRules::plan(qint64 sessions, qint64 breakMinutes)

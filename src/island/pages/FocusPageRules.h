@@ -24,6 +24,9 @@ public:
     // session count when above 1, else 1.
     Q_INVOKABLE static QString subtitle(bool isBreak, bool isPaused, int session, double remaining,
                                         qint64 sessionsSetting, const QDateTime &now);
+    // The clock now; its arguments are what the caller redraws on (the
+    // service's tick and hold), so that a binding reads the clock again.
+    Q_INVOKABLE static QDateTime clockAt(const QDateTime &tick, bool isPaused);
     // The plan of a run, settings as stored: "3 × · pause 5 min".
     Q_INVOKABLE static QString plan(qint64 sessions, qint64 breakMinutes);
     // The elapsed time of the phase ("m:ss"), and the time left ("-m:ss").

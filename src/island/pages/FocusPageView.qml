@@ -10,11 +10,13 @@ Item {
     id: page
 
     property IslandModel model
-    readonly property FocusService focus: Services.focus
+    readonly property FocusService service: Services.focus
     readonly property AppSettings settings: Services.settings
-    readonly property bool isBreak: focus.phase === FocusService.Pause
+    readonly property bool isBreak: service.phase === FocusService.Pause
     readonly property color tint: IslandViewRules.focusTint(isBreak)
     readonly property bool editing: setup.item ? setup.item.editing : false
+    // The clock at each redraw: read again whenever the service changes.
+    readonly property var clockNow: FocusPageRules.clockAt(page.service.tick, page.service.isPaused)
 
     implicitWidth: 480
     implicitHeight: Math.max(running.implicitHeight, setup.implicitHeight) + 2
@@ -24,7 +26,7 @@ Item {
             setup.item.leaveField()
         if (page.model)
             page.model.isEditingText = false
-        page.focus.start()
+        page.service.start()
     }
 
     onEditingChanged: if (page.model) page.model.isEditingText = editing
@@ -33,7 +35,7 @@ Item {
     Loader {
         id: running
         objectName: "running"
-        active: page.focus.phase !== FocusService.Idle
+        active: page.service.phase !== FocusService.Idle
         y: 2
         width: parent.width
         sourceComponent: runningView
@@ -41,7 +43,7 @@ Item {
     Loader {
         id: setup
         objectName: "setup"
-        active: page.focus.phase === FocusService.Idle
+        active: page.service.phase === FocusService.Idle
         y: 2
         width: parent.width
         sourceComponent: setupView
@@ -61,7 +63,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     ProgressRing {
                         anchors.fill: parent
-                        progress: page.focus.progress
+                        progress: page.service.progress
                         lineWidth: 5
                         color: page.tint
                         track: Qt.rgba(1, 1, 1, 0.14)
@@ -76,12 +78,12 @@ Item {
                 Column {
                     id: texts
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 58 - 14 - 14 - noise.width - 6
+                    width: parent.width - 58 - noise.width - 6 - 3 * parent.spacing
                     spacing: 3
                     Text {
                         objectName: "title"
                         width: parent.width
-                        text: FocusPageRules.title(page.isBreak, page.focus.task)
+                        text: FocusPageRules.title(page.isBreak, page.service.task)
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -101,9 +103,9 @@ Item {
                         MonoDigitText {
                             objectName: "subtitle"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: FocusPageRules.subtitle(page.isBreak, page.focus.isPaused, page.focus.session,
-                                                          page.focus.remaining, page.settings.focusSessions,
-                                                          page.focus.tick, IslandViewRules.now())
+                            text: FocusPageRules.subtitle(page.isBreak, page.service.isPaused, page.service.session,
+                                                          page.service.remaining, page.settings.focusSessions,
+                                                          page.clockNow)
                             font.pixelSize: 12
                             color: Color.secondaryOnBlack
                         }
@@ -122,7 +124,7 @@ Item {
                                                                     : "Bruit de fond pour se concentrer"
                     Controls.ToolTip.visible: hovered
                     Controls.ToolTip.delay: 800
-                    onClicked: page.focus.toggleNoise()
+                    onClicked: page.service.toggleNoise()
                 }
             }
 
@@ -133,7 +135,7 @@ Item {
                     id: elapsed
                     objectName: "elapsed"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: FocusPageRules.elapsedText(page.focus.phaseDuration, page.focus.remaining)
+                    text: FocusPageRules.elapsedText(page.service.phaseDuration, page.service.remaining)
                     font.pixelSize: 10
                     font.weight: Font.Medium
                     color: Color.secondaryOnBlack
@@ -151,7 +153,7 @@ Item {
                         objectName: "fill"
                         height: 5
                         radius: 2.5
-                        width: FocusPageRules.fillWidth(bar.width, page.focus.progress)
+                        width: FocusPageRules.fillWidth(bar.width, page.service.progress)
                         color: page.tint
                     }
                 }
@@ -159,7 +161,7 @@ Item {
                     objectName: "left"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: FocusPageRules.remainingText(page.focus.remaining)
+                    text: FocusPageRules.remainingText(page.service.remaining)
                     font.pixelSize: 10
                     font.weight: Font.Medium
                     color: Color.secondaryOnBlack
@@ -179,18 +181,18 @@ Item {
                     Controls.ToolTip.text: "Arrêter"
                     Controls.ToolTip.visible: hovered
                     Controls.ToolTip.delay: 800
-                    onClicked: page.focus.stop()
+                    onClicked: page.service.stop()
                 }
                 IslandButton {
                     objectName: "hold"
                     anchors.verticalCenter: parent.verticalCenter
                     size: 42
-                    symbol: page.focus.isPaused ? "play.fill" : "pause.fill"
+                    symbol: page.service.isPaused ? "play.fill" : "pause.fill"
                     symbolSize: 24
-                    Controls.ToolTip.text: page.focus.isPaused ? "Reprendre" : "Pause"
+                    Controls.ToolTip.text: page.service.isPaused ? "Reprendre" : "Pause"
                     Controls.ToolTip.visible: hovered
                     Controls.ToolTip.delay: 800
-                    onClicked: page.focus.isPaused ? page.focus.resume() : page.focus.pause()
+                    onClicked: page.service.isPaused ? page.service.resume() : page.service.pause()
                 }
                 IslandButton {
                     objectName: "skip"
@@ -202,7 +204,7 @@ Item {
                     Controls.ToolTip.text: page.isBreak ? "Passer la pause" : "Terminer cette session"
                     Controls.ToolTip.visible: hovered
                     Controls.ToolTip.delay: 800
-                    onClicked: page.focus.completePhase(false)
+                    onClicked: page.service.completePhase(false)
                 }
             }
         }
@@ -243,7 +245,7 @@ Item {
                         objectName: "task"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - brain.width - 10
-                        text: page.focus.task
+                        text: page.service.task
                         font.family: Fonts.ui
                         font.pixelSize: 14
                         font.weight: Font.Medium
@@ -251,7 +253,7 @@ Item {
                         selectionColor: Color.systemBlueDark
                         selectByMouse: true
                         clip: true
-                        onTextEdited: page.focus.task = text
+                        onTextEdited: page.service.task = text
                         onAccepted: page.startRun()
                         Keys.onEscapePressed: focus = false
                         Text {
@@ -291,7 +293,7 @@ Item {
                     }
                 }
                 Item {
-                    width: Math.max(6, parent.width - x - plan.width)
+                    width: Math.max(6, parent.width - x - plan.width - parent.spacing)
                     height: 1
                 }
                 Text {
@@ -338,6 +340,8 @@ Item {
                     radius: height / 2
                     color: Color.systemBlueDark
                 }
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 onClicked: page.startRun()
             }
         }
