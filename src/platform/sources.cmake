@@ -22,3 +22,10 @@ list(APPEND ORVO_SOURCES
     platform/DesktopApps.h platform/DesktopApps.cpp
     platform/LoginItem.h platform/LoginItem.cpp
 )
+
+# Alert sounds from the desktop's sound theme.
+pkg_check_modules(ORVO_CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+list(APPEND ORVO_SOURCES
+    platform/SystemSounds.h platform/SystemSounds.cpp
+)
+list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_CANBERRA)

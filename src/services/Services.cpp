@@ -20,13 +20,20 @@
 
 namespace {
 
-// Takes the given service, or makes a new one, and hands it to the container.
+// Takes the given service, or makes a new one with `make`, and hands it to
+// the container.
+template<typename Service, typename Make>
+Service *adopt(std::unique_ptr<Service> &given, QObject *owner, Make make)
+{
+    Service *service = given ? given.release() : make();
+    service->setParent(owner);
+    return service;
+}
+
 template<typename Service>
 Service *adopt(std::unique_ptr<Service> &given, QObject *owner)
 {
-    Service *service = given ? given.release() : new Service;
-    service->setParent(owner);
-    return service;
+    return adopt(given, owner, [] { return new Service; });
 }
 
 QPointer<Services> qmlInstance;
@@ -48,7 +55,7 @@ Services::Services(AppSettings &settings, Parts parts, QObject *parent)
     , m_slack(adopt(parts.slack, this))
     , m_shelf(adopt(parts.shelf, this))
     , m_calendar(adopt(parts.calendar, this))
-    , m_focus(adopt(parts.focus, this))
+    , m_focus(adopt(parts.focus, this, [&settings] { return new FocusService(settings); }))
     , m_permissions(adopt(parts.permissions, this))
 {
 }

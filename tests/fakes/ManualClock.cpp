@@ -1,5 +1,6 @@
 #include "ManualClock.h"
 
+#include <algorithm>
 #include <QMutexLocker>
 
 ManualClock::ManualClock(QDateTime start)
@@ -83,7 +84,9 @@ void ManualClock::advance(std::chrono::milliseconds delta)
             auto first = m_scheduled.begin();
             if (first == m_scheduled.end() || first->first.dueMs > target)
                 break;
-            m_nowMs = first->first.dueMs;
+            // Overdue work (after a jump of the wall clock) runs at the
+            // current time: the clock never goes back.
+            m_nowMs = std::max(m_nowMs, first->first.dueMs);
             work = std::move(first->second);
             m_scheduled.erase(first);
         }

@@ -1,5 +1,7 @@
 #include "IslandPageViews.h"
 
+#include "shared/Log.h"
+
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +36,10 @@ QQmlComponent *IslandPageViews::component(const QString &name)
     auto *component = new QQmlComponent(m_engine, this);
     component->setData("import Orvo\n" + name.toUtf8() + " {}\n", QUrl(u"qrc:/Orvo/island/views/"_s + name + u"Host.qml"_s));
     if (!component->isReady()) {
+        // A view that exists but does not load is a fault worth a line; a
+        // view the program does not have yet is not.
+        if (!component->errorString().contains(u" is not a type"_s))
+            qCWarning(lcIsland).noquote() << name << u"does not load:"_s << component->errorString().trimmed();
         delete component;
         component = nullptr;
     }

@@ -48,8 +48,9 @@ private:
 class RecordingFocus : public FocusService
 {
 public:
-    explicit RecordingFocus(QStringList &log)
-        : m_log(log)
+    RecordingFocus(QStringList &log, AppSettings &settings)
+        : FocusService(settings)
+        , m_log(log)
     {
     }
     void applyDemo() override { m_log << u"focus.demo"_s; }
@@ -71,7 +72,7 @@ private:
     QStringList &m_log;
 };
 
-Services::Parts recordingParts(QStringList &log)
+Services::Parts recordingParts(QStringList &log, AppSettings &settings)
 {
     Services::Parts parts;
     parts.nowPlaying = std::make_unique<Recording<NowPlayingService>>(log, u"nowPlaying"_s);
@@ -84,7 +85,7 @@ Services::Parts recordingParts(QStringList &log)
     parts.slack = std::make_unique<Recording<SlackService>>(log, u"slack"_s);
     parts.shelf = std::make_unique<Recording<ShelfService>>(log, u"shelf"_s);
     parts.calendar = std::make_unique<Recording<CalendarService>>(log, u"calendar"_s);
-    parts.focus = std::make_unique<RecordingFocus>(log);
+    parts.focus = std::make_unique<RecordingFocus>(log, settings);
     parts.permissions = std::make_unique<RecordingPermissions>(log);
     return parts;
 }
@@ -146,7 +147,7 @@ private slots:
         QFETCH(QStringList, calls);
         m_settings->setDemoMode(demoMode);
         QStringList log;
-        Services services(*m_settings, recordingParts(log));
+        Services services(*m_settings, recordingParts(log, *m_settings));
         QVERIFY(log.isEmpty());
 
         services.start();
