@@ -22,3 +22,6 @@ list(APPEND ORVO_SOURCES
     platform/DesktopApps.h platform/DesktopApps.cpp
     platform/LoginItem.h platform/LoginItem.cpp
 )
+
+# waking from sleep (logind)
+list(APPEND ORVO_SOURCES platform/WakeWatcher.h platform/WakeWatcher.cpp)

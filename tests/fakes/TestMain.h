@@ -19,15 +19,19 @@
         return orvoRunTests<__VA_ARGS__>(argc, argv);                                      \
     }
 
+template<typename Test>
+int orvoRunTest(int argc, char **argv)
+{
+    Test test;
+    return QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
+}
+
+// The classes run in the order given (a comma fold is sequenced); GCC 12
+// refuses a fold over a lambda that names the pack only inside its body.
 template<typename... Tests>
 int orvoRunTests(int argc, char **argv)
 {
     int failed = 0;
-    (
-        [&] {
-            Tests test;
-            failed += QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
-        }(),
-        ...);
+    ((failed += orvoRunTest<Tests>(argc, argv)), ...);
     return failed;
 }
