@@ -4,6 +4,7 @@
 
 #include "fakes/FakeWeatherSources.h"
 #include "fakes/ManualClock.h"
+#include "services/weather/GeoClueLocationSource.h"
 #include "services/weather/WeatherService.h"
 #include "shared/AppSettings.h"
 #include "shared/UserDefaults.h"
@@ -436,9 +437,33 @@ private slots:
     }
 };
 
+// The GeoClue2 source decides the permission from the system bus; here the
+// private bus, without GeoClue, stands for it. (With GeoClue present the
+// answer comes from GeoClue's agent, which no test here can play.)
+class TestGeoClueSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // main() points the system bus at the private bus.
+        QVERIFY(QDBusConnection::systemBus().isConnected());
+    }
+
+    void withoutGeoClueTheLocationIsDenied()
+    {
+        GeoClueLocationSource source;
+        QSignalSpy failures(&source, &LocationSource::failed);
+        QTRY_COMPARE_WITH_TIMEOUT(source.authorization(), Authorization::Denied, 10000);
+        source.requestLocation();
+        QCOMPARE(failures.count(), 1);
+    }
+};
+
 int runWeatherServiceTests(int argc, char **argv)
 {
-    return orvoRunTests<TestWeatherService>(argc, argv);
+    return orvoRunTests<TestWeatherService, TestGeoClueSource>(argc, argv);
 }
 
 #include "tst_WeatherService.moc"
