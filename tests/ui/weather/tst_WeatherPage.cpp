@@ -189,6 +189,17 @@ private slots:
         ViewHarness::save(image, u"weather-"_s + name);
         const QRgb topLeading = image.pixel(30 * 2, 12 * 2);
         const QRgb bottomTrailing = image.pixel(380 * 2, 122 * 2);
+        if (name == u"day") {
+            // Partly cloudy in multicolour: a yellow sun behind the white cloud.
+            bool sun = false;
+            for (int y = 0; y < 40 * 2 && !sun; ++y) {
+                for (int x = 340 * 2; x < 400 * 2 && !sun; ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    sun = qRed(p) > 220 && qGreen(p) > 180 && qBlue(p) < 90;
+                }
+            }
+            QVERIFY(sun);
+        }
         if (name == u"night") {
             // Clear night: dark navy to blue, diagonally.
             QVERIFY2(near(topLeading, QColor(11, 21, 52), 24), qPrintable(describe(topLeading)));
