@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Entry
@@ -145,6 +147,35 @@ const QHash<QString, QString> &table()
 }
 
 } // namespace
+
+QList<Symbol::Layer> Symbol::multicolorLayers(const QString &name)
+{
+    // Sun and bolt yellow, rain blue, clouds and moons white.
+    const QColor sun(255, 214, 10);
+    const QColor rain(100, 190, 255);
+    const QColor white = Qt::white;
+    const Layer cloudHigh{u"cloud"_s, white, 0.8, {0, -0.12}};
+    const Layer drop{u"water_drop"_s, rain, 0.36, {0, 0.3}};
+    if (name == u"sun.max.fill")
+        return {{u"wb_sunny"_s, sun, 1, {}}};
+    if (name == u"cloud.sun.fill")
+        return {{u"wb_sunny"_s, sun, 0.62, {0.2, -0.2}}, {u"cloud"_s, white, 0.8, {-0.06, 0.1}}};
+    if (name == u"cloud.rain.fill")
+        return {cloudHigh, drop};
+    if (name == u"cloud.heavyrain.fill")
+        return {cloudHigh, {u"water_drop"_s, rain, 0.34, {-0.16, 0.3}}, {u"water_drop"_s, rain, 0.34, {0.16, 0.3}}};
+    if (name == u"cloud.drizzle.fill")
+        return {cloudHigh, {u"grain"_s, rain, 0.42, {0, 0.3}}};
+    if (name == u"cloud.sun.rain.fill")
+        return {{u"wb_sunny"_s, sun, 0.5, {0.22, -0.24}}, {u"cloud"_s, white, 0.74, {-0.04, -0.04}},
+                {u"water_drop"_s, rain, 0.32, {-0.04, 0.33}}};
+    if (name == u"cloud.moon.rain.fill")
+        return {{u"dark_mode"_s, white, 0.46, {0.22, -0.24}}, {u"cloud"_s, white, 0.74, {-0.04, -0.04}},
+                {u"water_drop"_s, rain, 0.32, {-0.04, 0.33}}};
+    if (name == u"cloud.bolt.rain.fill")
+        return {cloudHigh, {u"bolt"_s, sun, 0.44, {0, 0.28}}};
+    return {};
+}
 
 QString Symbol::safe(const QString &name, const QString &fallback)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QQmlEngine>
 #include <QString>
 
@@ -17,6 +20,16 @@ class Symbol : public QObject
     QML_SINGLETON
 
 public:
+    // One tinted glyph of a multicolour symbol: its ligature drawn at `scale`
+    // of the symbol's size, its centre moved by `offset` (fractions of the
+    // symbol's frame) from the frame's centre.
+    struct Layer {
+        QString ligature;
+        QColor color;
+        qreal scale = 1;
+        QPointF offset;
+    };
+
     static inline const QString claudeMark = QStringLiteral("orvo.claude");
     static inline const QString codexMark = QStringLiteral("orvo.codex");
 
@@ -29,6 +42,9 @@ public:
     Q_INVOKABLE static QString glyph(const QString &name);
     // Whether `name` is one of the two marks painted by us.
     Q_INVOKABLE static bool isDrawnMark(const QString &name);
+    // The layers of `name` in the multicolour rendering (drawn in order), or
+    // none when the symbol is one glyph in the caller's colour there too.
+    static QList<Layer> multicolorLayers(const QString &name);
     // Every registered glyph name (drawn marks excluded), sorted.
     static QStringList registeredNames();
 

@@ -57,11 +57,24 @@ QPainterPath SymbolImage::glyphPath(const QString &name, qreal size)
 }
 
 void SymbolImage::paint(QPainter *painter, const QRectF &box, const QString &name, qreal size,
-                        const QColor &color, const QColor &ink)
+                        const QColor &color, const QColor &ink, bool multicolor)
 {
     const QSizeF frame = frameFor(name, size);
     const QRectF target(box.center() - QPointF(frame.width() / 2, frame.height() / 2), frame);
-    if (name == Symbol::claudeMark) {
+    const QList<Symbol::Layer> layers = multicolor ? Symbol::multicolorLayers(name) : QList<Symbol::Layer>();
+    if (!layers.isEmpty()) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        for (const Symbol::Layer &layer : layers) {
+            const qreal side = frame.width() * layer.scale;
+            QTransform place;
+            place.translate(target.center().x() + layer.offset.x() * frame.width() - side / 2,
+                            target.center().y() + layer.offset.y() * frame.height() - side / 2);
+            place.scale(side / referenceEm, side / referenceEm);
+            painter->fillPath(place.map(referencePath(layer.ligature)), layer.color);
+        }
+        painter->restore();
+    } else if (name == Symbol::claudeMark) {
         ClawdMascot::paint(painter, target, Color::claude(), ink);
     } else if (name == Symbol::codexMark) {
         CodexLogo::paint(painter, target, Qt::white, ink);
@@ -136,6 +149,15 @@ void SymbolImage::setInk(const QColor &ink)
     update();
 }
 
+void SymbolImage::setMulticolor(bool multicolor)
+{
+    if (m_multicolor == multicolor)
+        return;
+    m_multicolor = multicolor;
+    emit multicolorChanged();
+    update();
+}
+
 void SymbolImage::updateImplicitSize()
 {
     const QSizeF frame = frameFor(m_name, m_size);
@@ -144,5 +166,5 @@ void SymbolImage::updateImplicitSize()
 
 void SymbolImage::paint(QPainter *painter)
 {
-    paint(painter, QRectF(0, 0, width(), height()), m_name, m_size, m_color, m_ink);
+    paint(painter, QRectF(0, 0, width(), height()), m_name, m_size, m_color, m_ink, m_multicolor);
 }

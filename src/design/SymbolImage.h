@@ -18,6 +18,9 @@ class SymbolImage : public QQuickPaintedItem
     Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(QColor ink READ ink WRITE setInk NOTIFY inkChanged)
+    // Draws the symbol's own colours where it has several (weather symbols);
+    // other symbols keep `color`.
+    Q_PROPERTY(bool multicolor READ multicolor WRITE setMulticolor NOTIFY multicolorChanged)
 
 public:
     // The frame a symbol of `size` takes: the marks have their own proportions,
@@ -27,7 +30,7 @@ public:
     static QPainterPath glyphPath(const QString &name, qreal size);
     // Paints the symbol centred in `box`.
     static void paint(QPainter *painter, const QRectF &box, const QString &name, qreal size,
-                      const QColor &color, const QColor &ink);
+                      const QColor &color, const QColor &ink, bool multicolor = false);
     // The symbol as an image for menus: white glyphs, dark ink, in a frame
     // 1.6 × 1.2 times `pointSize`, rendered at twice that in pixels.
     static QImage menuImage(const QString &name, qreal pointSize);
@@ -42,6 +45,8 @@ public:
     void setColor(const QColor &color);
     QColor ink() const { return m_ink; }
     void setInk(const QColor &ink);
+    bool multicolor() const { return m_multicolor; }
+    void setMulticolor(bool multicolor);
 
     void paint(QPainter *painter) override;
 
@@ -50,6 +55,7 @@ signals:
     void sizeChanged();
     void colorChanged();
     void inkChanged();
+    void multicolorChanged();
 
 private:
     void updateImplicitSize();
@@ -58,4 +64,5 @@ private:
     qreal m_size = 14;
     QColor m_color = Qt::white;
     QColor m_ink = Qt::black;
+    bool m_multicolor = false;
 };

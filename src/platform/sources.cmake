@@ -29,3 +29,6 @@ list(APPEND ORVO_SOURCES
     platform/SystemSounds.h platform/SystemSounds.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_CANBERRA)
+
+# waking from sleep (logind)
+list(APPEND ORVO_SOURCES platform/WakeWatcher.h platform/WakeWatcher.cpp)

@@ -25,16 +25,8 @@ WingsLayout {
     readonly property var codexFiveHour: Services.codex.usage ? Services.codex.usage.fiveHour : null
     readonly property var nextEvent: Services.calendar.nextEvent
 
-    // The weather code's symbol comes with the weather pages; without them
-    // the left side stays empty.
     function weatherSymbol(snapshot) {
-        if (!snapshot)
-            return ""
-        try {
-            return WeatherCode.symbol(snapshot.code, snapshot.isDay)
-        } catch (e) {
-            return ""
-        }
+        return snapshot ? WeatherCode.symbol(snapshot.code, snapshot.isDay) : ""
     }
 
     leading: ({
@@ -84,6 +76,7 @@ WingsLayout {
             visible: !!Services.weather.snapshot
             name: view.weatherSymbol(Services.weather.snapshot)
             size: 15
+            multicolor: true
         }
     }
     Component {
