@@ -19,15 +19,17 @@
         return orvoRunTests<__VA_ARGS__>(argc, argv);                                      \
     }
 
+// Runs one test class; 1 when it failed.
+template<typename Test>
+int orvoRunTest(int argc, char **argv)
+{
+    Test test;
+    return QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
+}
+
 template<typename... Tests>
 int orvoRunTests(int argc, char **argv)
 {
-    int failed = 0;
-    (
-        [&] {
-            Tests test;
-            failed += QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
-        }(),
-        ...);
-    return failed;
+    // (GCC 12 rejects a lambda as the operand of the fold.)
+    return (0 + ... + orvoRunTest<Tests>(argc, argv));
 }
