@@ -1,7 +1,9 @@
 // The sound page over an audio service on a scripted sound server: its states
 // rendered offscreen (kept under renders/ for a look), probed where a fault
-// would show, and its controls reaching the service. Then its texts.
+// would show, and its controls reaching the service. Then its texts, and the
+// level bars' clock.
 
+#include "LiveBarsClockTest.h"
 #include "ViewHarness.h"
 #include "fakes/FakeAudioBackend.h"
 #include "fakes/TestMain.h"
@@ -258,6 +260,6 @@ private slots:
     }
 };
 
-ORVO_TEST_MAIN(QGuiApplication, TestSoundPageView, TestSoundPagePresenter)
+ORVO_TEST_MAIN(QGuiApplication, TestSoundPageView, TestSoundPagePresenter, TestLiveBarsClock)
 
 #include "tst_SoundPage.moc"
