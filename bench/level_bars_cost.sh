@@ -4,6 +4,7 @@
 # backend under Xvfb with a compositor, against the same island with the bars
 # off (a still symbol instead). CPU time of the whole process (user + system,
 # in % of one core) and context switches a second, over 20 s after 5 s.
+# BACKEND=opengl measures the default (OpenGL, llvmpipe under Xvfb) instead.
 #   level_bars_cost.sh <build folder>
 set -euo pipefail
 build=$(realpath "${1:-build-bench}")
@@ -53,11 +54,13 @@ settings() { # settings <name> <extra defaults…>: a settings folder in demo mo
 }
 bars=$(settings bars)
 still=$(settings still '"liveBars": {"bool": false}')
-export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software LC_ALL=C.UTF-8
+export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+backend=${BACKEND:-software}
+[ "$backend" = software ] && export QT_QUICK_BACKEND=software
 
 xcompmgr >/dev/null 2>&1 &
 compositor=$!
-echo "music playing, compact activity, software backend; over ${span} s after ${settle} s (Xvfb, xcompmgr)"
+echo "music playing, compact activity, $backend backend; over ${span} s after ${settle} s (Xvfb, xcompmgr)"
 XDG_CONFIG_HOME=$bars measure "orvo, level bars moving" "$build/bin/orvo"
 XDG_CONFIG_HOME=$still measure "orvo, still island (bars off)" "$build/bin/orvo"
 kill "$compositor"
