@@ -8,8 +8,12 @@
 // (system mode is not needed).
 
 #include "fakes/TestMain.h"
+#include "island/IslandModel.h"
+#include "services/Services.h"
 #include "services/audio/AudioService.h"
+#include "shared/AppSettings.h"
 #include "shared/EventBus.h"
+#include "shared/UserDefaults.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -177,6 +181,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(routeEvents().size(), 2, 10000);
         QCOMPARE(currentName(service), u"Alpha"_s);
         QCOMPARE(pactl({u"get-default-sink"_s}).trimmed(), QByteArray("alpha"));
+    }
+
+    // The island shows the volume wings and the output wings for changes
+    // that other programs make on the server.
+    void islandShowsTheChanges()
+    {
+        UserDefaults defaults(m_dir.filePath(u"config/Orvo"_s));
+        AppSettings::Environment env;
+        env.homePath = m_dir.filePath(u"home"_s);
+        env.slackInstalled = [] { return false; };
+        env.autostartDirectory = m_dir.filePath(u"config/autostart"_s);
+        env.program = u"orvo"_s;
+        AppSettings settings(defaults, env);
+        Services::Parts parts;
+        parts.audio = std::make_unique<AudioService>();
+        Services services(settings, std::move(parts));
+        IslandModel model(services);
+        services.audio()->start();
+        QTRY_COMPARE_WITH_TIMEOUT(services.audio()->outputs().size(), 2, 10000);
+        const QString before = pactl({u"get-default-sink"_s}).trimmed() == "alpha" ? u"alpha"_s : u"beta"_s;
+        const QString other = before == u"alpha" ? u"beta"_s : u"alpha"_s;
+        QVERIFY(!model.hasTransient());
+
+        pactl({u"set-sink-volume"_s, before, u"42%"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(model.transientKind(), u"volume"_s, 10000);
+        QCOMPARE(model.transientStyle(), u"wings"_s);
+
+        pactl({u"set-default-sink"_s, other});
+        QTRY_COMPARE_WITH_TIMEOUT(model.transientKind(), u"audioRoute"_s, 10000);
     }
 
     // The server goes away and comes back: no output meanwhile, followed
