@@ -15,10 +15,13 @@
 #include "shared/EventBus.h"
 #include "shared/UserDefaults.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -181,6 +184,25 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(routeEvents().size(), 2, 10000);
         QCOMPARE(currentName(service), u"Alpha"_s);
         QCOMPARE(pactl({u"get-default-sink"_s}).trimmed(), QByteArray("alpha"));
+    }
+
+    // A server that stalls (stopped) holds nothing up: start returns at once
+    // with no output, and the outputs come when the server answers again.
+    void stalledServer()
+    {
+        const auto pid = pid_t(m_server.processId());
+        QVERIFY(pid > 0);
+        ::kill(pid, SIGSTOP);
+        AudioService service;
+        QElapsedTimer timer;
+        timer.start();
+        service.start();
+        service.setVolume(0.5f);
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(service.outputs().isEmpty());
+        ::kill(pid, SIGCONT);
+        QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 10000);
+        QVERIFY(service.current());
     }
 
     // The island shows the volume wings and the output wings for changes

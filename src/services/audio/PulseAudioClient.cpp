@@ -104,11 +104,10 @@ void PulseAudioClient::dropConnection()
     m_context = nullptr;
     pa_context_set_state_callback(context, nullptr, nullptr);
     pa_context_set_subscribe_callback(context, nullptr, nullptr);
-    // Released on a later turn: this may run inside the context's own callback.
-    MainQueue::shared().post([context] {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    });
+    // Safe inside the context's own state callback: libpulse holds a
+    // reference of its own while it calls it.
+    pa_context_disconnect(context);
+    pa_context_unref(context);
 
     const bool hadPicture = m_ready || !m_sinks.isEmpty();
     m_ready = false;
