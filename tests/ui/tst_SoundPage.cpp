@@ -95,6 +95,20 @@ class TestSoundPageView : public QObject
         return image;
     }
 
+    // Whether the grab (at scale 2) shows red inside `item`.
+    bool hasRed(const QImage &image, QQuickItem *item) const
+    {
+        const QRectF box = item->mapRectToItem(m_root, QRectF(0, 0, item->width(), item->height()));
+        for (int y = int(box.top() * 2); y < int(box.bottom() * 2); ++y) {
+            for (int x = int(box.left() * 2); x < int(box.right() * 2); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The centre of `item` in the window's coordinates.
     QPoint centre(QQuickItem *item) const
     {
@@ -142,15 +156,7 @@ private slots:
         QQuickItem *mute = find("muteButton");
         QCOMPARE(mute->property("symbol").toString(), u"speaker.slash.fill"_s);
         // The mute symbol is drawn red.
-        bool red = false;
-        const QRectF box = mute->mapRectToItem(m_root, QRectF(0, 0, mute->width(), mute->height()));
-        for (int y = int(box.top() * 2); y < int(box.bottom() * 2) && !red; ++y) {
-            for (int x = int(box.left() * 2); x < int(box.right() * 2) && !red; ++x) {
-                const QRgb p = image.pixel(x, y);
-                red = qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110;
-            }
-        }
-        QVERIFY(red);
+        QVERIFY(hasRed(image, mute));
     }
 
     void fixedVolume()
@@ -205,6 +211,8 @@ private slots:
         QCOMPARE(m_backend->muteWrites.size(), 1);
         QVERIFY(m_backend->muteWrites.at(0).muted);
         QTRY_COMPARE(find("levelText")->property("text").toString(), u"Muet"_s);
+        // The swap to the red symbol ends.
+        QTRY_VERIFY_WITH_TIMEOUT(hasRed(m_harness->grab(m_root, 2), find("muteButton")), 10000);
 
         // A press on the slider a quarter of the way sets 25 % and unmutes.
         QQuickItem *slider = find("volumeSlider");

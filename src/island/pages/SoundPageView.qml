@@ -81,6 +81,48 @@ Item {
                 Controls.ToolTip.visible: hovered
                 Controls.ToolTip.delay: 800
                 onClicked: page.audio.setMuted(!page.muted)
+
+                // The symbol swap animates: the old symbol shrinks away as the
+                // new one grows in.
+                contentItem: Item {
+                    id: muteSymbol
+                    property string shown: SoundPagePresenter.muteSymbol(page.muted)
+                    property string leaving
+                    property string previous
+                    property bool ready: false
+                    Component.onCompleted: { previous = shown; ready = true }
+                    SymbolImage {
+                        id: leavingSymbol
+                        anchors.centerIn: parent
+                        name: muteSymbol.leaving
+                        size: 13
+                        color: page.muted ? "white" : Color.systemRedDark
+                        opacity: 0
+                    }
+                    SymbolImage {
+                        id: shownSymbol
+                        anchors.centerIn: parent
+                        name: muteSymbol.shown
+                        size: 13
+                        color: page.muted ? Color.systemRedDark : "white"
+                    }
+                    onShownChanged: {
+                        leaving = previous
+                        previous = shown
+                        if (!ready || RenderContext.isSnapshot)
+                            return
+                        swap.stop()
+                        swap.start()
+                    }
+                    ParallelAnimation {
+                        id: swap
+                        NumberAnimation { target: leavingSymbol; property: "opacity"; from: 1; to: 0; duration: 180 }
+                        NumberAnimation { target: leavingSymbol; property: "scale"; from: 1; to: 0.5; duration: 180 }
+                        NumberAnimation { target: shownSymbol; property: "opacity"; from: 0; to: 1; duration: 180 }
+                        NumberAnimation { target: shownSymbol; property: "scale"; from: 0.5; to: 1; duration: 180
+                                          easing.type: Easing.OutBack }
+                    }
+                }
             }
         }
 
