@@ -7,6 +7,8 @@ import Orvo
 // after the other, 90 ms apart; a new colour or width never restarts them,
 // a new count or a play/pause change does. The dance runs only while the row
 // is visible (and never in snapshot mode, where fixed heights are drawn).
+// The bars move 25 times a second (LiveBarsClock), not at the display's rate:
+// a frame redraws only the bars, and only when one moves by a pixel.
 Item {
     id: root
 
@@ -26,6 +28,16 @@ Item {
     // Snapshot heights while playing, for i mod 5.
     readonly property var stillLevels: [0.55, 0.95, 0.4, 0.75, 0.6]
     readonly property int staggerMs: 90
+
+    readonly property real pixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+
+    // One time base for the row: the bars move at its frame rate only while
+    // dancing, and nothing is scheduled otherwise.
+    LiveBarsClock {
+        id: clock
+        running: root.dancing
+    }
+    onBarCountChanged: clock.restart()
 
     function rowWidth(count, width) {
         return width * count + width * 0.75 * Math.max(count - 1, 0)
@@ -48,40 +60,23 @@ Item {
             readonly property int danceDuration: Math.round(params[2] * 1000)
             readonly property int danceDelay: root.staggerMs * index
             readonly property real stillLevel: root.isPlaying ? root.stillLevels[index % 5] : root.restLevel
-            readonly property alias running: dance.running
+            readonly property bool running: clock.running
             // Counts the starts of this bar's dance (restarts show up here).
             property int starts: 0
-            property real level: RenderContext.isSnapshot ? stillLevel : root.restLevel
+            readonly property real level: running
+                ? clock.levelAt(danceFrom, danceTo, danceDuration, danceDelay, clock.elapsed)
+                : RenderContext.isSnapshot ? stillLevel : root.restLevel
+            onRunningChanged: if (running) starts++
 
             x: (root.barWidth + root.spacing) * index
             y: (root.height - height) / 2
             width: root.barWidth
-            height: root.height * level
+            // Whole device pixels while dancing: a frame in which no bar
+            // moves by a pixel changes nothing and draws nothing.
+            height: running ? Math.round(root.height * level * root.pixelRatio) / root.pixelRatio
+                            : root.height * level
             radius: root.barWidth / 2
             color: root.color
-
-            SequentialAnimation {
-                id: dance
-                running: root.dancing
-                onStarted: bar.starts++
-                onStopped: bar.level = Qt.binding(() => RenderContext.isSnapshot ? bar.stillLevel : root.restLevel)
-
-                PropertyAction { target: bar; property: "level"; value: bar.danceFrom }
-                PauseAnimation { duration: bar.danceDelay }
-                SequentialAnimation {
-                    loops: Animation.Infinite
-                    NumberAnimation {
-                        target: bar; property: "level"
-                        from: bar.danceFrom; to: bar.danceTo; duration: bar.danceDuration
-                        easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-                    }
-                    NumberAnimation {
-                        target: bar; property: "level"
-                        from: bar.danceTo; to: bar.danceFrom; duration: bar.danceDuration
-                        easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-                    }
-                }
-            }
         }
     }
 }

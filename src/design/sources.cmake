@@ -18,6 +18,7 @@ list(APPEND ORVO_SOURCES
     design/BatteryGlyph.h design/BatteryGlyph.cpp
     design/ArtworkView.h design/ArtworkView.cpp
     design/RoundMask.h design/RoundMask.cpp
+    design/LiveBarsClock.h design/LiveBarsClock.cpp
 )
 list(APPEND ORVO_QML_FILES
     design/LiveBars.qml

@@ -1,0 +1,234 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Orvo
+
+// The sound page: the current output with its symbol and a mute button, the
+// volume slider with its level, and up to four outputs as chips. A chip asks
+// the sound server to make its device the default output; the header, the
+// slider and the selected chip follow only once the server has switched.
+Item {
+    id: page
+
+    property AudioService audio: Services.audio
+    readonly property var current: audio ? audio.current : null
+    readonly property bool hasCurrent: current !== null && current !== undefined
+    readonly property bool muted: audio ? audio.isMuted : false
+    readonly property bool canSetVolume: audio ? audio.canSetVolume : false
+
+    implicitWidth: 380
+    implicitHeight: column.implicitHeight + column.y
+
+    Column {
+        id: column
+        y: 4
+        width: parent.width
+        spacing: 12
+
+        // Header: the output tile, the name, the mute button.
+        RowLayout {
+            objectName: "header"
+            width: parent.width
+            spacing: 11
+
+            Rectangle {
+                objectName: "outputTile"
+                Layout.preferredWidth: 38
+                Layout.preferredHeight: 38
+                radius: 10
+                color: Color.white(0.1)
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: SoundPagePresenter.outputSymbol(page.hasCurrent, page.hasCurrent ? page.current.name : "",
+                                                          page.hasCurrent ? page.current.transport : 0)
+                    size: 17
+                    color: "white"
+                }
+            }
+            Column {
+                Layout.fillWidth: true
+                spacing: 1
+                Text {
+                    objectName: "title"
+                    width: parent.width
+                    text: SoundPagePresenter.title(page.hasCurrent, page.hasCurrent ? page.current.name : "")
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: Fonts.ui
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+                Text {
+                    objectName: "subtitle"
+                    width: parent.width
+                    text: SoundPagePresenter.subtitle(page.canSetVolume)
+                    elide: Text.ElideRight
+                    font.family: Fonts.ui
+                    font.pixelSize: 11
+                    color: Color.secondaryOnBlack
+                }
+            }
+            IslandButton {
+                objectName: "muteButton"
+                size: 30
+                symbol: SoundPagePresenter.muteSymbol(page.muted)
+                symbolSize: 13
+                symbolColor: page.muted ? Color.systemRedDark : "white"
+                Controls.ToolTip.text: SoundPagePresenter.muteTooltip(page.muted)
+                Controls.ToolTip.visible: hovered
+                Controls.ToolTip.delay: 800
+                onClicked: page.audio.setMuted(!page.muted)
+
+                // The symbol swap animates: the old symbol shrinks away as the
+                // new one grows in.
+                contentItem: Item {
+                    id: muteSymbol
+                    property string shown: SoundPagePresenter.muteSymbol(page.muted)
+                    property string leaving
+                    property string previous
+                    property bool ready: false
+                    Component.onCompleted: { previous = shown; ready = true }
+                    SymbolImage {
+                        id: leavingSymbol
+                        anchors.centerIn: parent
+                        name: muteSymbol.leaving
+                        size: 13
+                        color: page.muted ? "white" : Color.systemRedDark
+                        opacity: 0
+                    }
+                    SymbolImage {
+                        id: shownSymbol
+                        anchors.centerIn: parent
+                        name: muteSymbol.shown
+                        size: 13
+                        color: page.muted ? Color.systemRedDark : "white"
+                    }
+                    onShownChanged: {
+                        leaving = previous
+                        previous = shown
+                        if (!ready || RenderContext.isSnapshot)
+                            return
+                        swap.stop()
+                        swap.start()
+                    }
+                    ParallelAnimation {
+                        id: swap
+                        NumberAnimation { target: leavingSymbol; property: "opacity"; from: 1; to: 0; duration: 180 }
+                        NumberAnimation { target: leavingSymbol; property: "scale"; from: 1; to: 0.5; duration: 180 }
+                        NumberAnimation { target: shownSymbol; property: "opacity"; from: 0; to: 1; duration: 180 }
+                        NumberAnimation { target: shownSymbol; property: "scale"; from: 0.5; to: 1; duration: 180
+                                          easing.type: Easing.OutBack }
+                    }
+                }
+            }
+        }
+
+        // Volume: quiet and loud speakers around the slider, then the level.
+        RowLayout {
+            objectName: "volumeRow"
+            width: parent.width
+            spacing: 10
+            enabled: page.canSetVolume
+            opacity: page.canSetVolume ? 1 : 0.4
+
+            SymbolImage {
+                name: "speaker.fill"
+                size: 10
+                color: Color.secondaryOnBlack
+            }
+            CapsuleSlider {
+                objectName: "volumeSlider"
+                Layout.fillWidth: true
+                tint: "white"
+                value: page.muted ? 0 : (page.audio ? page.audio.volume : 0)
+                onMoved: value => page.audio.setVolume(value)
+            }
+            SymbolImage {
+                name: "speaker.wave.3.fill"
+                size: 10
+                color: Color.secondaryOnBlack
+            }
+            Item {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: level.implicitHeight
+                MonoDigitText {
+                    id: level
+                    objectName: "levelText"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: SoundPagePresenter.levelText(page.audio ? page.audio.volume : 0, page.muted)
+                    font.family: Fonts.ui
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+            }
+        }
+
+        // Outputs: the first four, in the service's order; the row never
+        // scrolls, chips that do not fit are cut at the right edge.
+        Item {
+            objectName: "outputRow"
+            width: parent.width
+            height: chips.implicitHeight
+            clip: true
+
+            Row {
+                id: chips
+                spacing: 6
+                Repeater {
+                    model: page.audio ? page.audio.outputs.slice(0, 4) : []
+
+                    T.AbstractButton {
+                        id: chip
+                        required property var modelData
+                        readonly property bool selected: page.hasCurrent && page.current.id === modelData.id
+                        objectName: "chip" + modelData.id
+                        hoverEnabled: true
+                        focusPolicy: Qt.NoFocus
+                        padding: 0
+                        implicitWidth: label.implicitWidth + 20
+                        implicitHeight: label.implicitHeight + 10
+                        Controls.ToolTip.text: SoundPagePresenter.chipTooltip(modelData.name, selected)
+                        Controls.ToolTip.visible: hovered
+                        Controls.ToolTip.delay: 800
+                        onClicked: page.audio.setDefaultOutput(modelData.id)
+
+                        background: Rectangle {
+                            radius: height / 2
+                            color: chip.selected ? "white" : Color.white(0.11)
+                        }
+                        contentItem: Item {
+                            Row {
+                                id: label
+                                x: 10
+                                y: 5
+                                spacing: 5
+                                SymbolImage {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: SoundPagePresenter.outputSymbol(true, chip.modelData.name,
+                                                                          chip.modelData.transport)
+                                    size: 10
+                                    color: chip.selected ? "black" : "white"
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: SoundPagePresenter.chipName(chip.modelData.name)
+                                    textFormat: Text.PlainText
+                                    maximumLineCount: 1
+                                    font.family: Fonts.ui
+                                    font.pixelSize: 11
+                                    font.weight: Font.Medium
+                                    color: chip.selected ? "black" : "white"
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,262 @@
+// The audio service on a real sound server: a PulseAudio started by the test
+// in a private folder, with two null sinks and an anonymous native socket.
+// `pactl` plays the other programs: it changes the volume and the default
+// sink from outside; the service's own writes are read back with it.
+//
+// As root, PulseAudio refuses nothing when it runs in the foreground without
+// a pid file and with its home and runtime folders in the private folder
+// (system mode is not needed).
+
+#include "fakes/TestMain.h"
+#include "island/IslandModel.h"
+#include "services/Services.h"
+#include "services/audio/AudioService.h"
+#include "shared/AppSettings.h"
+#include "shared/EventBus.h"
+#include "shared/UserDefaults.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+class TestAudioPulse : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QList<IslandEvent> m_events;
+
+    QString socketPath() const { return m_dir.filePath(u"native"_s); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, m_dir.path());
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
+        env.insert(u"PULSE_RUNTIME_PATH"_s, m_dir.filePath(u"runtime"_s));
+        env.insert(u"PULSE_STATE_PATH"_s, m_dir.filePath(u"state"_s));
+        env.insert(u"PULSE_SERVER"_s, u"unix:"_s + socketPath());
+        return env;
+    }
+
+    bool startServer()
+    {
+        QFile config(m_dir.filePath(u"orvo-test.pa"_s));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray script = QByteArray(
+            "load-module module-null-sink sink_name=alpha sink_properties=device.description=Alpha\n"
+            "load-module module-null-sink sink_name=beta sink_properties=device.description=Beta\n"
+            "set-default-sink alpha\n"
+            "load-module module-native-protocol-unix auth-anonymous=1 socket=")
+            + socketPath().toUtf8() + '\n';
+        config.write(script);
+        config.close();
+        m_server.setProcessEnvironment(environment());
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(u"pulseaudio"_s, {u"-n"_s, u"-F"_s, config.fileName(), u"--daemonize=no"_s,
+                                          u"--exit-idle-time=-1"_s, u"--use-pid-file=no"_s, u"--log-level=error"_s,
+                                          u"--log-target=stderr"_s});
+        if (!m_server.waitForStarted(10000))
+            return false;
+        return QTest::qWaitFor([this] { return QFile::exists(socketPath()); }, 10000);
+    }
+
+    void stopServer()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000)) {
+            m_server.kill();
+            m_server.waitForFinished(10000);
+        }
+        QFile::remove(socketPath());
+    }
+
+    // Runs pactl against the test's server; its standard output.
+    QByteArray pactl(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(u"pactl"_s, arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return process.readAllStandardOutput();
+    }
+
+    QList<IslandEvent::Volume> volumeEvents() const
+    {
+        QList<IslandEvent::Volume> found;
+        for (const IslandEvent &event : m_events) {
+            if (const auto *volume = std::get_if<IslandEvent::Volume>(&event.value))
+                found.append(*volume);
+        }
+        return found;
+    }
+    QList<IslandEvent::AudioRoute> routeEvents() const
+    {
+        QList<IslandEvent::AudioRoute> found;
+        for (const IslandEvent &event : m_events) {
+            if (const auto *route = std::get_if<IslandEvent::AudioRoute>(&event.value))
+                found.append(*route);
+        }
+        return found;
+    }
+    static QString currentName(const AudioService &service)
+    {
+        return service.current() ? service.current()->name : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(u"pulseaudio"_s).isEmpty())
+            QSKIP("pulseaudio is not installed (scripts/debian-packages.txt lists it)");
+        QVERIFY(m_dir.isValid());
+        QVERIFY(startServer());
+        // The service's own client finds the server like every libpulse client.
+        qputenv("PULSE_SERVER", QString(u"unix:"_s + socketPath()).toUtf8());
+        qputenv("HOME", m_dir.path().toUtf8());
+        connect(&EventBus::shared(), &EventBus::posted, this, [this](const IslandEvent &e) { m_events.append(e); });
+    }
+
+    void cleanupTestCase() { stopServer(); }
+
+    void followsTheServer()
+    {
+        AudioService service;
+        service.start();
+        QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 10000);
+        QCOMPARE(service.outputs().at(0).name, u"Alpha"_s);
+        QCOMPARE(service.outputs().at(0).uid, u"alpha"_s);
+        QCOMPARE(service.outputs().at(1).name, u"Beta"_s);
+        QCOMPARE(service.outputs().at(0).transport, AudioService::fourCC("virt"));
+        QCOMPARE(currentName(service), u"Alpha"_s);
+        QVERIFY(service.canSetVolume());
+        QVERIFY(m_events.isEmpty()); // nothing at start
+
+        // Another program changes the volume: one volume event.
+        pactl({u"set-sink-volume"_s, u"alpha"_s, u"30%"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(volumeEvents().size(), 1, 10000);
+        QVERIFY(qAbs(volumeEvents().at(0).level - 0.30f) < 0.005f);
+        QCOMPARE(volumeEvents().at(0).device, u"Alpha"_s);
+        QVERIFY(qAbs(service.volume() - 0.30f) < 0.005f);
+
+        // … and mutes it.
+        pactl({u"set-sink-mute"_s, u"alpha"_s, u"1"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(volumeEvents().size(), 2, 10000);
+        QVERIFY(volumeEvents().at(1).muted);
+        QVERIFY(service.isMuted());
+
+        // Another program switches the default sink: one route event.
+        pactl({u"set-default-sink"_s, u"beta"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(routeEvents().size(), 1, 10000);
+        QCOMPARE(routeEvents().at(0).output.name, u"Beta"_s);
+        QCOMPARE(currentName(service), u"Beta"_s);
+        QVERIFY(!service.isMuted());
+
+        // Orvo's own writes reach the server, and their echo is not announced.
+        const int before = int(m_events.size());
+        service.setVolume(0.55f);
+        QTRY_VERIFY_WITH_TIMEOUT(pactl({u"get-sink-volume"_s, u"beta"_s}).contains(" 55% "), 10000);
+        service.setMuted(true);
+        QTRY_COMPARE_WITH_TIMEOUT(pactl({u"get-sink-mute"_s, u"beta"_s}).trimmed(), QByteArray("Mute: yes"), 10000);
+        service.setVolume(0.2f); // unmutes
+        QTRY_COMPARE_WITH_TIMEOUT(pactl({u"get-sink-mute"_s, u"beta"_s}).trimmed(), QByteArray("Mute: no"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(pactl({u"get-sink-volume"_s, u"beta"_s}).contains(" 20% "), 10000);
+        QCOMPARE(int(m_events.size()), before);
+
+        // The page's choice goes through the server and comes back as a route.
+        service.setDefaultOutput(service.outputs().at(0).id);
+        QTRY_COMPARE_WITH_TIMEOUT(routeEvents().size(), 2, 10000);
+        QCOMPARE(currentName(service), u"Alpha"_s);
+        QCOMPARE(pactl({u"get-default-sink"_s}).trimmed(), QByteArray("alpha"));
+    }
+
+    // A server that stalls (stopped) holds nothing up: start returns at once
+    // with no output, and the outputs come when the server answers again.
+    void stalledServer()
+    {
+        const auto pid = pid_t(m_server.processId());
+        QVERIFY(pid > 0);
+        ::kill(pid, SIGSTOP);
+        AudioService service;
+        QElapsedTimer timer;
+        timer.start();
+        service.start();
+        service.setVolume(0.5f);
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(service.outputs().isEmpty());
+        ::kill(pid, SIGCONT);
+        QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 10000);
+        QVERIFY(service.current());
+    }
+
+    // The island shows the volume wings and the output wings for changes
+    // that other programs make on the server.
+    void islandShowsTheChanges()
+    {
+        UserDefaults defaults(m_dir.filePath(u"config/Orvo"_s));
+        AppSettings::Environment env;
+        env.homePath = m_dir.filePath(u"home"_s);
+        env.slackInstalled = [] { return false; };
+        env.autostartDirectory = m_dir.filePath(u"config/autostart"_s);
+        env.program = u"orvo"_s;
+        AppSettings settings(defaults, env);
+        Services::Parts parts;
+        parts.audio = std::make_unique<AudioService>();
+        Services services(settings, std::move(parts));
+        IslandModel model(services);
+        services.audio()->start();
+        QTRY_COMPARE_WITH_TIMEOUT(services.audio()->outputs().size(), 2, 10000);
+        const QString before = pactl({u"get-default-sink"_s}).trimmed() == "alpha" ? u"alpha"_s : u"beta"_s;
+        const QString other = before == u"alpha" ? u"beta"_s : u"alpha"_s;
+        QVERIFY(!model.hasTransient());
+
+        pactl({u"set-sink-volume"_s, before, u"42%"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(model.transientKind(), u"volume"_s, 10000);
+        QCOMPARE(model.transientStyle(), u"wings"_s);
+
+        pactl({u"set-default-sink"_s, other});
+        QTRY_COMPARE_WITH_TIMEOUT(model.transientKind(), u"audioRoute"_s, 10000);
+    }
+
+    // The server goes away and comes back: no output meanwhile, followed
+    // again afterwards, and nothing announced either way.
+    void survivesARestart()
+    {
+        AudioService service;
+        service.start();
+        QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 10000);
+        m_events.clear();
+
+        stopServer();
+        QTRY_VERIFY_WITH_TIMEOUT(service.outputs().isEmpty(), 10000);
+        QVERIFY(!service.current());
+
+        QVERIFY(startServer());
+        QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentName(service), u"Alpha"_s, 10000);
+        QVERIFY(m_events.isEmpty());
+
+        pactl({u"set-sink-volume"_s, u"alpha"_s, u"80%"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(volumeEvents().size(), 1, 10000);
+    }
+};
+
+ORVO_TEST_MAIN(QCoreApplication, TestAudioPulse)
+
+#include "tst_AudioPulse.moc"
