@@ -22,3 +22,5 @@ list(APPEND ORVO_SOURCES
     platform/DesktopApps.h platform/DesktopApps.cpp
     platform/LoginItem.h platform/LoginItem.cpp
 )
+# asynchronous calls of the system-bus clients
+list(APPEND ORVO_SOURCES platform/DBusCall.h)

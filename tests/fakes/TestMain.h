@@ -19,15 +19,18 @@
         return orvoRunTests<__VA_ARGS__>(argc, argv);                                      \
     }
 
+template<typename Test>
+int orvoRunTest(int argc, char **argv)
+{
+    Test test;
+    return QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
+}
+
 template<typename... Tests>
 int orvoRunTests(int argc, char **argv)
 {
+    // Every class runs, in order, whatever the ones before gave.
     int failed = 0;
-    (
-        [&] {
-            Tests test;
-            failed += QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
-        }(),
-        ...);
+    ((failed += orvoRunTest<Tests>(argc, argv)), ...);
     return failed;
 }
