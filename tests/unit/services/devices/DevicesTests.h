@@ -20,3 +20,30 @@ private slots:
     void lowPowerModeAlone();
     void startsOnce();
 };
+
+class TestPeripherals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void batteries_data();
+    void batteries();
+    void symbols_data();
+    void symbols();
+    void order();
+    void connectionEvents();
+    void quietAfterStart();
+    void pollsEveryMinute();
+};
+
+class TestDrivesAndDisplays : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filter_data();
+    void filter();
+    void mountEvents();
+    void ejectFailureBeeps();
+    void displayEvents();
+};
