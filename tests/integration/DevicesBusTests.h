@@ -17,3 +17,22 @@ private slots:
     void survivesRestart();
     void unexpectedTypes();
 };
+
+class TestBluetoothBus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void connectAndDisconnect();
+};
+
+class TestDrivesBus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void mountAndEject();
+    void failingEjectBeeps();
+};
