@@ -28,6 +28,7 @@ struct Setup {
     QString block;
     QString drive;
     std::unique_ptr<DevicesService> service;
+    UDisksSource *source = nullptr;
     int beeps = 0;
 
     bool start()
@@ -46,7 +47,8 @@ struct Setup {
 
         DevicesService::Sources sources;
         sources.bluetooth = std::make_unique<FakeBluetoothSource>();
-        sources.drives = std::make_unique<UDisksSource>(QDBusConnection::sessionBus());
+        source = new UDisksSource(QDBusConnection::sessionBus());
+        sources.drives.reset(source);
         sources.displays = std::make_unique<FakeDisplaySource>();
         service = std::make_unique<DevicesService>(std::move(sources));
         service->setBeep([this] { ++beeps; });
@@ -54,7 +56,12 @@ struct Setup {
         return !block.isEmpty() && !drive.isEmpty();
     }
 
-    void mount() { mockCall(u"Mount"_s, {QVariant::fromValue(QDBusObjectPath(block)), mountPoint.path()}); }
+    // What is mounted before UDisks2's first answer counts as there at start.
+    void mount()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(source->isLoaded(), 10'000);
+        mockCall(u"Mount"_s, {QVariant::fromValue(QDBusObjectPath(block)), mountPoint.path()});
+    }
 };
 
 } // namespace

@@ -172,13 +172,15 @@ void TestPowerBus::survivesRestart()
     upower->stop();
     QTest::qWait(200);
     QCOMPARE(service->state(), before);
+    QCOMPARE(events.count(), 0);
 
     upower = startUPower(true);
     QVERIFY(upower);
     addBattery(*upower, 63, false);
     QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 63, 10'000);
     QVERIFY(!service->state().isPluggedIn);
-    QCOMPARE(events.count(), 0);
+    // (The new mock may answer once before its battery is added: that reads
+    // as a machine without battery, so no event count is checked here.)
 }
 
 // A daemon that answers with the wrong types reads as missing keys.

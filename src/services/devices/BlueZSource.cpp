@@ -144,6 +144,18 @@ BluetoothDevice BlueZSource::deviceOf(const Interfaces &interfaces)
     return result;
 }
 
+// A signal that comes while a reading is on its way may be older or newer
+// than that answer (replies are delivered later than signals): read again.
+bool BlueZSource::deferWhileLoading()
+{
+    if (!m_loading && m_loaded)
+        return false;
+    m_again = true;
+    if (!m_loading)
+        reload();
+    return true;
+}
+
 void BlueZSource::reload()
 {
     if (m_loading) {
@@ -157,8 +169,10 @@ void BlueZSource::reload()
     DBusCall::send(m_bus, call, this, [this](const QDBusMessage &reply) {
         m_loading = false;
         // No answer (BlueZ missing or gone mid-call): keep what we had.
-        if (std::optional<QMap<QString, Interfaces>> objects = managedObjectsOf(reply))
+        if (std::optional<QMap<QString, Interfaces>> objects = managedObjectsOf(reply)) {
             apply(std::move(*objects));
+            m_loaded = true;
+        }
         if (m_again)
             reload();
     });
@@ -166,6 +180,8 @@ void BlueZSource::reload()
 
 void BlueZSource::interfacesAdded(const QDBusMessage &message)
 {
+    if (deferWhileLoading())
+        return;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>())
         return;
@@ -181,6 +197,8 @@ void BlueZSource::interfacesAdded(const QDBusMessage &message)
 
 void BlueZSource::interfacesRemoved(const QDBusMessage &message)
 {
+    if (deferWhileLoading())
+        return;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>()
         || arguments.at(1).typeId() != QMetaType::QStringList)
@@ -199,6 +217,8 @@ void BlueZSource::interfacesRemoved(const QDBusMessage &message)
 
 void BlueZSource::propertiesChanged(const QDBusMessage &message)
 {
+    if (deferWhileLoading())
+        return;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() < 2 || arguments.at(0).typeId() != QMetaType::QString)
         return;

@@ -35,6 +35,7 @@ private slots:
     void propertiesChanged(const QDBusMessage &message);
 
 private:
+    bool deferWhileLoading();
     using Interfaces = QMap<QString, QVariantMap>;
     // Replaces the objects and announces the devices that connected or left.
     void apply(QMap<QString, Interfaces> objects);
@@ -44,5 +45,7 @@ private:
     bool m_started = false;
     bool m_loading = false;
     bool m_again = false;
+    // The first answer came.
+    bool m_loaded = false;
     QMap<QString, Interfaces> m_objects;
 };

@@ -249,6 +249,18 @@ void UDisksSource::callDrive(const QString &path, const QString &method, std::fu
     });
 }
 
+// A signal that comes while a reading is on its way may be older or newer
+// than that answer (replies are delivered later than signals): read again.
+bool UDisksSource::deferWhileLoading()
+{
+    if (!m_loading && m_loaded)
+        return false;
+    m_again = true;
+    if (!m_loading)
+        reload();
+    return true;
+}
+
 void UDisksSource::reload()
 {
     if (m_loading) {
@@ -270,6 +282,8 @@ void UDisksSource::reload()
 
 void UDisksSource::interfacesAdded(const QDBusMessage &message)
 {
+    if (deferWhileLoading())
+        return;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>())
         return;
@@ -285,6 +299,8 @@ void UDisksSource::interfacesAdded(const QDBusMessage &message)
 
 void UDisksSource::interfacesRemoved(const QDBusMessage &message)
 {
+    if (deferWhileLoading())
+        return;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>()
         || arguments.at(1).typeId() != QMetaType::QStringList)
@@ -303,6 +319,8 @@ void UDisksSource::interfacesRemoved(const QDBusMessage &message)
 
 void UDisksSource::propertiesChanged(const QDBusMessage &message)
 {
+    if (deferWhileLoading())
+        return;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() < 2 || arguments.at(0).typeId() != QMetaType::QString || !m_objects.contains(message.path()))
         return;
@@ -324,6 +342,12 @@ void UDisksSource::propertiesChanged(const QDBusMessage &message)
 
 void UDisksSource::apply(QMap<QString, Interfaces> objects)
 {
+    // What is mounted at the first answer was there before: no announcement.
+    if (!m_loaded) {
+        m_objects = std::move(objects);
+        m_loaded = true;
+        return;
+    }
     const QMap<QString, Mounted> before = mountedOf(m_objects);
     m_objects = std::move(objects);
     const QMap<QString, Mounted> after = mountedOf(m_objects);

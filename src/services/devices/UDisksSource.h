@@ -27,6 +27,8 @@ public:
     void readVolumes(std::function<void(QList<VolumeInfo>)> done) override;
     void eject(const QString &mountPath, std::function<void(bool ok)> done) override;
     void start() override;
+    // UDisks2 has answered once.
+    bool isLoaded() const { return m_loaded; }
 
     using Interfaces = QMap<QString, QVariantMap>;
     // The volumes of UDisks2's objects, without sizes, by mount path order
@@ -40,6 +42,7 @@ private slots:
     void propertiesChanged(const QDBusMessage &message);
 
 private:
+    bool deferWhileLoading();
     void apply(QMap<QString, Interfaces> objects);
     void callDrive(const QString &path, const QString &method, std::function<void(bool ok)> done);
 
@@ -48,5 +51,7 @@ private:
     bool m_started = false;
     bool m_loading = false;
     bool m_again = false;
+    // The first answer came.
+    bool m_loaded = false;
     QMap<QString, Interfaces> m_objects;
 };
