@@ -3,6 +3,7 @@
 #include "services/power/PowerSource.h"
 #include "services/power/UPowerSource.h"
 #include "shared/EventBus.h"
+#include "shared/Log.h"
 #include "shared/Published.h"
 
 #include <QDBusConnection>
@@ -126,6 +127,7 @@ void PowerService::update()
         return;
     const PowerState next = read(*m_source);
     if (!m_primed) {
+        qCInfo(lcServices) << "power: first snapshot," << (next.hasBattery ? "battery at" : "no battery,") << next.level;
         m_primed = true;
         setState(next);
         return;
@@ -137,6 +139,7 @@ void PowerService::update()
     if (!next.hasBattery)
         return;
     if (next.isPluggedIn != previous.isPluggedIn) {
+        qCInfo(lcServices) << (next.isPluggedIn ? "power: plugged in at" : "power: unplugged at") << next.level;
         EventBus::shared().post(IslandEvent::Power{next, next.isPluggedIn});
         m_lastAlertLevel.reset();
     }
