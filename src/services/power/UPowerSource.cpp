@@ -5,6 +5,7 @@
 
 #include <QDBusServiceWatcher>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,8 +93,11 @@ QVariantMap UPowerSource::describe(const QVariantMap &device, std::optional<bool
 
     const QVariant percentage = device.value(QStringLiteral("Percentage"));
     if (percentage.typeId() == QMetaType::Double && std::isfinite(percentage.toDouble())) {
-        description.insert(QStringLiteral("Current Capacity"), qint64(std::llround(percentage.toDouble() * 100)));
-        description.insert(QStringLiteral("Max Capacity"), qint64(10000));
+        // Rounded here, half away from zero: UPower's percentage is already
+        // the charge, and a scaled fraction would carry binary rounding errors.
+        const double value = std::clamp(percentage.toDouble(), -1e9, 1e9);
+        description.insert(QStringLiteral("Current Capacity"), qint64(std::llround(value)));
+        description.insert(QStringLiteral("Max Capacity"), qint64(100));
     }
     if (const std::optional<uint> state = unsignedOf(device.value(QStringLiteral("State")))) {
         description.insert(QStringLiteral("Is Charging"), *state == stateCharging);

@@ -27,8 +27,7 @@ public:
 
     // The description of one UPower device, with the keys of PowerSource.
     // A battery that powers the machine is an "InternalBattery"; its charge
-    // is given in hundredths of a percent over 10000 so that the reader's
-    // rounding works on UPower's own percentage.
+    // is UPower's percentage rounded half away from zero, over 100.
     static QVariantMap describe(const QVariantMap &device, std::optional<bool> onBattery);
 
 private slots:

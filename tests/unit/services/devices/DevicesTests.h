@@ -19,6 +19,8 @@ private slots:
     void waitsForTheSourcesFirstAnswer();
     void lowPowerModeAlone();
     void startsOnce();
+    void describesUPowerDevices_data();
+    void describesUPowerDevices();
 };
 
 class TestPeripherals : public QObject

@@ -245,3 +245,44 @@ void TestPowerService::startsOnce()
     service.start();
     QCOMPARE(source->starts, 1);
 }
+
+void TestPowerService::describesUPowerDevices_data()
+{
+    QTest::addColumn<QVariantMap>("device");
+    QTest::addColumn<QVariant>("onBattery");
+    QTest::addColumn<PowerState>("expected");
+
+    const auto battery = [](double percentage, uint state) {
+        return QVariantMap{{u"Type"_s, 2u}, {u"PowerSupply"_s, true}, {u"IsPresent"_s, true},
+                           {u"Percentage"_s, percentage}, {u"State"_s, state},
+                           {u"TimeToEmpty"_s, qint64(0)}, {u"TimeToFull"_s, qint64(0)}};
+    };
+    PowerState charging = batteryState(58, true, true);
+    QVariantMap device = battery(57.5, 1);
+    device.insert(u"TimeToFull"_s, qint64(2700));
+    charging.minutesToFull = 45;
+    QTest::newRow("charging, 57.5 % rounds up") << device << QVariant(false) << charging;
+    QTest::newRow("fully charged on mains") << battery(100, 4) << QVariant(false) << batteryState(100, true, false, true);
+    QTest::newRow("pending charge") << battery(80, 5) << QVariant(false) << batteryState(80, true);
+    PowerState discharging = batteryState(40, false);
+    device = battery(40, 2);
+    device.insert(u"TimeToEmpty"_s, qint64(7500));
+    discharging.minutesToEmpty = 125;
+    QTest::newRow("on battery, 2 h 05") << device << QVariant(true) << discharging;
+    QTest::newRow("OnBattery unknown") << battery(40, 2) << QVariant() << batteryState(40, false);
+    device = battery(40, 2);
+    device.insert(u"IsPresent"_s, false);
+    QTest::newRow("empty bay") << device << QVariant(true) << PowerState{false, 100, false, true};
+    device = battery(40, 2);
+    device.insert(u"PowerSupply"_s, false);
+    QTest::newRow("a mouse's battery") << device << QVariant(true) << PowerState{false, 100, false, true};
+}
+
+void TestPowerService::describesUPowerDevices()
+{
+    QFETCH(QVariantMap, device);
+    QFETCH(QVariant, onBattery);
+    QFETCH(PowerState, expected);
+    const std::optional<bool> on = onBattery.isValid() ? std::optional(onBattery.toBool()) : std::nullopt;
+    QCOMPARE(PowerService::read(QList{UPowerSource::describe(device, on)}, false), expected);
+}
