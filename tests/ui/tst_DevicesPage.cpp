@@ -47,7 +47,7 @@ private:
     QQuickItem *render(const QString &name, QImage *image)
     {
         QQuickItem *root = m_harness->load("import QtQuick\nimport Orvo\nRectangle { color: \"black\"; width: 426; "
-                                           "height: 124; DevicesPageView { objectName: \"page\"; anchors.fill: parent } }");
+                                           "height: 140; DevicesPageView { objectName: \"page\"; anchors.fill: parent } }");
         if (!root) {
             qWarning() << m_harness->errors();
             return nullptr;
