@@ -133,7 +133,7 @@ void DevicesPagePresenter::recompute()
                                  {u"level"_s, level}, {u"charging"_s, charging}, {u"tint"_s, tint}});
     };
     if (state.hasBattery)
-        tile(u"mac"_s, u"laptopcomputer"_s, u"Mac"_s, state.level, state.isCharging,
+        tile(u"mac"_s, u"laptopcomputer"_s, u"Ordinateur"_s, state.level, state.isCharging,
              machineTint(state.isCharging, state.isPluggedIn, state.isCharged, state.lowPowerMode, state.level));
     bool accessoryBattery = false;
     QStringList names;
