@@ -32,3 +32,6 @@ list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_CANBERRA)
 
 # waking from sleep (logind)
 list(APPEND ORVO_SOURCES platform/WakeWatcher.h platform/WakeWatcher.cpp)
+
+# asynchronous calls of the system-bus clients
+list(APPEND ORVO_SOURCES platform/DBusCall.h)

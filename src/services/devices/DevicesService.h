@@ -1,16 +1,32 @@
 #pragma once
 
+#include "services/devices/BluetoothDevice.h"
 #include "services/devices/ExternalDisplay.h"
 #include "services/devices/ExternalDrive.h"
 #include "services/devices/Peripheral.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QVariant>
 #include <QtQmlIntegration>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BluetoothSource;
+class DisplaySource;
+class DriveSource;
+struct VolumeInfo;
+
 // What is attached: connected Bluetooth accessories with their batteries,
-// mounted external volumes and external displays. Lives on the main thread.
+// mounted external volumes and external displays. Reads BlueZ, UPower and
+// UDisks2 on the system bus and QGuiApplication's screens unless sources are
+// handed in. Posts `peripheral`, `drive` and `display` island events. Lives
+// on the main thread.
 class DevicesService : public QObject
 {
     Q_OBJECT
@@ -21,7 +37,17 @@ class DevicesService : public QObject
     Q_PROPERTY(QVariantList displays READ displayValues NOTIFY displaysChanged)
 
 public:
+    // The sources to read instead of the system's; those left empty are the
+    // system's, made by start().
+    struct Sources {
+        std::unique_ptr<BluetoothSource> bluetooth;
+        std::unique_ptr<DriveSource> drives;
+        std::unique_ptr<DisplaySource> displays;
+    };
+
     explicit DevicesService(QObject *parent = nullptr);
+    explicit DevicesService(Sources sources, QObject *parent = nullptr);
+    ~DevicesService() override;
 
     // Connected accessories, in the service's order.
     const QList<Peripheral> &peripherals() const { return m_peripherals; }
@@ -34,9 +60,34 @@ public:
     // Two demo accessories, one drive and one display; registers nothing.
     virtual void applyDemo();
 
+    // Rebuilds the accessories and publishes them when they differ.
+    void refreshPeripherals();
+    // Rebuilds the drives (when the source answers) and publishes them when
+    // they differ; `then` runs after.
+    void refreshDrives(std::function<void()> then = {});
+    // Unmounts and ejects the drive in the background; beeps when that fails.
+    Q_INVOKABLE void eject(const QUrl &url);
+    void eject(const ExternalDrive &drive);
+
     void setPeripherals(const QList<Peripheral> &peripherals);
     void setDrives(const QList<ExternalDrive> &drives);
     void setDisplays(const QList<ExternalDisplay> &displays);
+
+    // The system beep by default; tests listen instead.
+    void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
+
+    // The accessory rules, without a system.
+    static QList<Peripheral> peripheralsOf(const QList<BluetoothDevice> &paired, const QHash<QString, int> &hid);
+    static std::optional<int> batteryValue(const BluetoothDevice &device, const QString &key);
+    static QString symbol(const QString &name, const BluetoothDevice *device);
+    // The drive rules: the drive a volume gives, or none when it is left out.
+    static std::optional<ExternalDrive> driveOf(const VolumeInfo &volume);
+
+    // Seconds after start() during which connections post no event.
+    static constexpr int quietMs = 4000;
+    static constexpr int firstRefreshMs = 2500;
+    static constexpr int secondRefreshMs = 8000;
+    static constexpr int pollMs = 60'000;
 
 signals:
     void peripheralsChanged();
@@ -46,6 +97,14 @@ signals:
     void changed();
 
 private:
+    void deviceConnected(const BluetoothDevice &device);
+    void deviceDisconnected(const BluetoothDevice &device);
+    void volumeDidMount(const QString &mountPath);
+    void volumeDidUnmount(const QString &name);
+    void screensChanged();
+    void refreshDisplays(bool announce);
+    void schedulePoll();
+
     QVariantList peripheralValues() const;
     QVariantList driveValues() const;
     QVariantList displayValues() const;
@@ -53,5 +112,12 @@ private:
     QList<Peripheral> m_peripherals;
     QList<ExternalDrive> m_drives;
     QList<ExternalDisplay> m_displays;
+    Sources m_sources;
+    // The devices seen connecting, by address (a made-up key without one).
+    QSet<QString> m_connected;
     bool m_started = false;
+    QDateTime m_startDate;
+    std::function<void()> m_beep;
+    // Set on destruction: delayed work finds the service gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -2,11 +2,22 @@
 
 #include "services/power/PowerState.h"
 
+#include <QList>
 #include <QObject>
+#include <QVariantMap>
 #include <QtQmlIntegration>
 
+#include <memory>
+#include <optional>
+
+class PowerSource;
+
 // The machine's power source: battery level, charging, plugged in, time
-// estimates and low power mode. Lives on the main thread.
+// estimates and low power mode, read from a PowerSource (UPower and
+// power-profiles-daemon on the system bus unless one is handed in). Posts
+// `power` on every plug change of a machine with a battery and `lowBattery`
+// when the level falls past 20 % and past 10 % on battery. Lives on the main
+// thread.
 class PowerService : public QObject
 {
     Q_OBJECT
@@ -16,13 +27,26 @@ class PowerService : public QObject
 
 public:
     explicit PowerService(QObject *parent = nullptr);
+    // Reads `source` instead of the system's services.
+    explicit PowerService(std::unique_ptr<PowerSource> source, QObject *parent = nullptr);
+    ~PowerService() override;
 
     const PowerState &state() const { return m_state; }
     // Also used by the services container to load the demo state.
     void setState(const PowerState &state);
 
-    // Follows the power source once started; later calls do nothing.
+    // Takes the first snapshot and follows the power source; later calls do
+    // nothing. The first snapshot posts no event; when the source has not
+    // answered yet, its first answer is the first snapshot.
     virtual void start();
+
+    // A snapshot of what `source` gives; no side effects.
+    static PowerState read(const PowerSource &source);
+    // A snapshot of power-source descriptions (none: no information).
+    static PowerState read(const std::optional<QList<QVariantMap>> &sources, bool lowPowerMode);
+
+    // The low-battery thresholds, examined in this order.
+    static constexpr int thresholds[] = {10, 20};
 
 signals:
     void stateChanged();
@@ -30,6 +54,13 @@ signals:
     void changed();
 
 private:
+    // Re-reads, publishes a change and posts its events.
+    void update();
+
     PowerState m_state;
+    std::unique_ptr<PowerSource> m_source;
     bool m_started = false;
+    // The first snapshot of the source is taken (no event for it).
+    bool m_primed = false;
+    std::optional<int> m_lastAlertLevel;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QString>
 #include <QVariant>
 #include <QtQmlIntegration>
 
@@ -20,6 +21,7 @@ struct PowerState
     Q_PROPERTY(QVariant minutesToEmpty READ minutesToEmptyValue)
     Q_PROPERTY(QVariant minutesToFull READ minutesToFullValue)
     Q_PROPERTY(bool lowPowerMode MEMBER lowPowerMode)
+    Q_PROPERTY(QString statusText READ statusText)
 
 public:
     bool hasBattery = false;
@@ -33,6 +35,10 @@ public:
     bool lowPowerMode = false;
 
     bool operator==(const PowerState &) const = default;
+
+    // The French status line: "Sur secteur", "En charge · pleine dans 45 min",
+    // "Chargée · branchée", "Sur batterie · 2 h 05 restant"…
+    QString statusText() const;
 
     QVariant minutesToEmptyValue() const { return minutesToEmpty ? QVariant(*minutesToEmpty) : QVariant(); }
     QVariant minutesToFullValue() const { return minutesToFull ? QVariant(*minutesToFull) : QVariant(); }

@@ -1,0 +1,178 @@
+#include "DevicesPagePresenter.h"
+
+#include "design/Color.h"
+#include "services/devices/DevicesService.h"
+#include "services/power/PowerService.h"
+#include "shared/AppSettings.h"
+
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+DevicesPagePresenter::DevicesPagePresenter(QObject *parent)
+    : QObject(parent)
+{
+    recompute();
+}
+
+void DevicesPagePresenter::setPower(PowerService *power)
+{
+    if (m_power == power)
+        return;
+    if (m_power)
+        disconnect(m_power, nullptr, this, nullptr);
+    m_power = power;
+    if (power)
+        connect(power, &PowerService::changed, this, &DevicesPagePresenter::recompute);
+    emit inputsChanged();
+    recompute();
+}
+
+void DevicesPagePresenter::setDevices(DevicesService *devices)
+{
+    if (m_devices == devices)
+        return;
+    if (m_devices)
+        disconnect(m_devices, nullptr, this, nullptr);
+    m_devices = devices;
+    if (devices)
+        connect(devices, &DevicesService::changed, this, &DevicesPagePresenter::recompute);
+    emit inputsChanged();
+    recompute();
+}
+
+void DevicesPagePresenter::setSettings(AppSettings *settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (settings) {
+        connect(settings, &AppSettings::showDrivesChanged, this, &DevicesPagePresenter::recompute);
+        connect(settings, &AppSettings::showDisplaysChanged, this, &DevicesPagePresenter::recompute);
+    }
+    emit inputsChanged();
+    recompute();
+}
+
+void DevicesPagePresenter::eject(const QUrl &url) const
+{
+    if (m_devices)
+        m_devices->eject(url);
+}
+
+QString DevicesPagePresenter::shortName(const QString &name)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    int count = 0;
+    qsizetype cut = -1;
+    while (finder.toNextBoundary() != -1) {
+        ++count;
+        if (count == 15)
+            cut = finder.position();
+    }
+    if (count <= 16)
+        return name;
+    return name.left(cut) + u'…';
+}
+
+QString DevicesPagePresenter::byteCount(qint64 bytes)
+{
+    if (bytes < 1000)
+        return QString::number(bytes) + (bytes == 1 || bytes == 0 ? u" octet"_s : u" octets"_s);
+    static const char16_t *const units[] = {u"ko", u"Mo", u"Go", u"To", u"Po", u"Eo"};
+    double value = double(bytes);
+    int unit = -1;
+    while (value >= 999.5 && unit < 5) {
+        value /= 1000;
+        ++unit;
+    }
+    // Three significant digits at most, no trailing zeros: 412, 41,2, 4,12.
+    const int decimals = unit == 0 ? 0 : (value >= 99.5 ? 0 : (value >= 9.995 ? 1 : 2));
+    QString number = QString::number(value, 'f', decimals);
+    if (number.contains(u'.')) {
+        while (number.endsWith(u'0'))
+            number.chop(1);
+        if (number.endsWith(u'.'))
+            number.chop(1);
+    }
+    number.replace(u'.', u',');
+    return number + u' ' + QString::fromUtf16(units[unit]);
+}
+
+QColor DevicesPagePresenter::machineTint(bool charging, bool pluggedIn, bool charged, bool lowPowerMode, int level)
+{
+    if (charging)
+        return Color::systemGreenDark();
+    if (pluggedIn && charged)
+        return Color::systemGreenDark();
+    if (lowPowerMode)
+        return Color::systemYellowDark();
+    if (level <= 20)
+        return Color::systemRedDark();
+    return Color::systemGreenDark();
+}
+
+QColor DevicesPagePresenter::accessoryTint(int level)
+{
+    return level > 20 ? Color::systemGreenDark() : Color::systemRedDark();
+}
+
+void DevicesPagePresenter::recompute()
+{
+    const PowerState state = m_power ? m_power->state() : PowerState{};
+    const QList<Peripheral> peripherals = m_devices ? m_devices->peripherals() : QList<Peripheral>{};
+
+    QVariantList tiles;
+    const auto tile = [&](const QString &id, const QString &symbol, const QString &label, int level, bool charging,
+                          const QColor &tint) {
+        tiles.append(QVariantMap{{u"id"_s, id}, {u"symbol"_s, symbol}, {u"label"_s, label},
+                                 {u"level"_s, level}, {u"charging"_s, charging}, {u"tint"_s, tint}});
+    };
+    if (state.hasBattery)
+        tile(u"mac"_s, u"laptopcomputer"_s, u"Ordinateur"_s, state.level, state.isCharging,
+             machineTint(state.isCharging, state.isPluggedIn, state.isCharged, state.lowPowerMode, state.level));
+    bool accessoryBattery = false;
+    QStringList names;
+    for (const Peripheral &peripheral : peripherals) {
+        names << peripheral.name;
+        if (!peripheral.batteries.isEmpty())
+            accessoryBattery = true;
+        if (peripheral.batteries.size() >= 2) {
+            for (const DeviceBattery &battery : peripheral.batteries)
+                tile(peripheral.id + battery.label, battery.symbol, battery.label, battery.level, false,
+                     accessoryTint(battery.level));
+        } else if (peripheral.batteries.size() == 1) {
+            const int level = peripheral.batteries.constFirst().level;
+            tile(peripheral.id, peripheral.symbol, peripheral.name, level, false, accessoryTint(level));
+        }
+    }
+    if (tiles.size() > maxTiles)
+        tiles.resize(maxTiles);
+
+    QVariantList drives;
+    if (m_devices && m_settings && m_settings->showDrives()) {
+        for (const ExternalDrive &drive : m_devices->drives().mid(0, 2))
+            drives.append(QVariantMap{{u"url"_s, drive.url},
+                                      {u"name"_s, drive.name},
+                                      {u"shortName"_s, shortName(drive.name)},
+                                      {u"free"_s, QString(byteCount(drive.available) + u" libres"_s)},
+                                      {u"tooltip"_s, QString(u"Éjecter "_s + drive.name)}});
+    }
+    QVariantList displays;
+    if (m_devices && m_settings && m_settings->showDisplays()) {
+        for (const ExternalDisplay &display : m_devices->displays().mid(0, 2))
+            displays.append(QVariantMap{{u"id"_s, display.id}, {u"shortName"_s, shortName(display.name)}});
+    }
+
+    m_tiles = tiles;
+    m_accessoryBattery = accessoryBattery;
+    m_statusText = state.statusText();
+    m_accessoryLine = peripherals.isEmpty() ? u"Aucun accessoire Bluetooth connecté."_s : names.join(u" · "_s);
+    m_driveCapsules = drives;
+    m_displayCapsules = displays;
+    emit updated();
+}

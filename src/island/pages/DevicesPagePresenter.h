@@ -1,0 +1,84 @@
+#pragma once
+
+#include "services/devices/DevicesService.h"
+#include "services/power/PowerService.h"
+#include "shared/AppSettings.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQmlIntegration>
+
+// What the devices page draws, worked out from the power and devices
+// services and the settings: the gauges (the machine first, then each
+// accessory's batteries, six at most), the empty-state texts, and the drive
+// and display capsules. Recomputed whenever one of them changes.
+class DevicesPagePresenter : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(PowerService *power READ power WRITE setPower NOTIFY inputsChanged)
+    Q_PROPERTY(DevicesService *devices READ devices WRITE setDevices NOTIFY inputsChanged)
+    Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY inputsChanged)
+    // Each gauge: id, symbol, label, level, charging, tint.
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY updated)
+    // Some accessory reports a battery: the status line goes under the gauges.
+    Q_PROPERTY(bool accessoryBattery READ accessoryBattery NOTIFY updated)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY updated)
+    // The empty-state block's second line.
+    Q_PROPERTY(QString accessoryLine READ accessoryLine NOTIFY updated)
+    // Each drive capsule: url, name, shortName, free, tooltip.
+    Q_PROPERTY(QVariantList driveCapsules READ driveCapsules NOTIFY updated)
+    // Each display capsule: id, shortName.
+    Q_PROPERTY(QVariantList displayCapsules READ displayCapsules NOTIFY updated)
+
+public:
+    explicit DevicesPagePresenter(QObject *parent = nullptr);
+
+    PowerService *power() const { return m_power; }
+    void setPower(PowerService *power);
+    DevicesService *devices() const { return m_devices; }
+    void setDevices(DevicesService *devices);
+    AppSettings *settings() const { return m_settings; }
+    void setSettings(AppSettings *settings);
+
+    QVariantList tiles() const { return m_tiles; }
+    bool accessoryBattery() const { return m_accessoryBattery; }
+    QString statusText() const { return m_statusText; }
+    QString accessoryLine() const { return m_accessoryLine; }
+    QVariantList driveCapsules() const { return m_driveCapsules; }
+    QVariantList displayCapsules() const { return m_displayCapsules; }
+
+    // Ejects the drive mounted at `url` through the devices service.
+    Q_INVOKABLE void eject(const QUrl &url) const;
+
+    // A name of more than 16 user-perceived characters as its first 15 and "…".
+    static QString shortName(const QString &name);
+    // Bytes in decimal units, French: "412 Go", "1,5 Go", "980 ko", "12 octets".
+    static QString byteCount(qint64 bytes);
+    // The machine's arc colour.
+    static QColor machineTint(bool charging, bool pluggedIn, bool charged, bool lowPowerMode, int level);
+    // An accessory's arc colour: green above 20 %, red at 20 % and below.
+    static QColor accessoryTint(int level);
+
+    static constexpr int maxTiles = 6;
+
+signals:
+    void inputsChanged();
+    void updated();
+
+private:
+    void recompute();
+    void watch(QObject *object);
+
+    QPointer<PowerService> m_power;
+    QPointer<DevicesService> m_devices;
+    QPointer<AppSettings> m_settings;
+    QVariantList m_tiles;
+    bool m_accessoryBattery = false;
+    QString m_statusText;
+    QString m_accessoryLine;
+    QVariantList m_driveCapsules;
+    QVariantList m_displayCapsules;
+};

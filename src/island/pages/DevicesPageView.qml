@@ -1,0 +1,229 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Orvo
+
+// The devices page: round gauges for the machine's battery and the
+// accessories' batteries, the power status line, and capsules for the first
+// two drives (with an eject button) and the first two displays. Everything
+// comes from the presenter; the page holds no state.
+Item {
+    id: page
+
+    DevicesPagePresenter {
+        id: presenter
+        power: Services.power
+        devices: Services.devices
+        settings: Services.settings
+    }
+
+    Column {
+        objectName: "devicesColumn"
+        y: 4
+        width: page.width
+        spacing: 9
+
+        // The gauges, then the empty-state block when no accessory reports a battery.
+        Row {
+            objectName: "gaugeRow"
+            spacing: 12
+
+            Repeater {
+                model: presenter.tiles
+                delegate: Column {
+                    id: gauge
+                    required property var modelData
+                    objectName: "gauge-" + modelData.id
+                    width: 58
+                    spacing: 4
+
+                    Item {
+                        width: 44
+                        height: 44
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        ProgressRing {
+                            anchors.fill: parent
+                            progress: gauge.modelData.level / 100
+                            lineWidth: 4
+                            color: gauge.modelData.tint
+                            track: Color.white(0.14)
+                        }
+                        SymbolImage {
+                            anchors.centerIn: parent
+                            name: gauge.modelData.symbol
+                            size: 14
+                            color: "white"
+                        }
+                        Rectangle {
+                            objectName: "chargingBadge"
+                            visible: gauge.modelData.charging
+                            width: bolt.implicitWidth + 6
+                            height: width
+                            radius: width / 2
+                            color: "black"
+                            x: parent.width / 2 + 15 - width / 2
+                            y: parent.height / 2 - 15 - height / 2
+                            SymbolImage {
+                                id: bolt
+                                anchors.centerIn: parent
+                                name: "bolt.fill"
+                                size: 8
+                                color: Color.systemGreenDark
+                            }
+                        }
+                    }
+                    MonoDigitText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: gauge.modelData.level + " %"
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                    IslandLabel {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, 58)
+                        horizontalAlignment: Text.AlignHCenter
+                        text: gauge.modelData.label
+                        size: 9
+                        weight: Font.Medium
+                        color: Color.secondaryOnBlack
+                    }
+                }
+            }
+
+            Column {
+                objectName: "emptyState"
+                visible: !presenter.accessoryBattery
+                topPadding: 8
+                spacing: 3
+                width: Math.max(0, page.width - x)
+                IslandLabel {
+                    width: parent.width
+                    text: presenter.statusText
+                    size: 12
+                    weight: Font.DemiBold
+                }
+                Text {
+                    width: parent.width
+                    text: presenter.accessoryLine
+                    textFormat: Text.PlainText
+                    font.family: Fonts.ui
+                    font.pixelSize: 11
+                    color: Color.secondaryOnBlack
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        IslandLabel {
+            objectName: "statusLine"
+            visible: presenter.accessoryBattery
+            width: page.width
+            text: presenter.statusText
+            size: 10
+            weight: Font.Medium
+            color: Color.secondaryOnBlack
+        }
+
+        // Drives, then displays; what does not fit is clipped.
+        Item {
+            objectName: "capsuleRow"
+            visible: presenter.driveCapsules.length > 0 || presenter.displayCapsules.length > 0
+            width: page.width
+            height: capsules.implicitHeight
+            clip: true
+
+            Row {
+                id: capsules
+                spacing: 6
+
+                Repeater {
+                    model: presenter.driveCapsules
+                    delegate: Rectangle {
+                        id: driveCapsule
+                        required property var modelData
+                        objectName: "drive-" + modelData.name
+                        width: driveRow.implicitWidth + 9 + 3
+                        height: driveRow.implicitHeight + 4
+                        radius: height / 2
+                        color: Color.white(0.1)
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+
+                        Row {
+                            id: driveRow
+                            x: 9
+                            y: 2
+                            spacing: 6
+                            SymbolImage {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "externaldrive.fill"
+                                size: 10
+                                color: "white"
+                            }
+                            IslandLabel {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: driveCapsule.modelData.shortName
+                                size: 11
+                                weight: Font.DemiBold
+                                elide: Text.ElideNone
+                            }
+                            IslandLabel {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: driveCapsule.modelData.free
+                                size: 10
+                                color: Color.secondaryOnBlack
+                                elide: Text.ElideNone
+                            }
+                            IslandButton {
+                                objectName: "eject"
+                                anchors.verticalCenter: parent.verticalCenter
+                                size: 18
+                                symbol: "eject.fill"
+                                symbolSize: 9
+                                Controls.ToolTip.text: driveCapsule.modelData.tooltip
+                                Controls.ToolTip.visible: hovered && !RenderContext.isSnapshot
+                                Controls.ToolTip.delay: 600
+                                onClicked: presenter.eject(driveCapsule.modelData.url)
+                            }
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: presenter.displayCapsules
+                    delegate: Rectangle {
+                        id: displayCapsule
+                        required property var modelData
+                        objectName: "display-" + modelData.id
+                        width: displayRow.implicitWidth + 18
+                        height: displayRow.implicitHeight + 8
+                        radius: height / 2
+                        color: Color.white(0.1)
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+
+                        Row {
+                            id: displayRow
+                            x: 9
+                            y: 4
+                            spacing: 6
+                            SymbolImage {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "display"
+                                size: 10
+                                color: "white"
+                            }
+                            IslandLabel {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: displayCapsule.modelData.shortName
+                                size: 11
+                                weight: Font.DemiBold
+                                elide: Text.ElideNone
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "services/devices/BluetoothSource.h"
+
+#include <QDBusConnection>
+#include <QMap>
+
+class QDBusMessage;
+class UPowerClient;
+
+// Bluetooth accessories from BlueZ (org.bluez: ObjectManager, Device1,
+// Battery1) and the batteries of input devices from UPower, both on `bus`
+// (the system bus in the program). BlueZ gives one battery per device, as
+// "batteryPercentSingle". While BlueZ is gone the last devices stay; when it
+// is back, the difference is announced.
+class BlueZSource final : public BluetoothSource
+{
+    Q_OBJECT
+
+public:
+    explicit BlueZSource(const QDBusConnection &bus, QObject *parent = nullptr);
+    ~BlueZSource() override;
+
+    QList<BluetoothDevice> pairedDevices() const override;
+    QHash<QString, int> hidBatteries() const override;
+    void start() override;
+
+    // A device from its object's interfaces (Device1, Battery1).
+    static BluetoothDevice deviceOf(const QMap<QString, QVariantMap> &interfaces);
+
+private slots:
+    void reload();
+    void interfacesAdded(const QDBusMessage &message);
+    void interfacesRemoved(const QDBusMessage &message);
+    void propertiesChanged(const QDBusMessage &message);
+
+private:
+    bool deferWhileLoading();
+    using Interfaces = QMap<QString, QVariantMap>;
+    // Replaces the objects and announces the devices that connected or left.
+    void apply(QMap<QString, Interfaces> objects);
+
+    QDBusConnection m_bus;
+    UPowerClient *m_upower;
+    bool m_started = false;
+    bool m_loading = false;
+    bool m_again = false;
+    // The first answer came.
+    bool m_loaded = false;
+    QMap<QString, Interfaces> m_objects;
+};

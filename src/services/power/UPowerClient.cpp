@@ -1,0 +1,145 @@
+#include "UPowerClient.h"
+
+#include "platform/DBusCall.h"
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+
+#include <memory>
+
+const QString UPowerClient::serviceName = QStringLiteral("org.freedesktop.UPower");
+
+namespace {
+
+const QString mainPath = QStringLiteral("/org/freedesktop/UPower");
+const QString mainInterface = QStringLiteral("org.freedesktop.UPower");
+const QString deviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
+
+// The object paths of an EnumerateDevices reply ("ao"); empty for anything else.
+QList<QString> pathsOf(const QDBusMessage &reply)
+{
+    QList<QString> paths;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+        return paths;
+    const QVariant value = reply.arguments().constFirst();
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const auto argument = value.value<QDBusArgument>();
+        if (argument.currentSignature() != u"ao")
+            return paths;
+        QList<QDBusObjectPath> list;
+        argument >> list;
+        for (const QDBusObjectPath &path : list)
+            paths.append(path.path());
+    } else if (value.userType() == qMetaTypeId<QList<QDBusObjectPath>>()) {
+        for (const QDBusObjectPath &path : value.value<QList<QDBusObjectPath>>())
+            paths.append(path.path());
+    }
+    return paths;
+}
+
+} // namespace
+
+UPowerClient::UPowerClient(const QDBusConnection &bus, QObject *parent)
+    : QObject(parent)
+    , m_bus(bus)
+{
+}
+
+UPowerClient::~UPowerClient() = default;
+
+void UPowerClient::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    // Any object of UPower: the daemon itself and each device.
+    m_bus.connect(serviceName, QString(), properties, QStringLiteral("PropertiesChanged"), this, SLOT(reload()));
+    m_bus.connect(serviceName, mainPath, mainInterface, QStringLiteral("DeviceAdded"), this, SLOT(reload()));
+    m_bus.connect(serviceName, mainPath, mainInterface, QStringLiteral("DeviceRemoved"), this, SLOT(reload()));
+    m_watcher = new QDBusServiceWatcher(serviceName, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &UPowerClient::reload);
+    reload();
+}
+
+// One reading at a time; signals that arrive meanwhile ask for one more.
+void UPowerClient::reload()
+{
+    if (m_loading) {
+        m_again = true;
+        return;
+    }
+    m_loading = true;
+    m_again = false;
+    DBusCall::send(m_bus, DBusCall::getAll(serviceName, mainPath, mainInterface), this,
+                   [this](const QDBusMessage &reply) {
+                       if (reply.type() != QDBusMessage::ReplyMessage) {
+                           finish(false, {}, {});
+                           return;
+                       }
+                       const QVariant value = DBusCall::propertiesOf(reply).value(QStringLiteral("OnBattery"));
+                       std::optional<bool> onBattery;
+                       if (value.typeId() == QMetaType::Bool)
+                           onBattery = value.toBool();
+                       const QDBusMessage enumerate = QDBusMessage::createMethodCall(
+                           serviceName, mainPath, mainInterface, QStringLiteral("EnumerateDevices"));
+                       DBusCall::send(m_bus, enumerate, this, [this, onBattery](const QDBusMessage &reply) {
+                           if (reply.type() != QDBusMessage::ReplyMessage) {
+                               finish(false, {}, {});
+                               return;
+                           }
+                           readDevices(pathsOf(reply), onBattery);
+                       });
+                   });
+}
+
+void UPowerClient::readDevices(const QList<QString> &paths, std::optional<bool> onBattery)
+{
+    if (paths.isEmpty()) {
+        finish(true, onBattery, {});
+        return;
+    }
+    // One answer per device, kept in UPower's order; a device that left
+    // meanwhile (or answers with an error) is skipped.
+    struct Pending {
+        QList<std::optional<QVariantMap>> answers;
+        qsizetype left = 0;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->answers.resize(paths.size());
+    pending->left = paths.size();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        DBusCall::send(m_bus, DBusCall::getAll(serviceName, paths.at(i), deviceInterface), this,
+                       [this, pending, paths, i, onBattery](const QDBusMessage &reply) {
+                           if (reply.type() == QDBusMessage::ReplyMessage)
+                               pending->answers[i] = DBusCall::propertiesOf(reply);
+                           if (--pending->left > 0)
+                               return;
+                           QList<Device> devices;
+                           for (qsizetype j = 0; j < paths.size(); ++j) {
+                               if (pending->answers.at(j))
+                                   devices.append({paths.at(j), *pending->answers.at(j)});
+                           }
+                           finish(true, onBattery, devices);
+                       });
+    }
+}
+
+void UPowerClient::finish(bool answered, std::optional<bool> onBattery, QList<Device> devices)
+{
+    m_loading = false;
+    const bool firstReading = !m_ready;
+    m_ready = true;
+    bool differs = false;
+    if (answered) {
+        differs = !m_answered || m_onBattery != onBattery || m_devices != devices;
+        m_answered = true;
+        m_onBattery = onBattery;
+        m_devices = std::move(devices);
+    }
+    if (m_again)
+        reload();
+    if (firstReading || differs)
+        emit changed();
+}

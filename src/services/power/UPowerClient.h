@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QList>
+#include <QObject>
+#include <QVariantMap>
+
+#include <optional>
+
+class QDBusServiceWatcher;
+
+// A thin client of UPower (org.freedesktop.UPower): whether the machine runs
+// on battery and the properties of every power device it lists (batteries,
+// mains, and the batteries of mice, keyboards and headsets). Everything is
+// read asynchronously and re-read whenever UPower announces a change or comes
+// back after a restart; while UPower is gone the last answer stays.
+class UPowerClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Device {
+        QString path;
+        // org.freedesktop.UPower.Device properties as UPower sent them.
+        QVariantMap properties;
+        bool operator==(const Device &) const = default;
+    };
+
+    // `bus` is the system bus in the program; tests hand in a private bus.
+    explicit UPowerClient(const QDBusConnection &bus, QObject *parent = nullptr);
+    ~UPowerClient() override;
+
+    // Subscribes and reads everything once. Later calls do nothing.
+    void start();
+
+    // The first reading has ended, answered or not.
+    bool isReady() const { return m_ready; }
+    // UPower has answered at least once.
+    bool hasAnswered() const { return m_answered; }
+    // "OnBattery" of the last answer; none when it was missing or not a Boolean.
+    std::optional<bool> onBattery() const { return m_onBattery; }
+    // The devices of the last answer, in UPower's order.
+    const QList<Device> &devices() const { return m_devices; }
+
+    static const QString serviceName;
+
+signals:
+    // After a reading that changed what the client holds, and after the
+    // first reading whatever it found.
+    void changed();
+
+private slots:
+    void reload();
+
+private:
+    void readDevices(const QList<QString> &paths, std::optional<bool> onBattery);
+    void finish(bool answered, std::optional<bool> onBattery, QList<Device> devices);
+
+    QDBusConnection m_bus;
+    QDBusServiceWatcher *m_watcher = nullptr;
+    bool m_started = false;
+    bool m_ready = false;
+    bool m_answered = false;
+    bool m_loading = false;
+    bool m_again = false;
+    std::optional<bool> m_onBattery;
+    QList<Device> m_devices;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "services/power/PowerSource.h"
+
+#include <QDBusConnection>
+
+class QDBusMessage;
+class UPowerClient;
+
+// The power sources as UPower sees them and low power mode as
+// power-profiles-daemon's "power-saver" profile, both on `bus` (the system
+// bus in the program). A daemon that is missing reads as no information
+// (no power-source information, low power mode off); one that restarts is
+// read again when it is back, and its last answer stays meanwhile.
+class UPowerSource final : public PowerSource
+{
+    Q_OBJECT
+
+public:
+    explicit UPowerSource(const QDBusConnection &bus, QObject *parent = nullptr);
+    ~UPowerSource() override;
+
+    std::optional<QList<QVariantMap>> powerSources() const override;
+    bool lowPowerMode() const override { return m_lowPowerMode; }
+    bool isReady() const override;
+    void start() override;
+
+    // The description of one UPower device, with the keys of PowerSource.
+    // A battery that powers the machine is an "InternalBattery"; its charge
+    // is UPower's percentage rounded half away from zero, over 100.
+    static QVariantMap describe(const QVariantMap &device, std::optional<bool> onBattery);
+
+private slots:
+    void readProfile();
+
+private:
+    void profileAnswered(const QDBusMessage &reply);
+
+    QDBusConnection m_bus;
+    UPowerClient *m_upower;
+    bool m_started = false;
+    bool m_profileReady = false;
+    bool m_profileLoading = false;
+    bool m_profileAgain = false;
+    bool m_lowPowerMode = false;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "services/devices/BluetoothSource.h"
+#include "services/devices/DisplaySource.h"
+#include "services/devices/DriveSource.h"
+
+// Sources of the devices service that give what the test sets.
+
+class FakeBluetoothSource final : public BluetoothSource
+{
+    Q_OBJECT
+
+public:
+    QList<BluetoothDevice> devices;
+    QHash<QString, int> hid;
+
+    QList<BluetoothDevice> pairedDevices() const override { return devices; }
+    QHash<QString, int> hidBatteries() const override { return hid; }
+    void start() override {}
+
+    void connectDevice(const BluetoothDevice &device)
+    {
+        devices.append(device);
+        emit deviceConnected(device);
+    }
+    void disconnectDevice(const QString &address)
+    {
+        for (qsizetype i = 0; i < devices.size(); ++i) {
+            if (devices.at(i).address == address) {
+                const BluetoothDevice device = devices.takeAt(i);
+                emit deviceDisconnected(device);
+                return;
+            }
+        }
+    }
+};
+
+class FakeDriveSource final : public DriveSource
+{
+    Q_OBJECT
+
+public:
+    QList<VolumeInfo> volumes;
+    bool ejectSucceeds = true;
+    QStringList ejected;
+
+    void readVolumes(std::function<void(QList<VolumeInfo>)> done) override { done(volumes); }
+    void eject(const QString &mountPath, std::function<void(bool ok)> done) override
+    {
+        ejected << mountPath;
+        done(ejectSucceeds);
+    }
+    void start() override {}
+
+    void mount(const VolumeInfo &volume)
+    {
+        volumes.append(volume);
+        emit volumeMounted(volume.mountPath);
+    }
+    void unmount(const QString &mountPath, const QString &name)
+    {
+        for (qsizetype i = 0; i < volumes.size(); ++i) {
+            if (volumes.at(i).mountPath == mountPath)
+                volumes.removeAt(i--);
+        }
+        emit volumeUnmounted(name);
+    }
+};
+
+class FakeDisplaySource final : public DisplaySource
+{
+    Q_OBJECT
+
+public:
+    QList<ScreenInfo> list;
+
+    QList<ScreenInfo> screens() const override { return list; }
+    void start() override {}
+
+    void setScreens(QList<ScreenInfo> screens)
+    {
+        list = std::move(screens);
+        emit screensChanged();
+    }
+};

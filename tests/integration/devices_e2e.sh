@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# End to end: the live island (not demo mode) under Xvfb with a compositor,
+# reading python3-dbusmock's UPower on a private bus that stands in for the
+# system bus. Unplugging the mocked machine shows the charging wings.
+# Screenshots stay in $2 as artefacts.
+#   devices_e2e.sh <orvo binary> <artefact folder> [inner]
+set -euo pipefail
+orvo=$1
+out=$2
+mkdir -p "$out"
+
+if [ "${3:-}" != inner ]; then
+    for tool in xvfb-run xcompmgr xdotool import convert dbus-run-session dbus-daemon gdbus; do
+        command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+    done
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -wr" dbus-run-session -- "$0" "$orvo" "$out" inner
+fi
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+home=$(mktemp -d)
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+mkdir -p "$XDG_CONFIG_HOME/Orvo"
+cat > "$XDG_CONFIG_HOME/Orvo/defaults.json" <<'JSON'
+{"orvoDefaults": 1, "values": {"onboarded": {"bool": true}, "chargingBanner": {"bool": true}}}
+JSON
+export QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic LC_ALL=C.UTF-8
+
+# A second private bus plays the system bus.
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$home/address" 4>"$home/pid"
+pids+=("$(cat "$home/pid")")
+export DBUS_SYSTEM_BUS_ADDRESS
+DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$home/address")
+
+/usr/bin/python3 -m dbusmock --system --template upower -p '{"OnBattery": false}' >"$out/upower.log" 2>&1 & pids+=($!)
+upower() { gdbus call --system --dest org.freedesktop.UPower "$@" >/dev/null; }
+for _ in $(seq 50); do upower --object-path /org/freedesktop/UPower \
+    --method org.freedesktop.DBus.Properties.Get org.freedesktop.UPower OnBattery 2>/dev/null && break; sleep 0.2; done
+upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Mock.AddChargingBattery \
+    battery_BAT0 Batterie 64.0 3600
+
+xcompmgr >/dev/null 2>&1 & pids+=($!)
+"$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)
+orvo_pid=$!
+for _ in $(seq 50); do
+    if xdotool search --name '^Orvo$' >/dev/null 2>&1; then break; fi
+    sleep 0.2
+done
+xdotool search --name '^Orvo$' >/dev/null || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
+sleep 2
+
+fails=0
+# Share of a W×H rectangle at X,Y that shows what is behind the panel.
+behind() {
+    local root; root=$(convert "$1" -format '%[pixel:p{4,1075}]' info:)
+    convert "$1" -crop "$2x$3+$4+$5" +repage -fuzz 3% -fill black +opaque "$root" -fill white -opaque "$root" \
+        -colorspace Gray -format '%[fx:mean]' info:
+}
+expect() { # name shot w h x y island|root
+    local m; m=$(behind "$2" "$3" "$4" "$5" "$6")
+    if awk -v m="$m" -v want="$7" 'BEGIN { exit !((want == "island") ? (m < 0.05) : (m > 0.95)) }'; then
+        echo "ok   $1 ($m behind)"
+    else
+        echo "FAIL $1: $m of the pixels show what is behind, expected $7"; fails=$((fails + 1))
+    fi
+}
+shot() { import -window root "$out/$1.png"; }
+
+shot plugged
+expect "plugged in: nothing beside the notch" "$out/plugged.png" 20 20 820 2 root
+
+# Unplug: UPower says so on the daemon and on the battery.
+upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Properties.Set \
+    org.freedesktop.UPower OnBattery '<true>'
+upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Mock.SetDeviceProperties \
+    /org/freedesktop/UPower/devices/battery_BAT0 "{'State': <uint32 2>}"
+for _ in $(seq 40); do
+    shot unplugged
+    m=$(behind "$out/unplugged.png" 20 20 820 2)
+    awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' && break
+    sleep 0.1
+done
+expect "unplugging grows the charging wings (left)" "$out/unplugged.png" 20 20 820 2 island
+expect "and right" "$out/unplugged.png" 20 20 1080 2 island
+kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }
+
+[ "$fails" = 0 ] || { echo "log:"; cat "$out/orvo.log"; exit 1; }

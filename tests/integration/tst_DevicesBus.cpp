@@ -1,0 +1,4 @@
+#include "DevicesBusTests.h"
+#include "fakes/TestMain.h"
+
+ORVO_TEST_MAIN(QApplication, TestPowerBus, TestBluetoothBus, TestDrivesBus)

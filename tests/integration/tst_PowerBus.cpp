@@ -1,0 +1,199 @@
+#include "DevicesBusTests.h"
+#include "fakes/DBusMockProcess.h"
+#include "services/power/PowerService.h"
+#include "services/power/UPowerSource.h"
+#include "shared/EventBus.h"
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString upowerPath = u"/org/freedesktop/UPower"_s;
+const QString upowerInterface = u"org.freedesktop.UPower"_s;
+const QString devicePath = u"/org/freedesktop/UPower/devices/battery_BAT0"_s;
+
+std::unique_ptr<DBusMockProcess> upower;
+std::unique_ptr<DBusMockProcess> profiles;
+
+std::unique_ptr<DBusMockProcess> startUPower(bool onBattery)
+{
+    auto mock = std::make_unique<DBusMockProcess>(u"upower"_s, u"org.freedesktop.UPower"_s,
+                                                  onBattery ? u"{\"OnBattery\": true}"_s : u"{\"OnBattery\": false}"_s);
+    if (!mock->start())
+        return nullptr;
+    return mock;
+}
+
+void addBattery(const DBusMockProcess &mock, double percentage, bool charging)
+{
+    const QString method = charging ? u"AddChargingBattery"_s : u"AddDischargingBattery"_s;
+    const QDBusMessage reply = mock.call(upowerPath, DBusMockProcess::mockInterface, method,
+                                         {u"battery_BAT0"_s, u"Batterie"_s, percentage, qint64(3600)});
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+void setBattery(const DBusMockProcess &mock, const QVariantMap &properties)
+{
+    const QDBusMessage reply = mock.call(upowerPath, DBusMockProcess::mockInterface, u"SetDeviceProperties"_s,
+                                         {QVariant::fromValue(QDBusObjectPath(devicePath)), properties});
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+void setOnBattery(const DBusMockProcess &mock, bool onBattery)
+{
+    const QDBusMessage reply = mock.setProperty(upowerPath, upowerInterface, u"OnBattery"_s, onBattery);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+std::unique_ptr<PowerService> makeService()
+{
+    return std::make_unique<PowerService>(std::make_unique<UPowerSource>(QDBusConnection::sessionBus()));
+}
+
+QList<IslandEvent> eventsOf(const QSignalSpy &spy)
+{
+    QList<IslandEvent> events;
+    for (const QList<QVariant> &arguments : spy)
+        events << arguments.constFirst().value<IslandEvent>();
+    return events;
+}
+
+} // namespace
+
+void TestPowerBus::init()
+{
+    upower.reset();
+    profiles.reset();
+}
+
+void TestPowerBus::cleanup()
+{
+    upower.reset();
+    profiles.reset();
+}
+
+void TestPowerBus::followsUPower()
+{
+    upower = startUPower(false);
+    QVERIFY(upower);
+    addBattery(*upower, 22, true);
+    upower->call(upowerPath, DBusMockProcess::mockInterface, u"AddAC"_s, {u"line_power_AC"_s, u"Secteur"_s});
+
+    auto service = makeService();
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    service->start();
+    QTRY_VERIFY_WITH_TIMEOUT(service->state().hasBattery, 10'000);
+    QCOMPARE(service->state().level, 22);
+    QVERIFY(service->state().isPluggedIn);
+    QVERIFY(service->state().isCharging);
+    QCOMPARE(service->state().minutesToFull, 60);
+    QCOMPARE(events.count(), 0);
+
+    // Unplugged: UPower says so on the daemon and on the battery.
+    setOnBattery(*upower, true);
+    setBattery(*upower, {{u"State"_s, QVariant::fromValue(2u)}, {u"TimeToFull"_s, qint64(0)}});
+    QTRY_VERIFY_WITH_TIMEOUT(!service->state().isCharging && !service->state().isPluggedIn, 10'000);
+    QCOMPARE(service->state().statusText(), u"Sur batterie"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
+    const auto *power = eventsOf(events).constFirst().as<IslandEvent::Power>();
+    QVERIFY(power);
+    QVERIFY(!power->pluggedIn);
+
+    for (const int level : {21, 20}) {
+        setBattery(*upower, {{u"Percentage"_s, double(level)}});
+        QTRY_COMPARE_WITH_TIMEOUT(service->state().level, level, 10'000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(), 2, 10'000);
+    QCOMPARE(eventsOf(events).at(1), IslandEvent(IslandEvent::LowBattery{20}));
+    setBattery(*upower, {{u"Percentage"_s, 10.0}});
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(), 3, 10'000);
+    QCOMPARE(eventsOf(events).at(2), IslandEvent(IslandEvent::LowBattery{10}));
+    QCOMPARE(service->state().level, 10);
+}
+
+void TestPowerBus::lowPowerModeFromProfiles()
+{
+    upower = startUPower(true);
+    QVERIFY(upower);
+    addBattery(*upower, 64, false);
+    profiles = std::make_unique<DBusMockProcess>(u"power_profiles_daemon"_s, u"net.hadess.PowerProfiles"_s);
+    QVERIFY(profiles->start());
+
+    auto service = makeService();
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    service->start();
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 64, 10'000);
+    QVERIFY(!service->state().lowPowerMode);
+
+    const QString path = u"/net/hadess/PowerProfiles"_s;
+    const QString interface = u"net.hadess.PowerProfiles"_s;
+    QCOMPARE(profiles->setProperty(path, interface, u"ActiveProfile"_s, u"power-saver"_s).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_VERIFY_WITH_TIMEOUT(service->state().lowPowerMode, 10'000);
+    QCOMPARE(profiles->setProperty(path, interface, u"ActiveProfile"_s, u"performance"_s).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_VERIFY_WITH_TIMEOUT(!service->state().lowPowerMode, 10'000);
+    QCOMPARE(events.count(), 0);
+}
+
+// Neither daemon on the bus: a machine on mains without a battery.
+void TestPowerBus::noDaemons()
+{
+    auto *source = new UPowerSource(QDBusConnection::sessionBus());
+    PowerService service{std::unique_ptr<PowerSource>(source)};
+    service.start();
+    QTRY_VERIFY_WITH_TIMEOUT(source->isReady(), 10'000);
+    QCOMPARE(service.state().hasBattery, false);
+    QCOMPARE(service.state().level, 100);
+    QVERIFY(service.state().isPluggedIn);
+    QCOMPARE(service.state().statusText(), u"Sur secteur"_s);
+}
+
+// UPower leaves and comes back: the last snapshot stays meanwhile, and the
+// new daemon is read as soon as it is there.
+void TestPowerBus::survivesRestart()
+{
+    upower = startUPower(true);
+    QVERIFY(upower);
+    addBattery(*upower, 64, false);
+    auto service = makeService();
+    service->start();
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 64, 10'000);
+    const PowerState before = service->state();
+
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    upower->stop();
+    QTest::qWait(200);
+    QCOMPARE(service->state(), before);
+    QCOMPARE(events.count(), 0);
+
+    upower = startUPower(true);
+    QVERIFY(upower);
+    addBattery(*upower, 63, false);
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 63, 10'000);
+    QVERIFY(!service->state().isPluggedIn);
+    // (The new mock may answer once before its battery is added: that reads
+    // as a machine without battery, so no event count is checked here.)
+}
+
+// A daemon that answers with the wrong types reads as missing keys.
+void TestPowerBus::unexpectedTypes()
+{
+    upower = std::make_unique<DBusMockProcess>(u"upower"_s, u"org.freedesktop.UPower"_s, u"{\"OnBattery\": \"oui\"}"_s);
+    QVERIFY(upower->start());
+    addBattery(*upower, 50, false);
+    setBattery(*upower, {{u"Percentage"_s, u"cinquante"_s}, {u"TimeToEmpty"_s, u"bientôt"_s}});
+    auto service = makeService();
+    service->start();
+    QTRY_VERIFY_WITH_TIMEOUT(service->state().hasBattery, 10'000);
+    QCOMPARE(service->state().level, 0);
+    QVERIFY(!service->state().isPluggedIn);
+    QCOMPARE(service->state().minutesToEmpty, std::nullopt);
+}

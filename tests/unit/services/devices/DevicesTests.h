@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+
+// The test classes of the power and devices services, run by one executable.
+
+class TestPowerService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsDescriptions_data();
+    void readsDescriptions();
+    void statusText_data();
+    void statusText();
+    void events_data();
+    void events();
+    void firstSnapshotPostsNothing();
+    void waitsForTheSourcesFirstAnswer();
+    void lowPowerModeAlone();
+    void startsOnce();
+    void describesUPowerDevices_data();
+    void describesUPowerDevices();
+};
+
+class TestPeripherals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void batteries_data();
+    void batteries();
+    void symbols_data();
+    void symbols();
+    void order();
+    void connectionEvents();
+    void quietAfterStart();
+    void pollsEveryMinute();
+};
+
+class TestDrivesAndDisplays : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filter_data();
+    void filter();
+    void mountEvents();
+    void ejectFailureBeeps();
+    void displayEvents();
+};

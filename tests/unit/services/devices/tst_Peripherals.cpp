@@ -1,0 +1,215 @@
+#include "DevicesTests.h"
+#include "fakes/FakeDeviceSources.h"
+#include "fakes/ManualClock.h"
+#include "services/devices/DevicesService.h"
+#include "shared/EventBus.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+using HidTable = QHash<QString, int>;
+Q_DECLARE_METATYPE(BluetoothDevice)
+
+namespace {
+
+BluetoothDevice device(const QString &name, QVariantMap batteries = {}, const QString &address = {})
+{
+    BluetoothDevice result;
+    result.address = address.isEmpty() ? u"AA:"_s + name : address;
+    result.name = name;
+    result.connected = true;
+    result.batteryValues = std::move(batteries);
+    return result;
+}
+
+// "Gauche 80, Boîtier 45"
+QString batteryText(const Peripheral &peripheral)
+{
+    QStringList parts;
+    for (const DeviceBattery &battery : peripheral.batteries)
+        parts << battery.label + u' ' + QString::number(battery.level);
+    return parts.join(u", "_s);
+}
+
+struct Fixture {
+    ManualClock clock;
+    FakeBluetoothSource *bluetooth = new FakeBluetoothSource;
+    DevicesService *service;
+    Fixture()
+    {
+        clock.install();
+        DevicesService::Sources sources;
+        sources.bluetooth.reset(bluetooth);
+        sources.drives = std::make_unique<FakeDriveSource>();
+        sources.displays = std::make_unique<FakeDisplaySource>();
+        service = new DevicesService(std::move(sources));
+    }
+    ~Fixture() { delete service; }
+};
+
+} // namespace
+
+void TestPeripherals::batteries_data()
+{
+    QTest::addColumn<BluetoothDevice>("device");
+    QTest::addColumn<HidTable>("hid");
+    QTest::addColumn<QString>("batteries");
+    QTest::addColumn<QVariant>("mainLevel");
+
+    const QString left = u"batteryPercentLeft"_s, right = u"batteryPercentRight"_s, box = u"batteryPercentCase"_s,
+                  single = u"batteryPercentSingle"_s;
+    QTest::newRow("earbuds, right out of range")
+        << device(u"AirPods Pro"_s, {{left, 80}, {right, 0}, {box, 45}}) << QHash<QString, int>{}
+        << u"Gauche 80, Boîtier 45"_s << QVariant(80);
+    QTest::newRow("case only") << device(u"AirPods"_s, {{box, 45}}) << QHash<QString, int>{} << u"Boîtier 45"_s
+                               << QVariant(45);
+    QTest::newRow("split keys win over single")
+        << device(u"Buds"_s, {{left, 30}, {right, 40}, {single, 90}}) << QHash<QString, int>{}
+        << u"Gauche 30, Droite 40"_s << QVariant(30);
+    QTest::newRow("single wins over HID") << device(u"Clavier"_s, {{single, 55}}) << QHash<QString, int>{{u"Clavier"_s, 60}}
+                                          << u"Batterie 55"_s << QVariant(55);
+    QTest::newRow("HID by exact name") << device(u"Souris"_s) << QHash<QString, int>{{u"Souris"_s, 64}}
+                                       << u"Batterie 64"_s << QVariant(64);
+    QTest::newRow("HID name differs in case") << device(u"Souris"_s) << QHash<QString, int>{{u"souris"_s, 64}}
+                                              << QString() << QVariant();
+    QTest::newRow("101 and text are absent") << device(u"X"_s, {{single, 101}, {left, u"50"_s}})
+                                             << QHash<QString, int>{} << QString() << QVariant();
+    QTest::newRow("100 counts") << device(u"X"_s, {{single, 100}}) << QHash<QString, int>{} << u"Batterie 100"_s
+                                << QVariant(100);
+}
+
+void TestPeripherals::batteries()
+{
+    QFETCH(BluetoothDevice, device);
+    QFETCH(HidTable, hid);
+    QFETCH(QString, batteries);
+    QFETCH(QVariant, mainLevel);
+    const QList<Peripheral> list = DevicesService::peripheralsOf({device}, hid);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(batteryText(list.constFirst()), batteries);
+    QCOMPARE(list.constFirst().mainLevelValue(), mainLevel);
+}
+
+void TestPeripherals::symbols_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<quint32>("deviceClass");
+    QTest::addColumn<QString>("symbol");
+
+    QTest::newRow("controller") << u"Manette Xbox"_s << QString() << 0u << u"gamecontroller.fill"_s;
+    QTest::newRow("keyboard") << u"Clavier sans fil"_s << QString() << 0u << u"keyboard.fill"_s;
+    QTest::newRow("keyboard before mouse") << u"Mouse and Keyboard"_s << QString() << 0u << u"keyboard.fill"_s;
+    QTest::newRow("airpods max") << u"AirPods Max"_s << QString() << 0u << u"airpodsmax"_s;
+    QTest::newRow("trackpad") << u"Magic Trackpad"_s << QString() << 0u << u"rectangle.and.hand.point.up.left.fill"_s;
+    QTest::newRow("audio class") << u"Enceinte"_s << QString() << 0x240404u << u"headphones"_s;
+    QTest::newRow("audio icon") << u"Casque"_s << u"audio-headset"_s << 0u << u"headphones"_s;
+    QTest::newRow("other class") << u"Capteur"_s << QString() << 0x000540u << u"wave.3.right"_s;
+}
+
+void TestPeripherals::symbols()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, icon);
+    QFETCH(quint32, deviceClass);
+    QFETCH(QString, symbol);
+    BluetoothDevice bluetooth = device(name);
+    bluetooth.icon = icon;
+    if (deviceClass)
+        bluetooth.deviceClass = deviceClass;
+    QCOMPARE(DevicesService::symbol(name, &bluetooth), symbol);
+    QCOMPARE(DevicesService::symbol(u"Enceinte"_s, nullptr), u"wave.3.right"_s);
+}
+
+void TestPeripherals::order()
+{
+    const QString single = u"batteryPercentSingle"_s;
+    BluetoothDevice nameless = device(QString(), {}, u"11:22"_s);
+    BluetoothDevice gone = device(u"Absent"_s);
+    gone.connected = false;
+    const QList<Peripheral> list = DevicesService::peripheralsOf(
+        {device(u"Zeta"_s), device(u"alpha"_s), device(u"Trackpad"_s, {{single, 50}}), device(u"Alpha"_s), gone, nameless},
+        {});
+    QStringList names;
+    for (const Peripheral &peripheral : list)
+        names << peripheral.name;
+    QCOMPARE(names, (QStringList{u"Trackpad"_s, u"Alpha"_s, u"Appareil Bluetooth"_s, u"Zeta"_s, u"alpha"_s}));
+    QCOMPARE(list.at(2).id, u"11:22"_s);
+}
+
+void TestPeripherals::connectionEvents()
+{
+    Fixture f;
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    f.service->start();
+    f.clock.advance(10s);
+
+    BluetoothDevice buds = device(u"AirPods Pro"_s, {{u"batteryPercentLeft"_s, 82}}, u"AA:BB"_s);
+    f.bluetooth->connectDevice(buds);
+    QVERIFY(f.service->peripherals().isEmpty());
+    f.clock.advance(2499ms);
+    QCOMPARE(events.count(), 0);
+    // The batteries read when the refresh runs.
+    f.bluetooth->devices.first().batteryValues.insert(u"batteryPercentLeft"_s, 81);
+    f.clock.advance(1ms);
+    QCOMPARE(events.count(), 1);
+    auto event = events.at(0).at(0).value<IslandEvent>();
+    QVERIFY(event.as<IslandEvent::Peripheral>()->connected);
+    QCOMPARE(event.as<IslandEvent::Peripheral>()->peripheral.batteries.constFirst().level, 81);
+
+    // The second refresh at 8 s.
+    f.bluetooth->devices.first().batteryValues.insert(u"batteryPercentLeft"_s, 80);
+    f.clock.advance(5500ms);
+    QCOMPARE(f.service->peripherals().constFirst().batteries.constFirst().level, 80);
+
+    // Disconnection: at once, with the batteries shown before.
+    f.bluetooth->disconnectDevice(u"AA:BB"_s);
+    QCOMPARE(events.count(), 2);
+    event = events.at(1).at(0).value<IslandEvent>();
+    QVERIFY(!event.as<IslandEvent::Peripheral>()->connected);
+    QCOMPARE(event.as<IslandEvent::Peripheral>()->peripheral.batteries.constFirst().level, 80);
+    QVERIFY(f.service->peripherals().isEmpty());
+
+    // A device never seen connecting posts nothing when it leaves.
+    f.bluetooth->devices.append(device(u"Clavier"_s));
+    f.bluetooth->disconnectDevice(u"AA:Clavier"_s);
+    QCOMPARE(events.count(), 2);
+}
+
+void TestPeripherals::quietAfterStart()
+{
+    Fixture f;
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    f.service->start();
+    f.clock.advance(3s);
+    f.bluetooth->connectDevice(device(u"Souris"_s, {{u"batteryPercentSingle"_s, 50}}));
+    f.clock.advance(3s);
+    QCOMPARE(f.service->peripherals().size(), 1);
+    QCOMPARE(events.count(), 0);
+    // Exactly 4 s after start is still quiet; just after is not.
+    f.clock.advance(1s);
+    f.bluetooth->connectDevice(device(u"Clavier"_s, {{u"batteryPercentSingle"_s, 50}}));
+    f.clock.advance(3s);
+    QCOMPARE(events.count(), 1);
+}
+
+void TestPeripherals::pollsEveryMinute()
+{
+    Fixture f;
+    f.service->start();
+    f.bluetooth->devices.append(device(u"Souris"_s, {{u"batteryPercentSingle"_s, 50}}));
+    QSignalSpy changes(f.service, &DevicesService::peripheralsChanged);
+    f.clock.advance(59s);
+    QCOMPARE(changes.count(), 0);
+    f.clock.advance(1s);
+    QCOMPARE(changes.count(), 1);
+    // Unchanged: nothing published.
+    f.clock.advance(60s);
+    QCOMPARE(changes.count(), 1);
+    f.bluetooth->devices.first().batteryValues.insert(u"batteryPercentSingle"_s, 49);
+    f.clock.advance(60s);
+    QCOMPARE(changes.count(), 2);
+}
