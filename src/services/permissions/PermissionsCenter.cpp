@@ -1,5 +1,11 @@
 #include "PermissionsCenter.h"
 
+#include "services/slack/NotificationDatabase.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
 #include "shared/Published.h"
 
 PermissionsCenter::PermissionsCenter(QObject *parent)
@@ -26,3 +32,10 @@ ORVO_PERMISSION_SETTER(setMusicAutomation, m_musicAutomation, musicAutomationCha
 ORVO_PERMISSION_SETTER(setSpotifyAutomation, m_spotifyAutomation, spotifyAutomationChanged)
 
 #undef ORVO_PERMISSION_SETTER
+
+void PermissionsCenter::beginFullDiskAccess()
+{
+    const QString folder = NotificationDatabase::container();
+    QDir().mkpath(folder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}

@@ -28,6 +28,9 @@ public:
 
     // Re-reads every state; the answers arrive on the main thread.
     virtual void refresh();
+    // The way to let the program read notification texts: here the folder
+    // of the notification store is shown in the file manager.
+    Q_INVOKABLE void beginFullDiskAccess();
 
     void setBluetooth(State state);
     void setNotifications(State state);

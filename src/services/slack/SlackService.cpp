@@ -1,13 +1,61 @@
 #include "SlackService.h"
 
+#include "services/slack/NotificationRecorder.h"
+#include "services/slack/SlackPlatform.h"
+#include "shared/AppSettings.h"
+#include "shared/EventBus.h"
+#include "shared/Log.h"
+
 #include "shared/Clock.h"
 #include "shared/Published.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
-SlackService::SlackService(QObject *parent)
-    : QObject(parent)
+#include <algorithm>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int fetchLimit = 12;
+constexpr int keptNotifications = 10;
+
+// A badge that reads as a whole decimal number.
+std::optional<int> numberOf(const QString &badge)
 {
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!number.match(badge).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int count = badge.toInt(&ok);
+    return ok ? std::optional(count) : std::nullopt;
+}
+
+} // namespace
+
+SlackService::SlackService(AppSettings &settings, std::unique_ptr<SlackPlatform> platform, Store store,
+                           QObject *parent)
+    : QObject(parent)
+    , m_settings(&settings)
+    , m_platform(std::move(platform))
+    , m_store(std::move(store))
+{
+    m_queue.setMaxThreadCount(1);
+    if (!m_store.fetch)
+        m_store.fetch = [](qint64 after, int limit) {
+            return NotificationDatabase::fetch(SlackPlatform::bundleID(), after, limit);
+        };
+    if (!m_store.highestRecord)
+        m_store.highestRecord = [] { return NotificationDatabase::highestRecord(SlackPlatform::bundleID()); };
+}
+
+SlackService::~SlackService()
+{
+    if (m_timer)
+        MainQueue::shared().cancel(m_timer);
+    m_queue.waitForDone();
 }
 
 bool SlackService::hasUnread() const
@@ -17,14 +65,16 @@ bool SlackService::hasUnread() const
 
 int SlackService::unreadCount() const
 {
-    if (!m_badge)
+    return m_badge ? numberOf(*m_badge).value_or(0) : 0;
+}
+
+int SlackService::countOf(const std::optional<QString> &badge, int lastCount)
+{
+    if (!badge)
         return 0;
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!number.match(*m_badge).hasMatch())
-        return 0;
-    bool ok = false;
-    const int count = m_badge->toInt(&ok);
-    return ok ? count : 0;
+    if (const auto number = numberOf(*badge))
+        return *number;
+    return lastCount >= 1 ? lastCount : 1;
 }
 
 void SlackService::start()
@@ -32,11 +82,144 @@ void SlackService::start()
     if (m_started)
         return;
     m_started = true;
+    if (!m_platform)
+        m_platform = std::make_unique<LinuxSlackPlatform>();
+    m_recorder = std::make_unique<NotificationRecorder>();
+    m_recorder->start();
+    refreshAppState();
+    QPointer<SlackService> self(this);
+    // Every 4 s for the program's lifetime.
+    m_tickWork = [self] {
+        if (!self)
+            return;
+        self->m_timer = MainQueue::shared().schedule(4s, self->m_tickWork);
+        self->poll(false);
+    };
+    m_timer = MainQueue::shared().schedule(4s, m_tickWork);
+    poll(true);
+}
+
+void SlackService::refreshAppState()
+{
+    if (!m_platform)
+        return;
+    const std::optional<QString> location = m_platform->location();
+    setIsInstalled(location.has_value());
+    if (m_icon.isNull() && location)
+        setIcon(m_platform->icon(*location));
+    setIsRunning(m_platform->isRunning());
+    if (!m_isRunning)
+        setBadge(std::nullopt);
+}
+
+void SlackService::poll(bool initial)
+{
+    if (!m_settings->slackEnabled() || m_settings->demoMode() || m_polling || !m_platform)
+        return;
+    m_polling = true;
+    // Slack's launch and exit are noticed here, before the poll, as the
+    // desktop sends no word of them.
+    const bool running = m_platform->isRunning();
+    if (running != m_isRunning)
+        refreshAppState();
+    PollResult result;
+    result.running = running;
+    result.wantContent = m_settings->slackContent();
+    result.initial = initial;
+    result.badge = running ? m_platform->badge() : std::nullopt;
+    const qint64 after = m_lastRecordID;
+    const Store store = m_store;
+    QPointer<SlackService> self(this);
+    m_queue.start([self, store, after, result]() mutable {
+        if (result.wantContent) {
+            auto fetched = store.fetch(after, fetchLimit);
+            if (auto *records = std::get_if<QList<SlackNotification>>(&fetched)) {
+                result.access = ContentAccess::Granted;
+                result.records = std::move(*records);
+                // A store made anew numbers its records from 1 again: read
+                // it as a first read, without announcing what it holds.
+                if (result.records.isEmpty() && after > 0) {
+                    const std::optional<qint64> highest = store.highestRecord();
+                    if (highest && *highest < after) {
+                        result.initial = true;
+                        auto again = store.fetch(0, fetchLimit);
+                        if (auto *fresh = std::get_if<QList<SlackNotification>>(&again))
+                            result.records = std::move(*fresh);
+                        result.restarted = true;
+                    }
+                }
+            } else {
+                const auto failure = std::get<NotificationDatabase::Failure>(fetched);
+                result.access = failure == NotificationDatabase::Failure::Permission ? ContentAccess::Denied
+                                                                                      : ContentAccess::Unavailable;
+            }
+        }
+        MainQueue::shared().post([self, result] {
+            if (self)
+                self->apply(result);
+        });
+    });
+}
+
+void SlackService::apply(const PollResult &result)
+{
+    m_polling = false;
+    const bool wasRunning = m_isRunning;
+    setIsRunning(result.running);
+    if (result.wantContent)
+        setContentAccess(result.access);
+    setBadge(result.badge);
+    const int count = countOf(result.badge, m_lastBadgeCount);
+    if (result.restarted) {
+        m_lastRecordID = 0;
+        m_loadedOnce = false;
+    }
+    const bool wasLoaded = m_loadedOnce;
+    if (result.access == ContentAccess::Granted)
+        m_loadedOnce = true;
+
+    if (!result.records.isEmpty()) {
+        const SlackNotification *newest = &result.records.first();
+        for (const SlackNotification &record : result.records)
+            if (record.id > newest->id)
+                newest = &record;
+        m_lastRecordID = std::max(m_lastRecordID, newest->id);
+        QList<SlackNotification> merged = result.records;
+        for (const SlackNotification &kept : m_notifications) {
+            const bool replaced = std::any_of(result.records.begin(), result.records.end(),
+                                              [&](const SlackNotification &r) { return r.id == kept.id; });
+            if (!replaced)
+                merged.append(kept);
+        }
+        std::stable_sort(merged.begin(), merged.end(),
+                         [](const SlackNotification &a, const SlackNotification &b) { return a.date > b.date; });
+        if (merged.size() > keptNotifications)
+            merged.resize(keptNotifications);
+        const SlackNotification announced = *newest;
+        setNotifications(merged);
+        if (wasLoaded && !result.initial)
+            EventBus::shared().post(IslandEvent::Slack{announced, count});
+    } else if (!result.initial && wasRunning && m_lastBadgeCount < count) {
+        EventBus::shared().post(IslandEvent::Slack{std::nullopt, count});
+    }
+    m_lastBadgeCount = count;
+}
+
+void SlackService::openSlack()
+{
+    if (!m_platform)
+        return;
+    if (const auto location = m_platform->location())
+        m_platform->open(*location);
 }
 
 void SlackService::applyDemo()
 {
     const QDateTime now = Clock::shared().now();
+    if (!m_platform)
+        m_platform = std::make_unique<LinuxSlackPlatform>();
+    if (const auto location = m_platform->location())
+        setIcon(m_platform->icon(*location));
     setIsInstalled(true);
     setIsRunning(true);
     setBadge(QStringLiteral("3"));
@@ -79,6 +262,15 @@ void SlackService::setNotifications(const QList<SlackNotification> &notification
     if (!Published::update(m_notifications, notifications))
         return;
     emit notificationsChanged();
+    emit changed();
+}
+
+void SlackService::setIcon(const QImage &icon)
+{
+    if (m_icon == icon)
+        return;
+    m_icon = icon;
+    emit iconChanged();
     emit changed();
 }
 

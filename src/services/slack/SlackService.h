@@ -1,6 +1,8 @@
 #pragma once
 
+#include "services/slack/NotificationDatabase.h"
 #include "services/slack/SlackNotification.h"
+#include "shared/MainQueue.h"
 
 #include <QList>
 #include <QObject>
@@ -8,9 +10,23 @@
 #include <QVariant>
 #include <QtQmlIntegration>
 
+#include <QImage>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
 #include <optional>
 
-// Slack's unread badge and its recent notifications. Lives on the main thread.
+class AppSettings;
+#include "services/slack/NotificationRecorder.h"
+#include "services/slack/SlackPlatform.h"
+
+// Slack's unread badge and its recent notifications: whether Slack is
+// installed and runs, the badge it shows in the launcher, and the newest
+// Slack notifications of the notification store. Polls every 4 s once
+// started; the store is read on a worker thread, one poll at a time, and the
+// results are applied on the main thread, where a new message becomes a
+// banner. Lives on the main thread.
 class SlackService : public QObject
 {
     Q_OBJECT
@@ -24,13 +40,36 @@ class SlackService : public QObject
     Q_PROPERTY(int unreadCount READ unreadCount NOTIFY badgeChanged)
     Q_PROPERTY(QVariantList notifications READ notificationValues NOTIFY notificationsChanged)
     Q_PROPERTY(ContentAccess contentAccess READ contentAccess NOTIFY contentAccessChanged)
+    Q_PROPERTY(QImage icon READ icon NOTIFY iconChanged)
+    Q_PROPERTY(bool hasIcon READ hasIcon NOTIFY iconChanged)
 
 public:
     // Outcome of the last read of the notification store.
     enum class ContentAccess { Unknown, Granted, Denied, Unavailable };
     Q_ENUM(ContentAccess)
 
-    explicit SlackService(QObject *parent = nullptr);
+    // What one poll found, handed from the worker to the main thread.
+    struct PollResult {
+        std::optional<QString> badge;
+        bool running = false;
+        ContentAccess access = ContentAccess::Unknown;
+        QList<SlackNotification> records;
+        bool wantContent = false;
+        bool initial = false;
+        // The store was made anew: what it holds is read as a first read.
+        bool restarted = false;
+    };
+    // The store as the service reads it (tests replace it).
+    struct Store {
+        std::function<NotificationDatabase::Result<QList<SlackNotification>>(qint64 after, int limit)> fetch;
+        std::function<std::optional<qint64>()> highestRecord;
+    };
+
+    // `platform` null: the desktop's, made at start. `store` empty: the
+    // notification store of NotificationDatabase.
+    explicit SlackService(AppSettings &settings, std::unique_ptr<SlackPlatform> platform = {}, Store store = {},
+                          QObject *parent = nullptr);
+    ~SlackService() override;
 
     bool isInstalled() const { return m_isInstalled; }
     bool isRunning() const { return m_isRunning; }
@@ -43,9 +82,24 @@ public:
     // At most 10, newest first.
     const QList<SlackNotification> &notifications() const { return m_notifications; }
     ContentAccess contentAccess() const { return m_contentAccess; }
+    QImage icon() const { return m_icon; }
+    bool hasIcon() const { return !m_icon.isNull(); }
 
-    // Polls once started; later calls do nothing.
+    // Watches Slack: the recorder of its notifications, the 4 s poll and a
+    // first poll; later calls do nothing.
     virtual void start();
+    // One poll; `initial` never announces. Skipped while one is in flight,
+    // while Slack is off in the settings and in demo mode.
+    Q_INVOKABLE void poll(bool initial = false);
+    // Applies a poll's result (main thread).
+    void apply(const PollResult &result);
+    // Opens Slack; nothing when it is not installed.
+    Q_INVOKABLE void openSlack();
+    // Installed, running, icon and badge as the desktop says now.
+    void refreshAppState();
+    // The badge as a count: a whole number, else the last count carried
+    // forward (at least 1); 0 without a badge.
+    static int countOf(const std::optional<QString> &badge, int lastCount);
     // A badge of 3 and three demo messages; starts nothing.
     virtual void applyDemo();
 
@@ -54,6 +108,7 @@ public:
     void setBadge(const std::optional<QString> &badge);
     void setNotifications(const QList<SlackNotification> &notifications);
     void setContentAccess(ContentAccess access);
+    void setIcon(const QImage &icon);
 
 signals:
     void isInstalledChanged();
@@ -61,6 +116,7 @@ signals:
     void badgeChanged();
     void notificationsChanged();
     void contentAccessChanged();
+    void iconChanged();
     // After any published property changed.
     void changed();
 
@@ -73,5 +129,18 @@ private:
     std::optional<QString> m_badge;
     QList<SlackNotification> m_notifications;
     ContentAccess m_contentAccess = ContentAccess::Unknown;
+    QImage m_icon;
+
+    AppSettings *m_settings;
+    std::unique_ptr<SlackPlatform> m_platform;
+    Store m_store;
+    std::unique_ptr<NotificationRecorder> m_recorder;
+    QThreadPool m_queue;
+    MainQueue::Handle m_timer = 0;
+    std::function<void()> m_tickWork;
+    qint64 m_lastRecordID = 0;
+    bool m_loadedOnce = false;
+    int m_lastBadgeCount = 0;
+    bool m_polling = false;
     bool m_started = false;
 };

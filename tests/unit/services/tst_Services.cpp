@@ -18,8 +18,10 @@ template<typename Service>
 class Recording : public Service
 {
 public:
-    Recording(QStringList &log, QString name)
-        : m_log(log)
+    template<typename... Args>
+    Recording(QStringList &log, QString name, Args &&...args)
+        : Service(std::forward<Args>(args)...)
+        , m_log(log)
         , m_name(std::move(name))
     {
     }
@@ -82,7 +84,7 @@ Services::Parts recordingParts(QStringList &log, AppSettings &settings)
     parts.devices = std::make_unique<Recording<DevicesService>>(log, u"devices"_s);
     parts.claude = std::make_unique<Recording<ClaudeUsageService>>(log, u"claude"_s);
     parts.codex = std::make_unique<Recording<CodexUsageService>>(log, u"codex"_s);
-    parts.slack = std::make_unique<Recording<SlackService>>(log, u"slack"_s);
+    parts.slack = std::make_unique<Recording<SlackService>>(log, u"slack"_s, settings);
     parts.shelf = std::make_unique<Recording<ShelfService>>(log, u"shelf"_s);
     parts.calendar = std::make_unique<Recording<CalendarService>>(log, u"calendar"_s);
     parts.focus = std::make_unique<RecordingFocus>(log, settings);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "services/slack/SlackNotification.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+struct sqlite3;
+
+// Reads the texts of an application's notifications from the notification
+// store: an SQLite database (tables `app` and `record`, each record's content a
+// property list) that the program's notification recorder keeps under
+// $XDG_DATA_HOME/Orvo/notifications. The store is opened strictly read-only;
+// its schema is probed for the names it uses. Thread-safe.
+class NotificationDatabase
+{
+public:
+    // The database found and how its schema names things.
+    struct Located {
+        QString path;
+        QString idColumn;         // "rec_id" or "rowid"
+        QString identifierColumn; // "identifier", "bundleid" or "bundle_id"
+        std::optional<QString> dateColumn;
+        bool operator==(const Located &) const = default;
+    };
+    enum class Failure { Permission, NotFound, Schema };
+    struct Content {
+        QString title;
+        QString subtitle;
+        QString body;
+        bool operator==(const Content &) const = default;
+    };
+
+    template<typename T>
+    using Result = std::variant<T, Failure>;
+
+    // The store's folder, and the default database in it ("db2/db").
+    static QString container();
+    static QString defaultPath();
+
+    // Where the database is (cached while its file still opens).
+    static Result<Located> locate();
+    // At most `limit` notifications of `bundleID` numbered above `after`,
+    // highest number first.
+    static Result<QList<SlackNotification>> fetch(const QString &bundleID, qint64 after, int limit);
+    // The highest record number of `bundleID`, 0 without records; none when
+    // the store cannot be read.
+    static std::optional<qint64> highestRecord(const QString &bundleID);
+    // The title, subtitle and body of one record's property list.
+    static std::optional<Content> parse(const QByteArray &bytes);
+    // Whether the store may be read: its folder can be listed and the
+    // recorder's monitor was accepted by the bus.
+    static bool hasFullDiskAccess();
+    // Why the texts can or cannot be read, on one line.
+    static QString diagnostics(const QString &bundleID);
+
+    // The failure's name: "permission", "notFound" or "schema".
+    static QString failureName(Failure failure);
+
+    // Set by the recorder: the bus let it watch notifications.
+    static void setMonitorAccepted(bool accepted);
+    // Tests: how plain opens fail (an errno, 0 for success); null restores
+    // the real open. Forgets the cached location.
+    static void setFileProbe(std::function<int(const QString &path)> probe);
+    static void forgetLocation();
+
+    // Pieces shared with the diagnostics.
+    static QStringList candidates();
+    static sqlite3 *openReadOnly(const QString &path);
+    static QStringList strings(sqlite3 *connection, const QString &query);
+};

@@ -1,0 +1,103 @@
+#include "SlackPlatform.h"
+
+#include "platform/DesktopApps.h"
+#include "shared/Log.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+QString SlackPlatform::bundleID()
+{
+    return u"com.tinyspeck.slackmacgap"_s;
+}
+
+QStringList SlackPlatform::desktopIds()
+{
+    return DesktopApps::slackDesktopIds();
+}
+
+std::optional<QString> SlackPlatform::badgeOf(const QVariantMap &properties)
+{
+    const bool visible = properties.value(u"count-visible"_s).toBool();
+    bool ok = false;
+    const qint64 count = properties.value(u"count"_s).toLongLong(&ok);
+    if (visible && ok && count > 0)
+        return QString::number(count);
+    if (properties.value(u"urgent"_s).toBool())
+        return u"•"_s;
+    return std::nullopt;
+}
+
+LinuxSlackPlatform::LinuxSlackPlatform(QString procRoot, QObject *parent)
+    : QObject(parent)
+    , m_procRoot(std::move(procRoot))
+{
+    QDBusConnection::sessionBus().connect(QString(), QString(), u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s,
+                                          this, SLOT(launcherUpdate(QString, QVariantMap)));
+}
+
+void LinuxSlackPlatform::launcherUpdate(const QString &appUri, const QVariantMap &properties)
+{
+    QString id = appUri;
+    id.remove(u"application://"_s);
+    if (!desktopIds().contains(id))
+        return;
+    // A launcher entry sends only what changed: keep the last count.
+    for (auto it = properties.begin(); it != properties.end(); ++it)
+        m_launcher.insert(it.key(), it.value());
+    m_badge = badgeOf(m_launcher);
+}
+
+std::optional<QString> LinuxSlackPlatform::location() const
+{
+    for (const QString &dir : DesktopApps::applicationDirs())
+        for (const QString &id : desktopIds())
+            if (QFileInfo::exists(dir + u'/' + id))
+                return dir + u'/' + id;
+    return std::nullopt;
+}
+
+bool LinuxSlackPlatform::isRunning() const
+{
+    const QStringList pids = QDir(m_procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        if (pid.isEmpty() || !pid.at(0).isDigit())
+            continue;
+        QFile comm(m_procRoot + u'/' + pid + u"/comm"_s);
+        if (comm.open(QIODevice::ReadOnly) && comm.readLine(64).trimmed() == "slack")
+            return true;
+    }
+    return false;
+}
+
+QImage LinuxSlackPlatform::icon(const QString &location) const
+{
+    QFile file(location);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inEntry = line == u"[Desktop Entry]";
+        else if (inEntry && line.startsWith(u"Icon="_s)) {
+            const QString name = line.mid(5);
+            if (QFileInfo(name).isAbsolute())
+                return QImage(name);
+            return QIcon::fromTheme(name).pixmap(128, 128).toImage();
+        }
+    }
+    return {};
+}
+
+void LinuxSlackPlatform::open(const QString &location)
+{
+    if (!QProcess::startDetached(u"gio"_s, {u"launch"_s, location}))
+        qCInfo(lcServices).noquote() << u"Slack ne s’ouvre pas : gio introuvable"_s;
+}

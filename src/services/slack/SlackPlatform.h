@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+// What the Slack service asks of the desktop: where Slack's desktop entry
+// is, whether Slack runs, its icon, opening it, and the unread badge it
+// shows in the launcher.
+class SlackPlatform
+{
+public:
+    virtual ~SlackPlatform() = default;
+
+    // The path of Slack's desktop entry; none when Slack is not installed.
+    virtual std::optional<QString> location() const = 0;
+    // Whether a Slack process runs now.
+    virtual bool isRunning() const = 0;
+    virtual QImage icon(const QString &location) const = 0;
+    virtual void open(const QString &location) = 0;
+    // The badge Slack last showed in the launcher: a count, "•" for unread
+    // messages without a count, none when it shows nothing.
+    virtual std::optional<QString> badge() const = 0;
+
+    // The identifier Slack's notifications are filed under in the store.
+    static QString bundleID();
+    // The names of Slack's desktop entry (Debian package, Flatpak, Snap).
+    static QStringList desktopIds();
+    // The badge of a launcher entry's properties (count, count-visible,
+    // urgent).
+    static std::optional<QString> badgeOf(const QVariantMap &properties);
+};
+
+// The desktop's answers: desktop entries in the XDG data folders, processes
+// under /proc (or another root), the icon theme, `gio launch`, and the
+// com.canonical.Unity.LauncherEntry signals on the session bus.
+class LinuxSlackPlatform final : public QObject, public SlackPlatform
+{
+    Q_OBJECT
+
+public:
+    explicit LinuxSlackPlatform(QString procRoot = QStringLiteral("/proc"), QObject *parent = nullptr);
+
+    std::optional<QString> location() const override;
+    bool isRunning() const override;
+    QImage icon(const QString &location) const override;
+    void open(const QString &location) override;
+    std::optional<QString> badge() const override { return m_badge; }
+
+private slots:
+    void launcherUpdate(const QString &appUri, const QVariantMap &properties);
+
+private:
+    QString m_procRoot;
+    QVariantMap m_launcher;
+    std::optional<QString> m_badge;
+};
