@@ -348,6 +348,42 @@ private slots:
         QCOMPARE(f.platform->opened, 1);
     }
 
+    // The desktop side: processes under a /proc of our own, and the launcher
+    // entry's signal on the private bus.
+    void linuxPlatform()
+    {
+        QTemporaryDir proc;
+        const auto process = [&](const QString &pid, const QByteArray &comm) {
+            QDir().mkpath(proc.filePath(pid));
+            QFile f(proc.filePath(pid + u"/comm"_s));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(comm + '\n');
+        };
+        process(u"12"_s, "bash");
+        process(u"self"_s, "slack");
+        LinuxSlackPlatform platform(proc.path());
+        QVERIFY(!platform.isRunning());
+        process(u"4242"_s, "slack");
+        QVERIFY(platform.isRunning());
+
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        const auto update = [&](const QString &uri, const QVariantMap &properties) {
+            QDBusMessage signal = QDBusMessage::createSignal(u"/com/canonical/unity/launcherentry/1"_s,
+                                                             u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s);
+            signal << uri << properties;
+            bus.send(signal);
+        };
+        update(u"application://firefox.desktop"_s, {{u"count"_s, 9}, {u"count-visible"_s, true}});
+        update(u"application://slack.desktop"_s, {{u"count"_s, 4}, {u"count-visible"_s, true}});
+        QTRY_COMPARE_WITH_TIMEOUT(platform.badge(), std::optional<QString>(u"4"_s), 10000);
+        // Only what changed is sent: the count is kept.
+        update(u"application://slack.desktop"_s, {{u"count-visible"_s, false}});
+        QTRY_COMPARE_WITH_TIMEOUT(platform.badge(), std::optional<QString>(), 10000);
+        update(u"application://slack.desktop"_s, {{u"count-visible"_s, true}});
+        QTRY_COMPARE_WITH_TIMEOUT(platform.badge(), std::optional<QString>(u"4"_s), 10000);
+    }
+
     void launcherBadges_data()
     {
         QTest::addColumn<QVariantMap>("properties");
