@@ -38,7 +38,9 @@ QPointer<Services> qmlInstance;
 Services::Services(AppSettings &settings, Parts parts, QObject *parent)
     : QObject(parent)
     , m_settings(&settings)
-    , m_nowPlaying(adopt(parts.nowPlaying, this))
+    , m_nowPlaying(adopt(parts.nowPlaying ? parts.nowPlaying
+                                          : (parts.nowPlaying = std::make_unique<NowPlayingService>(settings)),
+                         this))
     , m_weather(adopt(parts.weather, this))
     , m_audio(adopt(parts.audio, this))
     , m_power(adopt(parts.power, this))
