@@ -45,9 +45,16 @@ Item {
                     size: page.artworkSize
                     radius: 16
                     image: IslandViewRules.artworkOf(page.nowPlaying, page.nowPlaying.artworkID)
-                    // a new artwork grows in from 0.7 and fades in
-                    property int shownID: page.nowPlaying.artworkID
-                    onShownIDChanged: if (!RenderContext.isSnapshot) artworkIn.restart()
+                    // a new artwork grows in from 0.7 and fades in; the
+                    // first one is simply there
+                    property int shownID: page.nowPlaying ? page.nowPlaying.artworkID : -1
+                    property int lastID: -1
+                    onShownIDChanged: {
+                        if (lastID >= 0 && !RenderContext.isSnapshot)
+                            artworkIn.restart()
+                        lastID = shownID
+                    }
+                    Component.onCompleted: lastID = shownID
                     ParallelAnimation {
                         id: artworkIn
                         NumberAnimation { target: artwork; property: "scale"; from: 0.7; to: 1; duration: 420; easing.type: Easing.OutBack; easing.overshoot: 0.9 }
@@ -76,8 +83,15 @@ Item {
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 6
                     spacing: 2
+                    // a new title or artist pushes in from the bottom edge
                     property string key: presenter.textKey
-                    onKeyChanged: if (!RenderContext.isSnapshot) pushIn.restart()
+                    property string lastKey
+                    onKeyChanged: {
+                        if (lastKey !== "" && !RenderContext.isSnapshot)
+                            pushIn.restart()
+                        lastKey = key
+                    }
+                    Component.onCompleted: lastKey = key
                     NumberAnimation on anchors.bottomMargin {
                         id: pushIn
                         running: false
