@@ -7,6 +7,7 @@
 #include "fakes/TestMain.h"
 
 #include "services/nowplaying/NowPlayingService.h"
+#include "services/nowplaying/ScriptingMusicProvider.h"
 #include "shared/AppSettings.h"
 #include "shared/UserDefaults.h"
 
@@ -65,12 +66,13 @@ class TestNowPlayingEndToEnd : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<UserDefaults> m_defaults;
+    int m_round = 0;
     std::unique_ptr<AppSettings> m_settings;
 
 private slots:
     void init()
     {
-        m_defaults = std::make_unique<UserDefaults>(m_dir.path());
+        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("settings-%1").arg(++m_round))); // fresh settings for every test
         m_settings = std::make_unique<AppSettings>(*m_defaults);
     }
 
@@ -112,6 +114,63 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!service.bridge().isRunning(), 10000);
         QTest::qWait(2000);
         QVERIFY(!service.bridge().isRunning());
+    }
+
+    void scriptingPlayers()
+    {
+        ScriptingMusicProvider provider;
+        auto fetch = [&] {
+            std::optional<std::optional<ScriptingMusicProvider::Snapshot>> answer;
+            provider.fetch([&](std::optional<ScriptingMusicProvider::Snapshot> s) { answer = s; });
+            if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
+                qFatal("the scripting backend never answered");
+            return *answer;
+        };
+        QVERIFY(!fetch()); // neither runs: nothing, and nothing was started
+
+        auto spotify = std::make_unique<FakeMprisPlayer>(QStringLiteral("spotify"), QStringLiteral("Spotify"), QStringLiteral("spotify"));
+        spotify->setPosition(12500000);
+        spotify->setMetadata(FakeMprisPlayer::track(QStringLiteral("/spotify/track/1"), QStringLiteral("Sur Spotify"), {QStringLiteral("S")},
+                                                    QStringLiteral("Album S"), 210000000, QStringLiteral("https://i.scdn.co/image/x")));
+        spotify->setStatus(QStringLiteral("Paused"));
+        FakeMprisPlayer music(QStringLiteral("rhythmbox"), QStringLiteral("Rhythmbox"), QStringLiteral("org.gnome.Rhythmbox3"));
+        music.setMetadata(FakeMprisPlayer::track(QStringLiteral("/org/gnome/Rhythmbox3/Track/2"), QStringLiteral("Sur Rhythmbox"),
+                                                 {QStringLiteral("R")}, QStringLiteral("Album R"), 100000000));
+        music.setStatus(QStringLiteral("Stopped"));
+
+        auto answer = fetch(); // Spotify paused, Rhythmbox stopped
+        QVERIFY(answer);
+        QCOMPARE(answer->app, ScriptingMusicProvider::App::Spotify);
+        QCOMPARE(answer->title, QStringLiteral("Sur Spotify"));
+        QCOMPARE(answer->duration, 210.0); // MPRIS lengths are microseconds
+        QCOMPARE(answer->position, 12.5);
+        QVERIFY(!answer->isPlaying);
+        QCOMPARE(answer->artworkURL, std::optional(QStringLiteral("https://i.scdn.co/image/x")));
+
+        music.setStatus(QStringLiteral("Playing")); // a playing player wins
+        answer = fetch();
+        QCOMPARE(answer->app, ScriptingMusicProvider::App::Music);
+        QVERIFY(answer->isPlaying);
+        QCOMPARE(answer->artworkURL, std::nullopt);
+
+        music.setStatus(QStringLiteral("Paused")); // both paused: Spotify
+        QCOMPARE(fetch()->app, ScriptingMusicProvider::App::Spotify);
+
+        provider.send(ScriptingMusicProvider::Command::NextTrack, ScriptingMusicProvider::App::Music);
+        provider.send(ScriptingMusicProvider::Command::Seek, ScriptingMusicProvider::App::Spotify, -3);
+        QTRY_VERIFY_WITH_TIMEOUT(music.calls().contains(QStringLiteral("Next")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(spotify->calls().contains(QStringLiteral("SetPosition /spotify/track/1 0")), 10000);
+
+        // The service on the scripting source follows the same players.
+        m_settings->setMusicSource(MusicSource::Scripting);
+        NowPlayingService service(*m_settings);
+        service.start();
+        QCOMPARE(service.backend(), NowPlayingService::Backend::Scripting);
+        QTRY_VERIFY_WITH_TIMEOUT(service.item() && service.item()->title == u"Sur Spotify", 10000);
+        QCOMPARE(service.item()->appName, QStringLiteral("Spotify"));
+        QVERIFY(!service.bridge().isRunning());
+        spotify.reset(); // Spotify quits: Rhythmbox's track takes over
+        QTRY_VERIFY_WITH_TIMEOUT(service.item() && service.item()->appName == u"Musique", 10000);
     }
 
     void realPlayer()

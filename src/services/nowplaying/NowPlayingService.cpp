@@ -8,9 +8,16 @@
 #include "shared/EventBus.h"
 #include "shared/IslandEvent.h"
 #include "shared/Log.h"
+#include "shared/Network.h"
 #include "shared/Published.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -33,6 +40,8 @@ constexpr auto artworkClearDelay = 1500ms;
 // Artwork is decoded at display size: the largest view shows it at 160 px
 // on a 2x screen.
 constexpr int artworkDecodeSize = 320;
+constexpr qint64 scriptArtworkMaximumBytes = 4 * 1024 * 1024;
+constexpr auto scriptArtworkTimeout = 5000ms;
 
 } // namespace
 
@@ -42,14 +51,16 @@ NowPlayingService::NowPlayingService(QObject *parent)
 }
 
 NowPlayingService::NowPlayingService(AppSettings &settings, QObject *parent)
-    : NowPlayingService(settings, std::make_unique<MediaRemoteBridge>(), parent)
+    : NowPlayingService(settings, std::make_unique<MediaRemoteBridge>(), nullptr, parent)
 {
 }
 
-NowPlayingService::NowPlayingService(AppSettings &settings, std::unique_ptr<MediaRemoteBridge> bridge, QObject *parent)
+NowPlayingService::NowPlayingService(AppSettings &settings, std::unique_ptr<MediaRemoteBridge> bridge,
+                                     std::unique_ptr<ScriptingMusicProvider> scripting, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_bridge(std::move(bridge))
+    , m_scripting(scripting ? std::move(scripting) : std::make_unique<ScriptingMusicProvider>())
 {
 }
 
@@ -57,6 +68,7 @@ NowPlayingService::~NowPlayingService()
 {
     MainQueue::shared().cancel(m_clearWork);
     MainQueue::shared().cancel(m_artworkClearWork);
+    MainQueue::shared().cancel(m_poll);
 }
 
 void NowPlayingService::start()
@@ -71,7 +83,130 @@ void NowPlayingService::start()
                 self->restartBackends();
         });
     });
+    schedulePoll();
     restartBackends();
+}
+
+void NowPlayingService::schedulePoll()
+{
+    QPointer<NowPlayingService> self(this);
+    m_poll = MainQueue::shared().schedule(scriptingInterval, [self] {
+        if (!self)
+            return;
+        self->m_poll = 0;
+        self->scriptingTick();
+        self->schedulePoll();
+    });
+}
+
+void NowPlayingService::scriptingTick()
+{
+    if (m_backend != Backend::Scripting) {
+        applySnapshot(std::nullopt);
+        return;
+    }
+    if (m_fetching)
+        return; // the answer in flight serves this tick too
+    m_fetching = true;
+    QPointer<NowPlayingService> self(this);
+    m_scripting->fetch([self](std::optional<ScriptingMusicProvider::Snapshot> snapshot) {
+        if (!self)
+            return;
+        self->m_fetching = false;
+        self->applySnapshot(self->m_backend == Backend::Scripting ? snapshot : std::nullopt);
+    });
+}
+
+void NowPlayingService::applySnapshot(const std::optional<ScriptingMusicProvider::Snapshot> &snapshot)
+{
+    if (!snapshot) {
+        if (m_scriptItem) {
+            m_scriptItem.reset();
+            recompute();
+        }
+        return;
+    }
+    const bool spotify = snapshot->app == ScriptingMusicProvider::App::Spotify;
+    NowPlayingItem item;
+    item.title = snapshot->title;
+    item.artist = snapshot->artist;
+    item.album = snapshot->album;
+    item.duration = snapshot->duration;
+    item.elapsed = snapshot->position;
+    item.timestamp = Clock::shared().now();
+    item.rate = 1;
+    item.isPlaying = snapshot->isPlaying;
+    item.bundleID = ScriptingMusicProvider::bundleID(snapshot->app);
+    item.appName = spotify ? QStringLiteral("Spotify") : QStringLiteral("Musique");
+    item.source = spotify ? NowPlayingItem::Source::ScriptingSpotify : NowPlayingItem::Source::ScriptingMusic;
+    m_scriptItem = item;
+    if (m_scriptTrackID != snapshot->trackID) {
+        m_scriptTrackID = snapshot->trackID;
+        loadScriptArtwork(*snapshot);
+    }
+    recompute();
+}
+
+std::optional<ScriptingMusicProvider::App> NowPlayingService::scriptedApp() const
+{
+    if (!m_item)
+        return std::nullopt;
+    if (m_item->source == NowPlayingItem::Source::ScriptingSpotify)
+        return ScriptingMusicProvider::App::Spotify;
+    if (m_item->source == NowPlayingItem::Source::ScriptingMusic)
+        return ScriptingMusicProvider::App::Music;
+    return std::nullopt;
+}
+
+void NowPlayingService::loadScriptArtwork(const ScriptingMusicProvider::Snapshot &snapshot)
+{
+    const quint64 request = ++m_scriptArtworkRequest;
+    QPointer<NowPlayingService> self(this);
+    // A failed or empty load clears the cover: the previous track's artwork
+    // is never kept for the new track.
+    auto done = [self, request](const QByteArray &bytes) {
+        if (!self || request != self->m_scriptArtworkRequest)
+            return; // a newer track asked meanwhile
+        if (bytes.isEmpty())
+            self->setArtwork(QImage());
+        else
+            self->decodeArtwork(bytes);
+    };
+    const QUrl url(snapshot.artworkURL.value_or(QString()));
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        QThreadPool::globalInstance()->start([path, done] {
+            QByteArray bytes;
+            QFile file(path);
+            const QFileInfo info(path);
+            // Only a regular file of at most 4 MiB; a pipe or device is never opened.
+            if (info.isFile() && info.size() <= scriptArtworkMaximumBytes && file.open(QIODevice::ReadOnly))
+                bytes = file.read(scriptArtworkMaximumBytes);
+            MainQueue::shared().post([done, bytes] { done(bytes); });
+        });
+        return;
+    }
+    const QString scheme = url.scheme().toLower();
+    if ((scheme == u"http" || scheme == u"https") && !url.host().isEmpty()) {
+        QNetworkRequest request(url);
+        request.setTransferTimeout(int(scriptArtworkTimeout.count()));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply *reply = Network::session().get(request);
+        QTimer::singleShot(scriptArtworkTimeout, reply, [reply] { reply->abort(); }); // whole download
+        auto tooLarge = [reply] { return reply->bytesAvailable() > scriptArtworkMaximumBytes; };
+        connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLarge] {
+            if (tooLarge())
+                reply->abort();
+        });
+        connect(reply, &QNetworkReply::finished, this, [reply, done] {
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+            done(ok ? reply->read(scriptArtworkMaximumBytes) : QByteArray());
+        });
+        return;
+    }
+    done({}); // no address, or one of another kind: no artwork
 }
 
 void NowPlayingService::restartBackends()
@@ -96,6 +231,7 @@ void NowPlayingService::restartBackends()
         setBackend(Backend::Scripting);
     }
     recompute();
+    scriptingTick();
 }
 
 void NowPlayingService::bridgeFailed()
@@ -104,6 +240,7 @@ void NowPlayingService::bridgeFailed()
     setBackend(Backend::Scripting);
     m_bridgeItem.reset();
     recompute();
+    scriptingTick();
 }
 
 void NowPlayingService::handleBridge(const MediaRemotePayload &payload)
@@ -207,6 +344,8 @@ void NowPlayingService::togglePlayPause()
         return;
     if (m_item->source == NowPlayingItem::Source::MediaRemote)
         m_bridge->write(MediaRemoteBridge::commandLine(MediaRemoteBridge::Command::TogglePlayPause));
+    else if (const auto app = scriptedApp())
+        m_scripting->send(ScriptingMusicProvider::Command::PlayPause, *app);
     NowPlayingItem item = *m_item;
     const QDateTime now = Clock::shared().now();
     item.elapsed = currentPosition(item, now);
@@ -217,14 +356,28 @@ void NowPlayingService::togglePlayPause()
 
 void NowPlayingService::next()
 {
-    if (m_item && m_item->source == NowPlayingItem::Source::MediaRemote)
-        m_bridge->write(MediaRemoteBridge::commandLine(MediaRemoteBridge::Command::NextTrack));
+    send(MediaRemoteBridge::Command::NextTrack, ScriptingMusicProvider::Command::NextTrack);
 }
 
 void NowPlayingService::previous()
 {
-    if (m_item && m_item->source == NowPlayingItem::Source::MediaRemote)
-        m_bridge->write(MediaRemoteBridge::commandLine(MediaRemoteBridge::Command::PreviousTrack));
+    send(MediaRemoteBridge::Command::PreviousTrack, ScriptingMusicProvider::Command::PreviousTrack);
+}
+
+void NowPlayingService::send(MediaRemoteBridge::Command command, ScriptingMusicProvider::Command scripted)
+{
+    if (!m_item)
+        return;
+    if (m_item->source == NowPlayingItem::Source::MediaRemote) {
+        m_bridge->write(MediaRemoteBridge::commandLine(command));
+    } else if (const auto app = scriptedApp()) {
+        m_scripting->send(scripted, *app);
+        QPointer<NowPlayingService> self(this);
+        MainQueue::shared().schedule(scriptedSkipPoll, [self] {
+            if (self)
+                self->scriptingTick();
+        });
+    }
 }
 
 void NowPlayingService::skip(double seconds)
@@ -243,6 +396,8 @@ void NowPlayingService::seek(double seconds)
         target = m_item->duration;
     if (m_item->source == NowPlayingItem::Source::MediaRemote)
         m_bridge->write(MediaRemoteBridge::seekLine(target));
+    else if (const auto app = scriptedApp())
+        m_scripting->send(ScriptingMusicProvider::Command::Seek, *app, target);
     NowPlayingItem item = *m_item;
     item.elapsed = target;
     item.timestamp = Clock::shared().now();
@@ -446,4 +601,5 @@ QVariant NowPlayingService::itemValue() const
 void NowPlayingService::stop()
 {
     m_bridge->stop();
+    MainQueue::shared().cancel(std::exchange(m_poll, 0));
 }

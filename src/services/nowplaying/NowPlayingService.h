@@ -2,6 +2,7 @@
 
 #include "services/nowplaying/MediaRemoteBridge.h"
 #include "services/nowplaying/NowPlayingItem.h"
+#include "services/nowplaying/ScriptingMusicProvider.h"
 #include "shared/MainQueue.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <QtQmlIntegration>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -37,8 +39,10 @@ public:
     explicit NowPlayingService(QObject *parent = nullptr);
     // On `settings` (kept alive by the caller), with a bridge to the installed helper.
     explicit NowPlayingService(AppSettings &settings, QObject *parent = nullptr);
-    // On `settings` (kept alive by the caller) and `bridge` (owned).
-    NowPlayingService(AppSettings &settings, std::unique_ptr<MediaRemoteBridge> bridge, QObject *parent = nullptr);
+    // On `settings` (kept alive by the caller), `bridge` and `scripting`
+    // (owned; a provider on the session bus when none is given).
+    NowPlayingService(AppSettings &settings, std::unique_ptr<MediaRemoteBridge> bridge,
+                      std::unique_ptr<ScriptingMusicProvider> scripting = {}, QObject *parent = nullptr);
     ~NowPlayingService() override;
 
     const std::optional<NowPlayingItem> &item() const { return m_item; }
@@ -80,6 +84,13 @@ public:
 
     MediaRemoteBridge &bridge() { return *m_bridge; }
 
+    // One poll of the scripting backend (every 2 s, and 0.35 s after a
+    // scripted next or previous track).
+    void scriptingTick();
+
+    static constexpr std::chrono::milliseconds scriptingInterval{2000};
+    static constexpr std::chrono::milliseconds scriptedSkipPoll{350};
+
     void setItem(const std::optional<NowPlayingItem> &item);
     // Every assignment (also of none) moves artworkID on by one.
     void setArtwork(const QImage &artwork);
@@ -103,6 +114,11 @@ private:
     void applyOptimistic(const NowPlayingItem &item);
     void scheduleArtworkClear();
     void publishArtwork(const QImage &artwork, const std::optional<QColor> &accent);
+    void schedulePoll();
+    void send(MediaRemoteBridge::Command command, ScriptingMusicProvider::Command scripted);
+    void applySnapshot(const std::optional<ScriptingMusicProvider::Snapshot> &snapshot);
+    void loadScriptArtwork(const ScriptingMusicProvider::Snapshot &snapshot);
+    std::optional<ScriptingMusicProvider::App> scriptedApp() const;
 
     AppSettings &m_settings;
     std::unique_ptr<MediaRemoteBridge> m_bridge;
@@ -110,6 +126,11 @@ private:
     std::optional<QString> m_bridgeArtworkID;
     std::optional<QString> m_requestedArtworkID; // asked for with "refresh", not shown yet
     std::optional<NowPlayingItem> m_scriptItem;
+    std::unique_ptr<ScriptingMusicProvider> m_scripting;
+    std::optional<QString> m_scriptTrackID;
+    MainQueue::Handle m_poll = 0;
+    bool m_fetching = false;
+    quint64 m_scriptArtworkRequest = 0;
     std::optional<QString> m_lastIdentity;
     MainQueue::Handle m_clearWork = 0;
     MainQueue::Handle m_artworkClearWork = 0;

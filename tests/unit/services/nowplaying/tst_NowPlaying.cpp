@@ -2,10 +2,13 @@
 // the service's rules on a manual clock with a fake bridge.
 
 #include "fakes/FakeMediaRemoteBridge.h"
+#include "fakes/FakeScriptingMusicProvider.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
 
+#include "app/AppDelegate.h"
 #include "island/pages/MusicPagePresenter.h"
+#include "services/Services.h"
 #include "services/nowplaying/BridgeLineDecoder.h"
 #include "services/nowplaying/DesktopEntryLauncher.h"
 #include "services/nowplaying/NowPlayingService.h"
@@ -188,11 +191,33 @@ class TestNowPlayingService : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<UserDefaults> m_defaults;
+    int m_round = 0;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<ManualClock> m_clock;
     FakeMediaRemoteBridge *m_bridge = nullptr;
+    FakeScriptingMusicProvider *m_scripting = nullptr;
     std::unique_ptr<NowPlayingService> m_service;
     QStringList m_events;
+
+    static ScriptingMusicProvider::Snapshot snapshot(const QString &title, bool playing = true,
+                                                     ScriptingMusicProvider::App app = ScriptingMusicProvider::App::Spotify)
+    {
+        ScriptingMusicProvider::Snapshot s;
+        s.app = app;
+        s.title = title;
+        s.artist = QStringLiteral("A");
+        s.duration = 210;
+        s.position = 12;
+        s.isPlaying = playing;
+        s.trackID = QStringLiteral("/track/") + title;
+        return s;
+    }
+
+    void useScripting()
+    {
+        m_settings->setMusicSource(MusicSource::Scripting);
+        m_clock->runPosted();
+    }
 
     static QByteArray line(const QString &title, bool playing = true, const QString &artist = QStringLiteral("A"))
     {
@@ -204,13 +229,15 @@ class TestNowPlayingService : public QObject
 private slots:
     void init()
     {
-        m_defaults = std::make_unique<UserDefaults>(m_dir.path());
+        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("settings-%1").arg(++m_round))); // fresh settings for every test
         m_settings = std::make_unique<AppSettings>(*m_defaults);
         m_clock = std::make_unique<ManualClock>();
         m_clock->install();
         auto bridge = std::make_unique<FakeMediaRemoteBridge>();
         m_bridge = bridge.get();
-        m_service = std::make_unique<NowPlayingService>(*m_settings, std::move(bridge));
+        auto scripting = std::make_unique<FakeScriptingMusicProvider>();
+        m_scripting = scripting.get();
+        m_service = std::make_unique<NowPlayingService>(*m_settings, std::move(bridge), std::move(scripting));
         m_events.clear();
         connect(&EventBus::shared(), &EventBus::posted, m_service.get(), [this](const IslandEvent &e) { m_events.append(e.caseName()); });
         m_service->start();
@@ -326,6 +353,36 @@ private slots:
         QVERIFY(m_bridge->written.isEmpty());
     }
 
+    void terminationStopsHelperAndPoll_data()
+    {
+        QTest::addColumn<bool>("scripting");
+        QTest::newRow("helper") << false;
+        QTest::newRow("scripting poll") << true;
+    }
+
+    void terminationStopsHelperAndPoll()
+    {
+        QFETCH(bool, scripting);
+        m_settings->setMusicSource(scripting ? MusicSource::Scripting : MusicSource::Automatic);
+        auto bridge = std::make_unique<FakeMediaRemoteBridge>();
+        FakeMediaRemoteBridge *helper = bridge.get();
+        auto provider = std::make_unique<FakeScriptingMusicProvider>();
+        FakeScriptingMusicProvider *poll = provider.get();
+        Services::Parts parts;
+        parts.nowPlaying = std::make_unique<NowPlayingService>(*m_settings, std::move(bridge), std::move(provider));
+        Services services(*m_settings, std::move(parts));
+        services.nowPlaying()->start();
+        QCOMPARE(helper->running, !scripting);
+        m_clock->advance(2s);
+        const int fetches = poll->fetches;
+        QCOMPARE(fetches > 0, scripting);
+        AppDelegate delegate(services);
+        delegate.applicationWillTerminate(); // the launch sequence's termination step
+        QVERIFY(!helper->running);
+        m_clock->advance(10s);
+        QCOMPARE(poll->fetches, fetches); // the 2 s poll is over
+    }
+
     void sourceSettingSwitches()
     {
         m_settings->setMusicSource(MusicSource::Scripting);
@@ -337,6 +394,67 @@ private slots:
         QCOMPARE(m_service->backend(), NowPlayingService::Backend::MediaRemote);
         m_bridge->fail();
         QCOMPARE(m_service->backend(), NowPlayingService::Backend::Scripting);
+    }
+
+    void scriptedItems()
+    {
+        useScripting();
+        QCOMPARE(m_service->backend(), NowPlayingService::Backend::Scripting);
+        m_scripting->answer = snapshot(QStringLiteral("Un"));
+        m_clock->advance(2s);
+        QVERIFY(m_service->item());
+        QCOMPARE(m_service->item()->source, NowPlayingItem::Source::ScriptingSpotify);
+        QCOMPARE(m_service->item()->appName, QStringLiteral("Spotify"));
+        QCOMPARE(m_service->item()->bundleID, QStringLiteral("com.spotify.client"));
+        QCOMPARE(m_service->item()->elapsed, 12.0);
+
+        // Next track: one extra poll 0.35 s later; play/pause and seek: none.
+        const int before = m_scripting->fetches;
+        m_service->next();
+        m_clock->advance(349ms);
+        QCOMPARE(m_scripting->fetches, before);
+        m_clock->advance(1ms);
+        QCOMPARE(m_scripting->fetches, before + 1);
+        m_service->togglePlayPause();
+        m_service->seek(-3);
+        m_clock->advance(1s);
+        QCOMPARE(m_scripting->fetches, before + 1);
+        QCOMPARE(m_scripting->sent, (QStringList{QStringLiteral("nextTrack spotify"), QStringLiteral("playPause spotify"),
+                                                 QStringLiteral("seek spotify 0.00")}));
+
+        // Nothing answers any more: cleared 2.5 s later.
+        m_scripting->answer.reset();
+        m_clock->advance(2s);
+        QVERIFY(m_service->item());
+        m_clock->advance(2500ms);
+        QVERIFY(!m_service->item());
+    }
+
+    void scriptedArtworkThatFailsClearsTheCover()
+    {
+        QImage old(20, 20, QImage::Format_RGB32);
+        old.fill(Qt::green);
+        m_service->setArtwork(old);
+        useScripting();
+        auto track = snapshot(QStringLiteral("Sans pochette"));
+        track.artworkURL = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("missing.png"))).toString();
+        m_scripting->answer = track;
+        m_clock->advance(2s);
+        QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), !m_service->hasArtwork()), 10000);
+
+        // A cover that loads; the same track polled again is not loaded again.
+        QImage red(20, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString path = m_dir.filePath(QStringLiteral("red.png"));
+        QVERIFY(red.save(path));
+        track = snapshot(QStringLiteral("Rouge"));
+        track.artworkURL = QUrl::fromLocalFile(path).toString();
+        m_scripting->answer = track;
+        m_clock->advance(2s);
+        QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), m_service->hasArtwork()), 10000);
+        const int id = m_service->artworkID();
+        m_clock->advance(4s);
+        QCOMPARE(m_service->artworkID(), id);
     }
 
     void artworkRefreshAndClearing()
@@ -406,6 +524,7 @@ class TestMusicPagePresenter : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<UserDefaults> m_defaults;
+    int m_round = 0;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<ManualClock> m_clock;
     FakeMediaRemoteBridge *m_bridge = nullptr;
@@ -418,13 +537,13 @@ class TestMusicPagePresenter : public QObject
 private slots:
     void init()
     {
-        m_defaults = std::make_unique<UserDefaults>(m_dir.path());
+        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("settings-%1").arg(++m_round))); // fresh settings for every test
         m_settings = std::make_unique<AppSettings>(*m_defaults);
         m_clock = std::make_unique<ManualClock>();
         m_clock->install();
         auto bridge = std::make_unique<FakeMediaRemoteBridge>();
         m_bridge = bridge.get();
-        m_service = std::make_unique<NowPlayingService>(*m_settings, std::move(bridge));
+        m_service = std::make_unique<NowPlayingService>(*m_settings, std::move(bridge), std::make_unique<FakeScriptingMusicProvider>());
         m_service->start();
         m_presenter = std::make_unique<MusicPagePresenter>();
         m_presenter->setNowPlaying(m_service.get());
