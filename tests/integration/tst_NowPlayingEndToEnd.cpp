@@ -210,15 +210,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mprisStatus(mpvService), QStringLiteral("Playing"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(watcher.lines().last().json.value(QStringLiteral("playing")) == true, 10000);
 
-        // Killed while it plays: the next line says nothing plays, at once.
+        // Killed while it plays: a line saying nothing plays comes at once
+        // (a line already on its way when mpv died may come first).
         const qsizetype before = watcher.lineCount();
         const qint64 killed = HelperChild::monotonicNs();
         ::kill(pid_t(player.processId()), SIGKILL);
-        QVERIFY(watcher.waitForLines(before + 1, 10000));
-        const HelperChild::Line next = watcher.lines().at(before);
-        QVERIFY2(!next.json.contains(QStringLiteral("title")), next.raw.constData());
-        QCOMPARE(next.json.value(QStringLiteral("playing")), QJsonValue(false));
-        QVERIFY2(next.ns - killed < 1000LL * 1000000, "announced within the coalescing delay, not at the 6 s read");
+        auto firstEmpty = [&]() -> const HelperChild::Line * {
+            for (qsizetype i = before; i < watcher.lines().size(); ++i) {
+                if (!watcher.lines().at(i).json.contains(QStringLiteral("title")))
+                    return &watcher.lines().at(i);
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(firstEmpty(), 10000);
+        QCOMPARE(firstEmpty()->json.value(QStringLiteral("playing")), QJsonValue(false));
+        QVERIFY2(firstEmpty()->ns - killed < 1000LL * 1000000, "announced within the coalescing delay, not at the 6 s read");
         QTRY_VERIFY_WITH_TIMEOUT(!service.item(), 10000); // cleared 2.5 s later
         player.waitForFinished(3000);
     }
