@@ -109,6 +109,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("SetPosition /e/1 42000000")), 10000);
         service.next();
         QTRY_VERIFY_WITH_TIMEOUT(service.item() && service.item()->title == u"Suivant", 10000);
+        service.openSourceApp(); // Raise on the player whose desktop entry is the item's
+        QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("Raise")), 10000);
 
         service.stop(); // at termination: the helper ends, nothing relaunches it
         QTRY_VERIFY_WITH_TIMEOUT(!service.bridge().isRunning(), 10000);
@@ -171,6 +173,8 @@ private slots:
         QVERIFY(!service.bridge().isRunning());
         spotify.reset(); // Spotify quits: Rhythmbox's track takes over
         QTRY_VERIFY_WITH_TIMEOUT(service.item() && service.item()->appName == u"Musique", 10000);
+        service.openSourceApp(); // the running player is brought forward
+        QTRY_VERIFY_WITH_TIMEOUT(music.calls().contains(QStringLiteral("Raise")), 10000);
     }
 
     void realPlayer()

@@ -408,6 +408,14 @@ void NowPlayingService::openSourceApp()
 {
     if (!m_item || m_item->bundleID.isEmpty())
         return;
+    if (const auto app = scriptedApp()) {
+        // One of the two players known by name: raise it, it runs.
+        QDBusMessage raise = QDBusMessage::createMethodCall(ScriptingMusicProvider::busName(*app), QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                            QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise"));
+        raise.setAutoStartService(false);
+        QDBusConnection::sessionBus().asyncCall(raise, ScriptingMusicProvider::callTimeoutMs);
+        return;
+    }
     const QString wanted = m_item->bundleID;
     // Without a running player of that entry: its desktop entry.
     auto openEntry = [wanted] {
