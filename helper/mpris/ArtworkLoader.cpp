@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -52,6 +53,14 @@ QNetworkAccessManager *ArtworkLoader::network()
 
 void ArtworkLoader::load(const QUrl &url)
 {
+    if (m_download) {
+        // An earlier track's artwork: nobody waits for it any more.
+        QNetworkReply *previous = m_download;
+        m_download = nullptr;
+        previous->disconnect(this);
+        previous->abort();
+        previous->deleteLater();
+    }
     const QString scheme = url.scheme().toLower();
     if (url.isLocalFile()) {
         QPointer<ArtworkLoader> self(this);
@@ -70,10 +79,12 @@ void ArtworkLoader::load(const QUrl &url)
     }
     if ((scheme == u"http" || scheme == u"https") && url.isValid() && !url.host().isEmpty()) {
         QNetworkRequest request(url);
-        request.setTransferTimeout(timeoutMs);
+        request.setTransferTimeout(m_timeoutMs);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setMaximumRedirectsAllowed(3);
         QNetworkReply *reply = network()->get(request);
+        m_download = reply;
+        QTimer::singleShot(m_timeoutMs, reply, [reply] { reply->abort(); }); // the whole download's deadline
         auto tooLarge = [reply] {
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             return (length.isValid() && length.toLongLong() > maximumBytes) || reply->bytesAvailable() > maximumBytes;
@@ -88,6 +99,8 @@ void ArtworkLoader::load(const QUrl &url)
         });
         connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
             reply->deleteLater();
+            if (m_download == reply)
+                m_download = nullptr;
             QByteArray bytes;
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300

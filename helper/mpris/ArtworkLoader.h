@@ -2,22 +2,29 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Loads the artwork bytes behind an MPRIS `mpris:artUrl`: a local regular
-// file, or an http(s) address, each capped in size; an address fetch also
-// has a time-out. Any other kind of address gives no artwork.
+// file, or an http(s) address, each capped in size; an address fetch has a
+// deadline for the whole download (a server that trickles bytes cannot hold
+// it). Only the latest address is loaded: a new load cancels the download of
+// the previous one. Any other kind of address gives no artwork.
 class ArtworkLoader : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr qint64 maximumBytes = 4 * 1024 * 1024;
-    static constexpr int timeoutMs = 5000;
+    static constexpr int defaultTimeoutMs = 5000;
 
     explicit ArtworkLoader(QObject *parent = nullptr);
+
+    // The whole-download deadline of an address.
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
     // Starts loading; `loaded` follows later, also for a failure (empty bytes).
     void load(const QUrl &url);
@@ -33,4 +40,6 @@ private:
     QNetworkAccessManager *network();
 
     QNetworkAccessManager *m_network = nullptr;
+    QPointer<QNetworkReply> m_download; // the one download in flight
+    int m_timeoutMs = defaultTimeoutMs;
 };

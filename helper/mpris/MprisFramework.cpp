@@ -2,6 +2,7 @@
 // that MprisNowPlaying follows. Every entry point runs on the thread of the
 // application's event loop; callbacks go through the caller's queue.
 
+#include "MprisMetadata.h"
 #include "MprisNowPlaying.h"
 #include "framework/NowPlayingFramework.h"
 
@@ -13,6 +14,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -81,58 +85,130 @@ struct OwnedInfo
     }
 };
 
-void deliverInfo(NPQueue *queue, NPInfoCallback callback, void *context, MprisPlayer *player, qint64 positionMicro,
-                 bool hasPosition)
+// What one fetch chain saw of its player when its info was answered: the
+// playing flag and the client asked for next with the same context come from
+// that same player, so one state line never mixes two players, even when the
+// player leaves or another one takes over between the calls.
+struct Snapshot
 {
+    bool playing = false;
+    std::shared_ptr<NPClient> client; // null: no player
+    bool playingTaken = false;
+};
+
+std::unordered_map<void *, Snapshot> &snapshots()
+{
+    static std::unordered_map<void *, Snapshot> map;
+    return map;
+}
+
+// Chains that never ask for their client leave their entry; keep it small.
+constexpr size_t maximumSnapshots = 64;
+
+Snapshot snapshotOf(const MprisPlayer *player)
+{
+    Snapshot snapshot;
+    if (player) {
+        snapshot.playing = player->isPlaying();
+        snapshot.client = std::make_shared<NPClient>(NPClient{player->desktopEntry().toStdString(), player->identity().toStdString()});
+    }
+    return snapshot;
+}
+
+// Answers one info request, exactly once, from the player as it is now.
+void deliverInfo(NPQueue *queue, NPInfoCallback callback, void *context, const MprisPlayer *player,
+                 std::optional<qint64> positionMicro)
+{
+    Snapshot snapshot = snapshotOf(player);
+    if (!player) {
+        deliver(queue, [callback, context, snapshot] {
+            if (snapshots().size() >= maximumSnapshots)
+                snapshots().clear();
+            snapshots()[context] = snapshot;
+            callback(context, nullptr);
+        });
+        return;
+    }
     auto info = std::make_shared<OwnedInfo>();
     info->addString(NP_INFO_TITLE, player->title());
     info->addString(NP_INFO_ARTIST, player->artist());
     info->addString(NP_INFO_ALBUM, player->album());
     if (player->lengthSeconds() >= 0)
         info->addReal(NP_INFO_DURATION, NP_VALUE_REAL, player->lengthSeconds());
-    if (hasPosition) {
-        info->addReal(NP_INFO_ELAPSED_TIME, NP_VALUE_REAL, double(positionMicro) / 1e6);
+    if (positionMicro) {
+        info->addReal(NP_INFO_ELAPSED_TIME, NP_VALUE_REAL, double(*positionMicro) / 1e6);
         info->addReal(NP_INFO_TIMESTAMP, NP_VALUE_DATE, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
     }
     info->addReal(NP_INFO_PLAYBACK_RATE, NP_VALUE_REAL, player->isPlaying() ? player->rate() : 0.0);
     info->artwork = player->artwork();
-    deliver(queue, [callback, context, info] {
+    deliver(queue, [callback, context, info, snapshot] {
+        if (snapshots().size() >= maximumSnapshots)
+            snapshots().clear();
+        snapshots()[context] = snapshot;
         const NPInfo view = info->finish();
         callback(context, &view);
     });
 }
 
-} // namespace
-
-namespace {
 void getInfo(NPQueue *queue, NPInfoCallback callback, void *context)
 {
-    MprisPlayer *player = MprisNowPlaying::shared()->nowPlaying();
+    MprisNowPlaying *nowPlaying = MprisNowPlaying::shared();
+    MprisPlayer *player = nowPlaying->nowPlaying();
     if (!player) {
-        deliver(queue, [callback, context] { callback(context, nullptr); });
+        deliverInfo(queue, callback, context, nullptr, std::nullopt);
         return;
     }
     // The position is not announced by players: ask for it now, and stamp it
-    // with the moment of the answer.
+    // with the moment of the answer. The watcher belongs to the process-wide
+    // follower, not to the player: it finishes exactly once (with an error or
+    // its time-out at worst) even when the player leaves meanwhile, and only
+    // its end answers the request.
     QDBusMessage get = QDBusMessage::createMethodCall(player->service(), Mpris::path, Mpris::propertiesInterface,
                                                       QStringLiteral("Get"));
     get << QString(Mpris::playerInterface) << QStringLiteral("Position");
-    auto *watcher = new QDBusPendingCallWatcher(MprisNowPlaying::shared()->bus().asyncCall(get, 2000), player);
+    auto *watcher = new QDBusPendingCallWatcher(nowPlaying->bus().asyncCall(get, 2000), nowPlaying);
     QPointer<MprisPlayer> guard(player);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [=] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, nowPlaying, [=] {
         watcher->deleteLater();
+        if (!guard || guard != MprisNowPlaying::shared()->nowPlaying()) {
+            // The player left or another took over meanwhile: answer for the
+            // one chosen now, without a position of its own.
+            deliverInfo(queue, callback, context, MprisNowPlaying::shared()->nowPlaying(), std::nullopt);
+            return;
+        }
         const QDBusPendingReply<QDBusVariant> reply = *watcher;
-        bool ok = false;
-        const qint64 position = reply.isValid() ? reply.value().variant().toLongLong(&ok) : 0;
-        deliverInfo(queue, callback, context, guard.data(), position, ok);
-    });
-    // A player that leaves the bus meanwhile deletes the watcher: answer anyway.
-    QObject::connect(watcher, &QObject::destroyed, [queue, callback, context, watcher, guard] {
-        Q_UNUSED(watcher);
-        if (!guard)
-            deliver(queue, [callback, context] { callback(context, nullptr); });
+        std::optional<qint64> position;
+        if (reply.isValid())
+            position = MprisMetadata::microseconds(MprisMetadata::plain(reply.value().variant()));
+        if (position && *position < 0)
+            position = 0;
+        deliverInfo(queue, callback, context, guard.data(), position);
     });
 }
+
+// The snapshot of the chain with this context (each part of it answered
+// once), else the player chosen now.
+bool playingFor(void *context)
+{
+    const auto it = snapshots().find(context);
+    if (it == snapshots().end() || it->second.playingTaken) {
+        const MprisPlayer *player = MprisNowPlaying::shared()->nowPlaying();
+        return player && player->isPlaying();
+    }
+    it->second.playingTaken = true;
+    return it->second.playing;
+}
+
+std::shared_ptr<NPClient> clientFor(void *context)
+{
+    const auto it = snapshots().find(context);
+    if (it == snapshots().end())
+        return snapshotOf(MprisNowPlaying::shared()->nowPlaying()).client;
+    std::shared_ptr<NPClient> client = it->second.client;
+    snapshots().erase(it);
+    return client;
+}
+
 } // namespace
 
 NP_EXPORT void MRMediaRemoteGetNowPlayingInfo(NPQueue *queue, NPInfoCallback callback, void *context)
@@ -148,8 +224,7 @@ NP_EXPORT void MRMediaRemoteRegisterForNowPlayingNotifications(NPQueue *)
 NP_EXPORT void MRMediaRemoteGetNowPlayingApplicationIsPlaying(NPQueue *queue, NPIsPlayingCallback callback, void *context)
 {
     MprisNowPlaying::shared()->whenReady([=] {
-        const MprisPlayer *player = MprisNowPlaying::shared()->nowPlaying();
-        const unsigned char playing = player && player->isPlaying() ? 1 : 0;
+        const unsigned char playing = playingFor(context) ? 1 : 0;
         deliver(queue, [callback, context, playing] { callback(context, playing); });
     });
 }
@@ -157,12 +232,7 @@ NP_EXPORT void MRMediaRemoteGetNowPlayingApplicationIsPlaying(NPQueue *queue, NP
 NP_EXPORT void MRMediaRemoteGetNowPlayingClient(NPQueue *queue, NPClientCallback callback, void *context)
 {
     MprisNowPlaying::shared()->whenReady([=] {
-        const MprisPlayer *player = MprisNowPlaying::shared()->nowPlaying();
-        if (!player) {
-            deliver(queue, [callback, context] { callback(context, nullptr); });
-            return;
-        }
-        auto client = std::make_shared<NPClient>(NPClient{player->desktopEntry().toStdString(), player->identity().toStdString()});
+        std::shared_ptr<NPClient> client = clientFor(context);
         deliver(queue, [callback, context, client] { callback(context, client.get()); });
     });
 }

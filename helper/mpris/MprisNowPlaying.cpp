@@ -82,10 +82,16 @@ void MprisNowPlaying::removePlayer(const QString &service)
     MprisPlayer *player = m_players.take(service);
     if (!player)
         return;
-    if (m_chosen == player)
+    // A player leaving is a change like any other: when it was the chosen one,
+    // the next choice (possibly none) is announced now.
+    const bool wasChosen = m_chosen == player;
+    if (wasChosen)
         m_chosen = nullptr;
     player->deleteLater();
-    chosenMayHaveChanged();
+    if (wasChosen)
+        announceChosen(nowPlaying());
+    else
+        chosenMayHaveChanged();
     checkReady();
 }
 
@@ -146,6 +152,11 @@ void MprisNowPlaying::chosenMayHaveChanged()
     MprisPlayer *chosen = nowPlaying();
     if (chosen == m_chosen)
         return;
+    announceChosen(chosen);
+}
+
+void MprisNowPlaying::announceChosen(MprisPlayer *chosen)
+{
     m_chosen = chosen;
     post(NP_NOTIFICATION_APPLICATION_DID_CHANGE);
     post(NP_NOTIFICATION_INFO_DID_CHANGE);

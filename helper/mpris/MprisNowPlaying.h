@@ -39,6 +39,7 @@ private:
     void removePlayer(const QString &service);
     void playerChanged(MprisPlayer *player, MprisPlayer::Changes changes);
     void chosenMayHaveChanged();
+    void announceChosen(MprisPlayer *chosen);
     void post(const char *name) const;
     void checkReady();
 

@@ -1,6 +1,7 @@
 #include "MprisPlayer.h"
 
 #include "ArtworkLoader.h"
+#include "MprisMetadata.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -21,36 +22,17 @@ quint64 nextChangeStamp()
 
 namespace {
 
-// Values inside an a{sv} arrive either demarshalled or as QDBusArgument.
-QVariant plain(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        return plain(value.value<QDBusVariant>().variant());
-    if (value.metaType() != QMetaType::fromType<QDBusArgument>())
-        return value;
-    const auto argument = value.value<QDBusArgument>();
-    switch (argument.currentType()) {
-    case QDBusArgument::MapType:
-        return qdbus_cast<QVariantMap>(argument);
-    case QDBusArgument::ArrayType:
-        return qdbus_cast<QStringList>(argument);
-    default:
-        return value;
-    }
-}
+using MprisMetadata::plain;
 
 QVariantMap plainMap(const QVariant &value)
 {
-    QVariantMap map = plain(value).toMap();
-    for (auto it = map.begin(); it != map.end(); ++it)
-        it.value() = plain(it.value());
-    return map;
+    const QVariant map = plain(value);
+    return map.metaType() == QMetaType::fromType<QVariantMap>() ? map.toMap() : QVariantMap();
 }
 
-QString metadataString(const QVariantMap &metadata, QLatin1StringView key)
+QString plainText(const QVariant &value)
 {
-    const QVariant value = metadata.value(key);
-    return value.metaType() == QMetaType::fromType<QString>() ? value.toString() : QString();
+    return MprisMetadata::text(plain(value)).value_or(QString());
 }
 
 } // namespace
@@ -62,9 +44,11 @@ MprisPlayer::MprisPlayer(const QDBusConnection &bus, const QString &service, QOb
     , m_lastChange(Mpris::nextChangeStamp())
     , m_loader(new ArtworkLoader(this))
 {
-    m_bus.connect(m_service, Mpris::path, Mpris::propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
-    m_bus.connect(m_service, Mpris::path, Mpris::playerInterface, QStringLiteral("Seeked"), this,
+    // With their exact signatures: QtDBus hands a signal of another signature
+    // to the slot anyway and crashes demarshalling it.
+    m_bus.connect(m_service, Mpris::path, Mpris::propertiesInterface, QStringLiteral("PropertiesChanged"),
+                  QStringLiteral("sa{sv}as"), this, SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_bus.connect(m_service, Mpris::path, Mpris::playerInterface, QStringLiteral("Seeked"), QStringLiteral("x"), this,
                   SLOT(onSeeked(qlonglong)));
     connect(m_loader, &ArtworkLoader::loaded, this, [this](const QUrl &url, const QByteArray &bytes) {
         if (url != m_artUrl || bytes == m_artwork)
@@ -112,14 +96,14 @@ void MprisPlayer::apply(const QString &interface, const QVariantMap &properties)
     Changes changes;
     if (interface == Mpris::rootInterface) {
         if (properties.contains(QStringLiteral("Identity"))) {
-            const QString identity = plain(properties.value(QStringLiteral("Identity"))).toString();
+            const QString identity = plainText(properties.value(QStringLiteral("Identity")));
             if (identity != m_identity) {
                 m_identity = identity;
                 changes |= ClientChanged;
             }
         }
         if (properties.contains(QStringLiteral("DesktopEntry"))) {
-            const QString entry = plain(properties.value(QStringLiteral("DesktopEntry"))).toString();
+            const QString entry = plainText(properties.value(QStringLiteral("DesktopEntry")));
             if (entry != m_desktopEntry) {
                 m_desktopEntry = entry;
                 changes |= ClientChanged;
@@ -127,30 +111,30 @@ void MprisPlayer::apply(const QString &interface, const QVariantMap &properties)
         }
     } else if (interface == Mpris::playerInterface) {
         if (properties.contains(QStringLiteral("PlaybackStatus"))) {
-            const QString status = plain(properties.value(QStringLiteral("PlaybackStatus"))).toString();
+            const QString status = plainText(properties.value(QStringLiteral("PlaybackStatus")));
             if (status != m_status) {
                 m_status = status;
                 changes |= PlayingChanged | InfoChanged;
             }
         }
         if (properties.contains(QStringLiteral("Rate"))) {
-            bool ok = false;
-            const double rate = plain(properties.value(QStringLiteral("Rate"))).toDouble(&ok);
-            if (ok && std::isfinite(rate) && rate != m_rate) {
-                m_rate = rate;
+            const std::optional<double> rate = MprisMetadata::number(plain(properties.value(QStringLiteral("Rate"))));
+            if (rate && *rate != m_rate) {
+                m_rate = *rate;
                 changes |= InfoChanged;
             }
         }
         if (properties.contains(QStringLiteral("Metadata"))) {
             const QVariantMap metadata = plainMap(properties.value(QStringLiteral("Metadata")));
             if (metadata != m_metadata) {
-                const bool newTrack = metadataString(metadata, QLatin1StringView("xesam:title")) != title()
-                    || plain(metadata.value(QStringLiteral("mpris:trackid"))) != plain(m_metadata.value(QStringLiteral("mpris:trackid")));
+                const MprisMetadata::Track track = MprisMetadata::track(metadata);
+                const bool newTrack = track.title != m_track.title || track.trackId != m_track.trackId;
                 m_metadata = metadata;
+                m_track = track;
                 changes |= InfoChanged;
                 if (newTrack)
                     changes |= TrackChanged;
-                setArtUrl(QUrl(metadataString(m_metadata, QLatin1StringView("mpris:artUrl"))));
+                setArtUrl(QUrl(m_track.artUrl));
             }
         }
     }
@@ -170,40 +154,9 @@ void MprisPlayer::setArtUrl(const QUrl &url)
         m_loader->load(url);
 }
 
-QString MprisPlayer::title() const
-{
-    return metadataString(m_metadata, QLatin1StringView("xesam:title"));
-}
-
-QString MprisPlayer::artist() const
-{
-    const QVariant value = m_metadata.value(QStringLiteral("xesam:artist"));
-    if (value.metaType() == QMetaType::fromType<QString>())
-        return value.toString();
-    return value.toStringList().join(QStringLiteral(", "));
-}
-
-QString MprisPlayer::album() const
-{
-    return metadataString(m_metadata, QLatin1StringView("xesam:album"));
-}
-
 double MprisPlayer::lengthSeconds() const
 {
-    const QVariant value = m_metadata.value(QStringLiteral("mpris:length"));
-    bool ok = false;
-    const double micro = value.toDouble(&ok);
-    if (!ok || !std::isfinite(micro) || micro < 0)
-        return -1;
-    return micro / 1e6;
-}
-
-QString MprisPlayer::trackId() const
-{
-    const QVariant value = m_metadata.value(QStringLiteral("mpris:trackid"));
-    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return value.toString();
+    return m_track.lengthMicro ? double(*m_track.lengthMicro) / 1e6 : -1;
 }
 
 void MprisPlayer::callMethod(const QString &method)
@@ -214,11 +167,11 @@ void MprisPlayer::callMethod(const QString &method)
 void MprisPlayer::setPosition(double seconds)
 {
     const QString track = trackId();
-    if (track.isEmpty() || !std::isfinite(seconds))
+    const std::optional<qint64> micro = MprisMetadata::secondsToMicroseconds(seconds);
+    if (track.isEmpty() || !micro)
         return; // SetPosition needs the track's identifier
-    const qlonglong micro = std::llround(std::max(0.0, seconds) * 1e6);
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, Mpris::path, Mpris::playerInterface,
                                                        QStringLiteral("SetPosition"));
-    call << QVariant::fromValue(QDBusObjectPath(track)) << micro;
+    call << QVariant::fromValue(QDBusObjectPath(track)) << qlonglong(*micro);
     m_bus.asyncCall(call);
 }

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "MprisMetadata.h"
+
 class ArtworkLoader;
 
 // One MPRIS player on the session bus (a name org.mpris.MediaPlayer2.*): its
@@ -41,11 +43,11 @@ public:
     quint64 lastChange() const { return m_lastChange; }
 
     // The metadata's values in the shape the framework hands out.
-    QString title() const;
-    QString artist() const; // every artist, joined with ", "
-    QString album() const;
+    QString title() const { return m_track.title; }
+    QString artist() const { return m_track.artist; } // every artist, joined with ", "
+    QString album() const { return m_track.album; }
     double lengthSeconds() const; // negative when unknown
-    QString trackId() const;
+    QString trackId() const { return m_track.trackId; }
 
     // Both property sets have been asked for once (answered or not).
     bool isInitialised() const { return m_pendingFetches == 0; }
@@ -73,6 +75,7 @@ private:
     QString m_status;
     double m_rate = 1.0;
     QVariantMap m_metadata;
+    MprisMetadata::Track m_track;
     QUrl m_artUrl;
     QByteArray m_artwork;
     quint64 m_lastChange = 0;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
 #include <mutex>
@@ -33,6 +34,7 @@ bool gLoaded = false;
 StateLine gStateLine; // holds the last sent artwork identifier
 bool gExitAfterEmit = false;
 FetchCoalescer *gCoalescer = nullptr;
+bool gCommandReadPending = false; // a read after commands is scheduled
 std::mutex gWriteLock; // a line is written whole, even when the process ends meanwhile
 
 QCoreApplication *application()
@@ -208,7 +210,15 @@ void orvo_handle(const CommandLine &line)
     case CommandLine::Kind::Other:
         break;
     }
-    scheduleOnMain(250, orvo_schedule_fetch);
+    // Every command is followed by a read 250 ms later; commands that arrive
+    // while that read waits join it, so a flood of lines costs one timer.
+    if (gCommandReadPending)
+        return;
+    gCommandReadPending = true;
+    scheduleOnMain(250, [] {
+        gCommandReadPending = false;
+        orvo_schedule_fetch();
+    });
 }
 
 void orvo_read_commands()
@@ -248,6 +258,9 @@ const char *const observedNotifications[] = {
 
 void orvo_stream(void *, void *)
 {
+    // When the reader of our output is gone, a write fails with EPIPE and the
+    // line is dropped; the process goes on until its input ends.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication *app = application();
     if (!orvo_load()) {
         writeLine(errorLine());
@@ -270,6 +283,7 @@ void orvo_stream(void *, void *)
 
 void orvo_probe(void *, void *)
 {
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication *app = application();
     if (!orvo_load()) {
         writeLine(errorLine());

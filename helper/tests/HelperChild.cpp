@@ -90,6 +90,12 @@ bool HelperChild::start(const QString &exportName)
 
     m_process.setProgram(QStringLiteral("/usr/bin/perl"));
     m_process.setArguments({dir + QStringLiteral("/mediaremote.pl"), dir + QStringLiteral("/libtavric.so"), exportName});
+    if (m_outputClosed) {
+        m_process.setArguments(QStringList{QStringLiteral("-c"), QStringLiteral("\"$@\" | true; echo \"${PIPESTATUS[0]}\" > \"$0\""),
+                                           dir + QStringLiteral("/status"), m_process.program()}
+                               + m_process.arguments());
+        m_process.setProgram(QStringLiteral("/bin/bash"));
+    }
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start();
@@ -120,6 +126,16 @@ void HelperChild::write(const QByteArray &bytes)
 void HelperChild::closeInput()
 {
     m_process.closeWriteChannel();
+}
+
+int HelperChild::outputlessExitStatus() const
+{
+    QFile file(m_dir.path() + QStringLiteral("/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const int status = file.readAll().trimmed().toInt(&ok);
+    return ok ? status : -1;
 }
 
 QList<QJsonObject> HelperChild::events(const QString &name) const

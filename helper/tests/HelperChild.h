@@ -59,6 +59,11 @@ public:
     // To the child's standard input.
     void write(const QByteArray &bytes);
     void closeInput();
+    // Before start: the child's standard output goes to a reader that quits
+    // at once, so every write of the child fails; `outputlessExitStatus()`
+    // then gives the child's own exit status (128 + signal when killed).
+    void setOutputClosed(bool closed) { m_outputClosed = closed; }
+    int outputlessExitStatus() const;
 
     const QList<Line> &lines() const { return m_lines; }
     // Every line read so far, kept or not.
@@ -98,5 +103,6 @@ private:
     QList<Line> m_lines;
     qsizetype m_lineCount = 0;
     bool m_keepLines = true;
+    bool m_outputClosed = false;
     QList<QJsonObject> m_events;
 };

@@ -3,6 +3,7 @@
 // whole helper chain.
 
 #include "FakeMprisPlayer.h"
+#include "RogueMprisPlayer.h"
 #include "HelperChild.h"
 #include "NowPlayingInfo.h"
 #include "framework/FrameworkApi.h"
@@ -10,11 +11,14 @@
 #include "notify/NotificationCentre.h"
 
 #include <QCoreApplication>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDateTime>
 #include <QLibrary>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -82,6 +86,44 @@ protected:
             socket->disconnectFromHost();
         });
     }
+};
+
+// A server that sends its answer one byte every 100 ms and never ends; it
+// counts the connections still open.
+class TrickleServer : public QTcpServer
+{
+public:
+    int open = 0;
+
+    TrickleServer() { listen(QHostAddress::LocalHost); }
+    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        ++open;
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            --open;
+            socket->deleteLater();
+        });
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (!socket->readAll().contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n");
+            auto *drip = new QTimer(socket);
+            QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            drip->start(100);
+        });
+    }
+};
+
+// Counts the answers to one info request.
+struct InfoAnswers
+{
+    int count = 0;
+    std::optional<NowPlayingInfo> info;
 };
 
 } // namespace
@@ -160,6 +202,7 @@ private slots:
         QVERIFY(api.getInfo && api.registerForNotifications && api.isPlaying && api.getClient && api.sendCommand
                 && api.setElapsed && api.clientBundle && api.clientParentBundle && api.clientName);
         QVERIFY(!readInfo().has_value()); // no player on the private bus yet
+        RogueMprisPlayer::registerOddTypes();
         api.registerForNotifications(&mainQueue);
         orvo_nc_add_observer(nullptr, [](void *context, const char *name) {
             static_cast<QStringList *>(context)->append(QString::fromUtf8(name));
@@ -245,6 +288,9 @@ private slots:
         api.setElapsed(-3);
         expected.append(QStringLiteral("SetPosition /org/example/track/next 0"));
         QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 3000);
+        api.setElapsed(1e300); // clamped, never wrapped to the most negative position
+        expected.append(QStringLiteral("SetPosition /org/example/track/next 9223372036854775807"));
+        QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 3000);
     }
 
     void choiceOfPlayer()
@@ -304,6 +350,7 @@ private slots:
         QTest::newRow("http not found") << QStringLiteral("http-404") << false;
         QTest::newRow("http announced over the cap") << QStringLiteral("http-big") << false;
         QTest::newRow("http redirected to a file") << QStringLiteral("http-to-file") << false;
+        QTest::newRow("http trickling past the deadline") << QStringLiteral("http-trickle") << false;
         QTest::newRow("ftp") << QStringLiteral("ftp") << false;
         QTest::newRow("data address") << QStringLiteral("data") << false;
     }
@@ -357,13 +404,265 @@ private slots:
             url = QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(art.toBase64()));
         }
 
+        TrickleServer trickle;
+        if (kind == u"http-trickle")
+            url = trickle.url(QStringLiteral("/slow.png"));
+
         ArtworkLoader loader;
+        loader.setTimeoutMs(1500);
         QSignalSpy loaded(&loader, &ArtworkLoader::loaded);
         loader.load(url);
         QVERIFY(loaded.wait(6000));
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().at(0).toUrl(), url);
         QCOMPARE(loaded.first().at(1).toByteArray(), loads ? art : QByteArray());
+    }
+
+    // Players that misbehave: the framework answers every request exactly
+    // once, never mixes two players in one answer, and takes nothing of an
+    // unexpected type.
+
+    void oddTypes_data()
+    {
+        QTest::addColumn<QVariantMap>("metadata");
+        QTest::addColumn<QVariant>("status");
+        QTest::addColumn<QVariant>("position");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<double>("duration"); // -1: none
+        QTest::addColumn<bool>("elapsed");
+        QTest::addColumn<bool>("playing");
+
+        const QVariant playing = QStringLiteral("Playing");
+        const QVariant position = qlonglong(5000000);
+        auto base = [](const QString &title) {
+            return RogueMprisPlayer::track(QStringLiteral("/r/1"), title, QStringLiteral("Artiste"), 200000000);
+        };
+        QVariantMap m = base(QStringLiteral("Sain"));
+        QTest::newRow("a well-formed track") << m << playing << position << "Sain" << "Artiste" << 200.0 << true << true;
+        m = base(QStringLiteral("Dict"));
+        m.insert(QStringLiteral("xesam:artist"), QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("a"), QStringLiteral("b")}}));
+        QTest::newRow("artist as a{ss}") << m << playing << position << "Dict" << "" << 200.0 << true << true;
+        m = base(QStringLiteral("Liste"));
+        m.insert(QStringLiteral("xesam:artist"), QVariant::fromValue(QList<int>{1, 2, 3}));
+        m.insert(QStringLiteral("xesam:album"), QVariant::fromValue(QList<QVariantMap>{{{QStringLiteral("k"), 1}}}));
+        QTest::newRow("artist as ai, album as aa{sv}") << m << playing << position << "Liste" << "" << 200.0 << true << true;
+        m = base(QStringLiteral("Texte"));
+        m.insert(QStringLiteral("mpris:length"), QStringLiteral("200000000"));
+        QTest::newRow("length and position as texts") << m << playing << QVariant(QStringLiteral("5000000")) << "Texte" << "Artiste" << -1.0 << false << true;
+        m = base(QStringLiteral("Réel"));
+        m.insert(QStringLiteral("mpris:length"), 1.5e8);
+        QTest::newRow("length as a double") << m << playing << position << "Réel" << "Artiste" << 150.0 << true << true;
+        m = base(QStringLiteral("Négatif"));
+        m.insert(QStringLiteral("mpris:length"), qlonglong(-5));
+        QTest::newRow("negative length and position") << m << playing << QVariant(qlonglong(-7)) << "Négatif" << "Artiste" << -1.0 << true << true;
+        m = base(QStringLiteral("Enveloppe"));
+        m.insert(QStringLiteral("xesam:title"), QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QStringLiteral("Enveloppe"))))));
+        m.insert(QStringLiteral("mpris:trackid"), 42);
+        m.insert(QStringLiteral("mpris:artUrl"), QVariantMap{{QStringLiteral("x"), 1}});
+        QTest::newRow("variant in a variant, odd id and art address") << m << playing << position << "Enveloppe" << "Artiste" << 200.0 << true << true;
+        m = base(QStringLiteral("Statut"));
+        QTest::newRow("status as a number") << m << QVariant(2) << position << "Statut" << "Artiste" << 200.0 << true << false;
+        m = base(QStringLiteral("Statut2"));
+        QTest::newRow("status as a{ss}") << m << QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("Playing"), QStringLiteral("Playing")}})
+                                         << position << "Statut2" << "Artiste" << 200.0 << true << false;
+    }
+
+    void oddTypes()
+    {
+        QFETCH(QVariantMap, metadata);
+        QFETCH(QVariant, status);
+        QFETCH(QVariant, position);
+        QFETCH(QString, title);
+        QFETCH(QString, artist);
+        QFETCH(double, duration);
+        QFETCH(bool, elapsed);
+        QFETCH(bool, playing);
+
+        RogueMprisPlayer rogue(QStringLiteral("odd"));
+        QVERIFY(rogue.isRegistered());
+        rogue.setPlayerProperty(QStringLiteral("Position"), position, false);
+        rogue.setPlayerProperty(QStringLiteral("Metadata"), metadata);
+        rogue.setPlayerProperty(QStringLiteral("PlaybackStatus"), status);
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), title, 10000);
+        const NowPlayingInfo info = *readInfo();
+        QCOMPARE(stringOf(info, NP_INFO_ARTIST), artist);
+        QCOMPARE(realOf(info, NP_INFO_DURATION).value_or(-1), duration);
+        QCOMPARE(realOf(info, NP_INFO_ELAPSED_TIME).has_value(), elapsed);
+        if (elapsed)
+            QVERIFY(*realOf(info, NP_INFO_ELAPSED_TIME) >= 0);
+        QCOMPARE(readIsPlaying(), playing);
+
+        // A whole Metadata of another signature, then one that is no map at
+        // all: taken as maps of texts, or as nothing.
+        rogue.setPlayerProperty(QStringLiteral("Metadata"),
+                                QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("xesam:title"), QStringLiteral("Plat")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Plat"), 10000);
+        rogue.setPlayerProperty(QStringLiteral("Metadata"), QStringLiteral("nimporte quoi"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QString(), 10000);
+        // A PropertiesChanged of another signature is not for us.
+        rogue.sendPropertiesChanged({QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                                     QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("Metadata"), QStringLiteral("x")}}),
+                                     QStringList()});
+        rogue.sendPropertiesChanged({42, QStringLiteral("a"), true});
+        QVERIFY(readInfo().has_value()); // and the framework still answers
+    }
+
+    void leavingMidReadAnswersOnce()
+    {
+        // The player quits while its position is being read: the request is
+        // answered once, for whoever plays now (here: nobody).
+        for (int round = 0; round < 20; ++round) {
+            RogueMprisPlayer rogue(QStringLiteral("leaver"));
+            rogue.setPlayerProperty(QStringLiteral("Metadata"), RogueMprisPlayer::track(QStringLiteral("/l/1"), QStringLiteral("Partant"), {}, 1000000));
+            rogue.setPlayerProperty(QStringLiteral("PlaybackStatus"), QStringLiteral("Playing"));
+            QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Partant"), 10000);
+            rogue.setCue(RogueMprisPlayer::Cue::LeaveOnPositionRead);
+            InfoAnswers answers;
+            api.getInfo(&mainQueue, [](void *context, const NPInfo *info) {
+                auto *a = static_cast<InfoAnswers *>(context);
+                ++a->count;
+                a->info = info ? std::optional(tavric::copyInfo(*info)) : std::nullopt;
+            }, &answers);
+            QTRY_VERIFY_WITH_TIMEOUT(answers.count > 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!nowPlayingTitle().contains(QStringLiteral("Partant")), 10000);
+            QTest::qWait(50); // let any late second answer arrive
+            QCOMPARE(answers.count, 1);
+            QVERIFY(rogue.hasLeft());
+        }
+    }
+
+    void stalledReadIsAnsweredAtItsTimeOut()
+    {
+        RogueMprisPlayer rogue(QStringLiteral("staller"));
+        rogue.setPlayerProperty(QStringLiteral("Metadata"), RogueMprisPlayer::track(QStringLiteral("/s/1"), QStringLiteral("Figé"), {}, 1000000));
+        rogue.setPlayerProperty(QStringLiteral("PlaybackStatus"), QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Figé"), 10000);
+        rogue.setCue(RogueMprisPlayer::Cue::StallPositionRead);
+        const auto info = readInfo(); // waits past the call's time-out
+        QVERIFY(info);
+        QCOMPARE(stringOf(*info, NP_INFO_TITLE), QStringLiteral("Figé"));
+        QVERIFY(!info->count(NP_INFO_ELAPSED_TIME));
+    }
+
+    void leavingIsAnnounced()
+    {
+        auto rogue = std::make_unique<RogueMprisPlayer>(QStringLiteral("alone"));
+        rogue->setPlayerProperty(QStringLiteral("Metadata"), RogueMprisPlayer::track(QStringLiteral("/a/1"), QStringLiteral("Seul"), {}, 1000000));
+        rogue->setPlayerProperty(QStringLiteral("PlaybackStatus"), QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Seul"), 10000);
+        notifications.clear();
+        rogue->leave();
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.contains(QStringLiteral(NP_NOTIFICATION_APPLICATION_DID_CHANGE)), 10000);
+        QVERIFY(notifications.contains(QStringLiteral(NP_NOTIFICATION_INFO_DID_CHANGE)));
+        QVERIFY(!readInfo().has_value());
+    }
+
+    void oneAnswerChainSeesOnePlayer()
+    {
+        // Tavric asks info, then playing, then client, with one context. When
+        // the chosen player vanishes meanwhile, all three still describe one
+        // player: here the other one, paused.
+        RogueMprisPlayer other(QStringLiteral("other"));
+        other.setRootProperty(QStringLiteral("Identity"), QStringLiteral("Autre"));
+        other.setPlayerProperty(QStringLiteral("Metadata"), RogueMprisPlayer::track(QStringLiteral("/o/1"), QStringLiteral("Autre titre"), {}, 1000000));
+        other.setPlayerProperty(QStringLiteral("PlaybackStatus"), QStringLiteral("Paused"));
+        RogueMprisPlayer chosen(QStringLiteral("chosen"));
+        chosen.setRootProperty(QStringLiteral("Identity"), QStringLiteral("Choisi"));
+        chosen.setPlayerProperty(QStringLiteral("Metadata"), RogueMprisPlayer::track(QStringLiteral("/c/1"), QStringLiteral("Choisi titre"), {}, 1000000));
+        chosen.setPlayerProperty(QStringLiteral("PlaybackStatus"), QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Choisi titre"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(readClient().name, std::optional(QStringLiteral("Choisi")), 10000);
+
+        struct Chain
+        {
+            Api *api;
+            QString title;
+            std::optional<bool> playing;
+            std::optional<QString> client;
+            bool done = false;
+        } chain{&api, {}, {}, {}, false};
+        chosen.setCue(RogueMprisPlayer::Cue::LeaveOnPositionRead);
+        api.getInfo(&mainQueue, [](void *context, const NPInfo *info) {
+            auto *c = static_cast<Chain *>(context);
+            c->title = info ? stringOf(tavric::copyInfo(*info), NP_INFO_TITLE) : QString();
+            c->api->isPlaying(&mainQueue, [](void *context, unsigned char playing) {
+                auto *c = static_cast<Chain *>(context);
+                c->playing = playing != 0;
+                c->api->getClient(&mainQueue, [](void *context, NPClient *client) {
+                    auto *c = static_cast<Chain *>(context);
+                    c->client = client ? text(c->api->clientName(client)) : std::nullopt;
+                    c->done = true;
+                }, c);
+            }, c);
+        }, &chain);
+        QTRY_VERIFY_WITH_TIMEOUT(chain.done, 10000);
+        QCOMPARE(chain.title, QStringLiteral("Autre titre"));
+        QCOMPARE(chain.playing, std::optional(false));
+        QCOMPARE(chain.client, std::optional(QStringLiteral("Autre")));
+    }
+
+    void onlyTheCurrentArtworkIsFetched()
+    {
+        TrickleServer trickle;
+        ArtServer server;
+        server.body = "cover";
+        ArtworkLoader loader;
+        QSignalSpy loaded(&loader, &ArtworkLoader::loaded);
+        loader.load(trickle.url(QStringLiteral("/old.png")));
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.open, 1, 10000);
+        loader.load(server.url(QStringLiteral("/new.png")));
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.open, 0, 10000); // the earlier track's download is cancelled
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 10000);
+        QCOMPARE(loaded.first().at(0).toUrl(), server.url(QStringLiteral("/new.png")));
+        QCOMPARE(loaded.first().at(1).toByteArray(), QByteArray("cover"));
+    }
+
+    void chainSurvivesRoguePlayers()
+    {
+        // The whole chain against players that quit mid-read and send odd
+        // types, round after round: the child never dies, and a player that
+        // quits is announced at once, not at the next periodic read.
+        const int rounds = qEnvironmentVariableIsSet("ORVO_ROGUE_ROUNDS") ? qEnvironmentVariableIntValue("ORVO_ROGUE_ROUNDS") : 30;
+        HelperChild child(HelperChild::Framework::Mpris);
+        QVERIFY(child.start());
+        QVERIFY(child.waitForLines(2, 10000));
+        auto lastTitle = [&] { return child.lines().last().json.value(QStringLiteral("title")).toString(); };
+        for (int round = 0; round < rounds; ++round) {
+            const QString title = QStringLiteral("Voyou %1").arg(round);
+            RogueMprisPlayer rogue(QStringLiteral("round%1").arg(round % 3));
+            QVERIFY(rogue.isRegistered());
+            QVariantMap metadata = RogueMprisPlayer::track(QStringLiteral("/v/%1").arg(round), title, QStringLiteral("X"), 1000000);
+            switch (round % 4) {
+            case 1:
+                metadata.insert(QStringLiteral("xesam:artist"), QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("a"), QStringLiteral("b")}}));
+                break;
+            case 2:
+                metadata.insert(QStringLiteral("mpris:length"), QStringLiteral("12"));
+                rogue.setPlayerProperty(QStringLiteral("Position"), QVariant::fromValue(QList<double>{1.0}), false);
+                break;
+            case 3:
+                metadata.insert(QStringLiteral("xesam:album"), QVariant::fromValue(QList<QVariantMap>{{{QStringLiteral("k"), QVariant::fromValue(QList<int>{1})}}}));
+                break;
+            default:
+                break;
+            }
+            rogue.setPlayerProperty(QStringLiteral("Metadata"), metadata);
+            rogue.setPlayerProperty(QStringLiteral("PlaybackStatus"), QStringLiteral("Playing"));
+            QTRY_COMPARE_WITH_TIMEOUT(lastTitle(), title, 10000);
+            rogue.setCue(RogueMprisPlayer::Cue::LeaveOnPositionRead);
+            const qint64 quit = HelperChild::monotonicNs();
+            rogue.setPlayerProperty(QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")); // a change: the child reads
+            QTRY_VERIFY_WITH_TIMEOUT(rogue.hasLeft(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!child.lines().last().json.contains(QStringLiteral("title")), 10000);
+            QVERIFY2(child.lines().last().ns - quit < 2000LL * 1000000, "a player that quits is announced at once");
+            QVERIFY(child.running());
+        }
+        qInfo("%d rounds, %lld lines, no crash", rounds, qlonglong(child.lineCount()));
+        child.closeInput();
+        QVERIFY(child.waitForExit(5000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     void wholeChain()

@@ -251,6 +251,42 @@ private slots:
         QCOMPARE(seeksNow, seeks);
     }
 
+    void floodOfCommandsJoinsOneRead()
+    {
+        auto child = streaming(state(track()));
+        QVERIFY(child);
+        // 200,000 lines in one go: each used to start a timer of its own,
+        // which cost quadratic time in the child and held its memory.
+        QByteArray flood;
+        for (int i = 0; i < 100000; ++i)
+            flood += "refresh\nnothing\n";
+        child->write(flood);
+        QVERIFY(child->waitForLines(3, 15000));
+        child->settle(600);
+        QVERIFY2(child->lines().size() <= 5, qPrintable(QString::number(child->lines().size())));
+        // and the child still answers at once afterwards
+        const qsizetype before = child->lines().size();
+        child->write("cmd 2\n");
+        QVERIFY(child->waitForLines(before + 1, 3000));
+    }
+
+    void closedOutputIsSurvived()
+    {
+        // The reader of the child's output is gone from the start: every
+        // line fails with EPIPE instead of killing the child with SIGPIPE.
+        HelperChild child(Framework::Fake);
+        child.setInitialState(state(track()));
+        child.setOutputClosed(true);
+        QVERIFY(child.start());
+        QVERIFY(child.waitForEvent(QStringLiteral("getInfo"), 1, 5000));
+        child.write("refresh\n");
+        child.control(notify(1, 0));
+        QVERIFY(child.waitForEvent(QStringLiteral("getInfo"), 3, 5000)); // still reading, still alive
+        child.closeInput();
+        QVERIFY(child.waitForExit(5000));
+        QCOMPARE(child.outputlessExitStatus(), 0);
+    }
+
     void endOfInputExitsZero_data()
     {
         QTest::addColumn<bool>("answer");

@@ -119,22 +119,25 @@ Item {
     }
 
     // The selected page; a new page slides in by 34 points from the side of
-    // the change while the old one fades out.
+    // the change while the old one fades out. The page sits below the header
+    // row, but the clip reaches the island's top: a page may pull itself up
+    // beside the notch (the music page does).
     Item {
         id: pageArea
         objectName: "pageArea"
         x: 22
-        y: headerRow.height
+        y: 0
         width: view.width - 44
-        height: view.height - headerRow.height - dots.height - 7
+        height: view.height - dots.height - 7
         clip: true
         property Item current: null
 
         Component {
             id: pageComponent
             IslandPageHost {
+                y: headerRow.height
                 width: pageArea.width
-                height: pageArea.height
+                height: pageArea.height - headerRow.height
             }
         }
 

@@ -1,0 +1,139 @@
+// The music page, rendered offscreen in its states (saved under
+// <build>/tests/ui/renders for a look), with pixel probes where a fault
+// would show.
+
+#include "ViewHarness.h"
+
+#include "island/IslandModel.h"
+#include "services/Services.h"
+#include "shared/AppSettings.h"
+#include "shared/UserDefaults.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_MusicPageView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_store;
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<IslandModel> m_model;
+    std::unique_ptr<ViewHarness> m_harness;
+
+    QQuickItem *show()
+    {
+        QQuickItem *root = m_harness->load(R"(
+import QtQuick
+import Orvo
+Rectangle {
+    property IslandModel islandModel
+    color: "black"
+    width: 440
+    height: 190
+    MusicPageView { objectName: "page"; model: islandModel; x: 22; y: 40; width: 396; height: 140 }
+}
+)", {{u"islandModel"_s, QVariant::fromValue(m_model.get())}});
+        if (!root)
+            qWarning().noquote() << m_harness->errors();
+        return root;
+    }
+
+    static QStringList texts(QQuickItem *item)
+    {
+        QStringList found;
+        if (item->isVisible()) {
+            const QString text = item->property("text").toString();
+            if (!text.isEmpty())
+                found.append(text);
+            for (QQuickItem *child : item->childItems())
+                found += texts(child);
+        }
+        return found;
+    }
+
+private slots:
+    void init()
+    {
+        m_store = std::make_unique<QTemporaryDir>();
+        m_defaults = std::make_unique<UserDefaults>(m_store->path());
+        AppSettings::Environment environment;
+        environment.homePath = m_store->path();
+        environment.autostartDirectory = m_store->filePath(u"autostart"_s);
+        m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+        m_services = std::make_unique<Services>(*m_settings);
+        Services::setQmlInstance(m_services.get());
+        m_services->applyDemo();
+        m_model = std::make_unique<IslandModel>(*m_services);
+        m_model->setGeometry(NotchGeometry{QRectF(0, 0, 1470, 956), QSizeF(180, 32), true});
+        m_harness = std::make_unique<ViewHarness>();
+    }
+
+    void cleanup()
+    {
+        m_harness.reset();
+        m_model.reset();
+        Services::setQmlInstance(nullptr);
+        m_services.reset();
+        m_settings.reset();
+        m_defaults.reset();
+        m_store.reset();
+    }
+
+    void states_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("playing") << u"playing"_s << QStringList{u"Lumière d'été"_s, u"Les Marées"_s, u"1:51"_s}
+                                 << QStringList{u"Rien en lecture"_s};
+        QTest::newRow("paused, app name, no length") << u"paused"_s << QStringList{u"Sans durée"_s, u"mpv"_s}
+                                                     << QStringList{u"0:00"_s, u"Rien en lecture"_s};
+        QTest::newRow("empty") << u"empty"_s << QStringList{u"Rien en lecture"_s, u"Lancez Musique, Spotify ou une vidéo : l'île s'anime."_s}
+                               << QStringList{u"Lumière d'été"_s};
+    }
+
+    void states()
+    {
+        QFETCH(QString, state);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        NowPlayingService *nowPlaying = m_services->nowPlaying();
+        if (state == u"paused") {
+            NowPlayingItem item = *nowPlaying->item();
+            item.title = u"Sans durée"_s;
+            item.artist.clear();
+            item.appName = u"mpv"_s;
+            item.duration = 0;
+            item.isPlaying = false;
+            nowPlaying->setItem(item);
+        } else if (state == u"empty") {
+            nowPlaying->setItem(std::nullopt);
+        }
+        QQuickItem *root = show();
+        QVERIFY(root);
+        const QStringList all = texts(root);
+        for (const QString &text : shown)
+            QVERIFY2(all.contains(text), qPrintable(all.join(u'|')));
+        for (const QString &text : hidden)
+            QVERIFY2(!all.contains(text), qPrintable(all.join(u'|')));
+
+        const QImage image = m_harness->grab(root, 2);
+        ViewHarness::save(image, u"music-"_s + state);
+        if (state == u"empty")
+            return;
+        // The artwork square sits at the page's left edge, pulled up by the
+        // notch height less 8: its centre is not black.
+        const QPointF artworkCentre(22 + 37, 40 + 8 - 32 + 37);
+        const QRgb art = image.pixel((artworkCentre * 2).toPoint());
+        QVERIFY2(qRed(art) + qGreen(art) + qBlue(art) > 60, qPrintable(describe(art)));
+    }
+};
+
+QTEST_MAIN(tst_MusicPageView)
+#include "tst_MusicPageView.moc"
