@@ -22,3 +22,11 @@ list(APPEND ORVO_SOURCES
     platform/DesktopApps.h platform/DesktopApps.cpp
     platform/LoginItem.h platform/LoginItem.cpp
 )
+
+# wake from sleep (logind) and the theme sounds of alerts (libcanberra)
+pkg_check_modules(ORVO_CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+list(APPEND ORVO_SOURCES
+    platform/SleepWatcher.h platform/SleepWatcher.cpp
+    platform/ThemeSound.h platform/ThemeSound.cpp
+)
+list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_CANBERRA)

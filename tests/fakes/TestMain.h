@@ -19,15 +19,19 @@
         return orvoRunTests<__VA_ARGS__>(argc, argv);                                      \
     }
 
+// One test class, in its own object; 1 when it failed.
+template<typename Test>
+int orvoRunTest(int argc, char **argv)
+{
+    Test test;
+    return QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
+}
+
 template<typename... Tests>
 int orvoRunTests(int argc, char **argv)
 {
     int failed = 0;
-    (
-        [&] {
-            Tests test;
-            failed += QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
-        }(),
-        ...);
+    // A comma fold runs the classes in the order given.
+    ((failed += orvoRunTest<Tests>(argc, argv)), ...);
     return failed;
 }
