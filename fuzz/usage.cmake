@@ -8,5 +8,6 @@ orvo_add_fuzzer(fuzz_codex_log_line codex_log_line.cpp ${usage_src}/codex/CodexP
 foreach(target fuzz_claude_answers fuzz_codex_live fuzz_codex_log_line)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${target} PRIVATE Qt6::Core)
+    # Qml for the value types' registration macros (header only).
+    target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Qml)
 endforeach()
