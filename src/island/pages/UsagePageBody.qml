@@ -19,6 +19,10 @@ Item {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: 1
         spacing: 20
+        // Three windows with their reset lines and the footer are taller
+        // than the page: the whole display then shrinks to fit, rather than
+        // losing its first row and its footer.
+        scale: implicitHeight > 0 ? Math.min(1, (body.height - 2) / implicitHeight) : 1
 
         Column {
             anchors.verticalCenter: parent.verticalCenter
