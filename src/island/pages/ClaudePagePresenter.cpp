@@ -70,16 +70,14 @@ void ClaudePagePresenter::update()
         return;
     }
     if (m_settings->claudeSource() == SettingsEnums::ClaudeSource::Off) {
-        showPlaceholder(QStringLiteral("orvo.claude"), QStringLiteral("Connectez Claude"),
+        showConnect(QStringLiteral("orvo.claude"), QStringLiteral("Connectez Claude"),
                         u"Suivez vos limites de 5 h et de la semaine, avec une alerte tous les "
-                            + QString::number(m_settings->claudeAlertStep()) + u" %.",
-                        QStringLiteral("Connecter…"));
+                            + QString::number(m_settings->claudeAlertStep()) + u" %.");
         return;
     }
     const ClaudeStatus status = m_service->status();
     if (status.kind == ClaudeStatus::Kind::Failed) {
-        showPlaceholder(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Limites indisponibles"),
-                        status.message, QStringLiteral("Réessayer"));
+        showFailure(status.message);
         return;
     }
     showLoading();

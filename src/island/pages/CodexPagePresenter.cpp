@@ -73,16 +73,14 @@ void CodexPagePresenter::update()
         return;
     }
     if (m_settings->codexSource() == SettingsEnums::CodexSource::Off) {
-        showPlaceholder(QStringLiteral("orvo.codex"), QStringLiteral("Connectez Codex"),
+        showConnect(QStringLiteral("orvo.codex"), QStringLiteral("Connectez Codex"),
                         u"Suivez les limites de 5 h et de la semaine de Codex (ChatGPT), avec une alerte tous les "
-                            + QString::number(m_settings->codexAlertStep()) + u" %.",
-                        QStringLiteral("Connecter…"));
+                            + QString::number(m_settings->codexAlertStep()) + u" %.");
         return;
     }
     const ClaudeStatus status = m_service->status();
     if (status.kind == ClaudeStatus::Kind::Failed) {
-        showPlaceholder(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Limites indisponibles"),
-                        status.message, QStringLiteral("Réessayer"));
+        showFailure(status.message);
         return;
     }
     showLoading();

@@ -107,14 +107,25 @@ void UsagePagePresenter::showUsage(const ClaudeLimit &primary, const QString &la
     publish(QStringLiteral("usage"));
 }
 
-void UsagePagePresenter::showPlaceholder(const QString &symbol, const QString &title, const QString &message,
-                                         const QString &button)
+void UsagePagePresenter::showConnect(const QString &symbol, const QString &title, const QString &message)
+{
+    showPlaceholder(QStringLiteral("connect"), symbol, title, message, QStringLiteral("Connecter…"));
+}
+
+void UsagePagePresenter::showFailure(const QString &message)
+{
+    showPlaceholder(QStringLiteral("failure"), QStringLiteral("exclamationmark.triangle.fill"),
+                    QStringLiteral("Limites indisponibles"), message, QStringLiteral("Réessayer"));
+}
+
+void UsagePagePresenter::showPlaceholder(const QString &display, const QString &symbol, const QString &title,
+                                         const QString &message, const QString &button)
 {
     m_placeholderSymbol = symbol;
     m_placeholderTitle = title;
     m_placeholderMessage = message;
     m_placeholderButton = button;
-    publish(button == u"Réessayer" ? QStringLiteral("failure") : QStringLiteral("connect"));
+    publish(display);
 }
 
 void UsagePagePresenter::showLoading()

@@ -87,10 +87,15 @@ protected:
     virtual QString settingsPane() const = 0;
 
     void showUsage(const ClaudeLimit &primary, const QString &label, const QVariantList &rows, const QString &footer);
-    void showPlaceholder(const QString &symbol, const QString &title, const QString &message, const QString &button);
+    // The connect notice (its button opens the settings pane)…
+    void showConnect(const QString &symbol, const QString &title, const QString &message);
+    // …or the failure notice (its button refreshes).
+    void showFailure(const QString &message);
     void showLoading();
 
 private:
+    void showPlaceholder(const QString &display, const QString &symbol, const QString &title, const QString &message,
+                         const QString &button);
     void publish(const QString &display);
 
     QString m_display = QStringLiteral("loading");
