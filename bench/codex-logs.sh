@@ -60,6 +60,6 @@ measure "zstdcat | tail -1" sh -c "zstdcat '$plain.zst' | tail -1"
 # Memory stays flat: a log ten times smaller peaks at about the same.
 small="$work/small/sessions/2025/10/01"
 mkdir -p "$small"
-zstdcat "$plain.zst" | head -c $((megabytes * 1024 * 1024 / 10)) >"$small/rollout-small.jsonl"
+(zstdcat "$plain.zst" || true) | head -c $((megabytes * 1024 * 1024 / 10)) >"$small/rollout-small.jsonl"
 zstd -q -3 --rm "$small/rollout-small.jsonl" -o "$small/rollout-small.jsonl.zst"
 measure "reader, zstd, 1/10 size" "$scan" "$work/small"
