@@ -23,10 +23,15 @@ list(APPEND ORVO_SOURCES
     platform/LoginItem.h platform/LoginItem.cpp
 )
 
-# wake from sleep (logind) and the theme sounds of alerts (libcanberra)
+# Alert sounds from the desktop's sound theme.
 pkg_check_modules(ORVO_CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 list(APPEND ORVO_SOURCES
-    platform/SleepWatcher.h platform/SleepWatcher.cpp
-    platform/ThemeSound.h platform/ThemeSound.cpp
+    platform/SystemSounds.h platform/SystemSounds.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_CANBERRA)
+
+# waking from sleep (logind)
+list(APPEND ORVO_SOURCES platform/WakeWatcher.h platform/WakeWatcher.cpp)
+
+# asynchronous calls of the system-bus clients
+list(APPEND ORVO_SOURCES platform/DBusCall.h)

@@ -19,7 +19,6 @@
         return orvoRunTests<__VA_ARGS__>(argc, argv);                                      \
     }
 
-// One test class, in its own object; 1 when it failed.
 template<typename Test>
 int orvoRunTest(int argc, char **argv)
 {
@@ -27,11 +26,11 @@ int orvoRunTest(int argc, char **argv)
     return QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
 }
 
+// Runs the classes in order; the number of classes that failed.
 template<typename... Tests>
 int orvoRunTests(int argc, char **argv)
 {
     int failed = 0;
-    // A comma fold runs the classes in the order given.
     ((failed += orvoRunTest<Tests>(argc, argv)), ...);
     return failed;
 }

@@ -1,6 +1,6 @@
 #include "UsageAlerts.h"
 
-#include "platform/ThemeSound.h"
+#include "platform/SystemSounds.h"
 #include "shared/Clock.h"
 #include "shared/Format.h"
 #include "shared/LimitAlerts.h"
@@ -33,7 +33,7 @@ void UsageAlerts::fire(const ClaudeAlert &alert)
 {
     m_config.post(alert);
     if (m_config.sound())
-        ThemeSound::play(soundName(alert.percent));
+        SystemSounds::shared().play(soundName(alert.percent));
     if (m_config.systemNotification() && notify)
         notify(title(alert), body(alert));
 }

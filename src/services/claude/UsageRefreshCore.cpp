@@ -1,10 +1,24 @@
 #include "UsageRefreshCore.h"
 
-#include "platform/SleepWatcher.h"
+#include "platform/WakeWatcher.h"
 
+#include <QMutex>
 #include <QPointer>
 
+#include <optional>
+
 using namespace std::chrono_literals;
+
+namespace {
+QMutex wakeBusMutex;
+std::optional<QDBusConnection> wakeBus;
+} // namespace
+
+void UsageRefreshCore::setWakeBus(const QDBusConnection &bus)
+{
+    QMutexLocker lock(&wakeBusMutex);
+    wakeBus = bus;
+}
 
 UsageRefreshCore::UsageRefreshCore(Client &client, QObject *parent)
     : QObject(parent)
@@ -23,8 +37,11 @@ void UsageRefreshCore::start()
     if (m_started)
         return;
     m_started = true;
-    m_sleepWatcher = new SleepWatcher(this);
-    connect(m_sleepWatcher, &SleepWatcher::woke, this, &UsageRefreshCore::woke);
+    {
+        QMutexLocker lock(&wakeBusMutex);
+        m_wakeWatcher = new WakeWatcher(wakeBus.value_or(QDBusConnection::systemBus()), this);
+    }
+    connect(m_wakeWatcher, &WakeWatcher::woke, this, &UsageRefreshCore::woke);
     schedule();
     refresh();
 }

@@ -3,11 +3,12 @@
 #include "services/claude/ClaudeStatus.h"
 #include "shared/MainQueue.h"
 
+#include <QDBusConnection>
 #include <QObject>
 
 #include <functional>
 
-class SleepWatcher;
+class WakeWatcher;
 
 // The refresh rules that the Claude and Codex usage services share: one
 // fetch at a time, the loading/ok/failed/off status, the periodic timer, the
@@ -64,6 +65,10 @@ public:
     // The machine woke from sleep: a refresh 4 s later.
     void woke();
 
+    // The bus on which started cores hear logind (the system bus unless a
+    // test puts its own logind elsewhere).
+    static void setWakeBus(const QDBusConnection &bus);
+
     // Ends the fetch `ticket`. When it is still current, `publish` runs
     // (the client applies its result there); then a refresh asked for
     // during the fetch starts.
@@ -86,7 +91,7 @@ private:
     void cancelTimer();
 
     Client &m_client;
-    SleepWatcher *m_sleepWatcher = nullptr;
+    WakeWatcher *m_wakeWatcher = nullptr;
     bool m_started = false;
     bool m_inFlight = false;
     bool m_pending = false;

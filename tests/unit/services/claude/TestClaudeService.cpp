@@ -2,8 +2,7 @@
 
 #include "fakes/ManualClock.h"
 #include "fakes/MemorySecretStore.h"
-#include "platform/SleepWatcher.h"
-#include "platform/ThemeSound.h"
+#include "fakes/RecordingSounds.h"
 #include "services/claude/ClaudeUsageService.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
@@ -35,7 +34,8 @@ struct Fixture {
         std::function<void(const ClaudeUsageFetch::Result &)> done;
     };
     QList<Fetch> fetches;
-    QStringList sounds;
+    RecordingSounds recordedSounds;
+    QStringList &sounds = recordedSounds.played;
     QList<std::pair<QString, QString>> notifications;
     QList<ClaudeAlert> alerts;
 
@@ -53,7 +53,6 @@ struct Fixture {
             if (key.startsWith(u"claude."_s))
                 UserDefaults::shared().remove(key);
         }
-        ThemeSound::setPlayer([this](const QString &name) { sounds.append(name); });
         service = std::make_unique<ClaudeUsageService>(*settings);
         service->setFetcher([this](const ClaudeUsageFetch::Inputs &inputs, auto done) { fetches.append({inputs, done}); });
         service->alerts().notify = [this](const QString &title, const QString &body) { notifications.append({title, body}); };
@@ -66,7 +65,6 @@ struct Fixture {
     ~Fixture()
     {
         service.reset();
-        ThemeSound::setPlayer({});
         Keychain::setStore(nullptr);
     }
 
@@ -308,7 +306,7 @@ void TestClaudeService::debounceAndTimer()
 void TestClaudeService::wakeRefreshesFourSecondsLater()
 {
     // A fake logind on the private session bus.
-    SleepWatcher::setBus(QDBusConnection::sessionBus());
+    UsageRefreshCore::setWakeBus(QDBusConnection::sessionBus());
     f->settings->setClaudeSource(Source::ClaudeCode);
     f->service->start();
     QVERIFY(f->settle(1));
@@ -330,7 +328,7 @@ void TestClaudeService::wakeRefreshesFourSecondsLater()
     QVERIFY(f->noFetchBeyond(1));
     f->clock.advance(1ms);
     QVERIFY(f->settle(2));
-    SleepWatcher::setBus(QDBusConnection::systemBus());
+    UsageRefreshCore::setWakeBus(QDBusConnection::systemBus());
     logind.unregisterService(u"org.freedesktop.login1"_s);
     QDBusConnection::disconnectFromBus(u"fake-logind"_s);
 }

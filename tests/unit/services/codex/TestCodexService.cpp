@@ -1,7 +1,7 @@
 #include "TestCodexService.h"
 
 #include "fakes/ManualClock.h"
-#include "platform/ThemeSound.h"
+#include "fakes/RecordingSounds.h"
 #include "services/codex/CodexUsageService.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
@@ -30,7 +30,8 @@ struct Fixture {
         std::function<void(const CodexUsageFetch::Result &)> done;
     };
     QList<Fetch> fetches;
-    QStringList sounds;
+    RecordingSounds recordedSounds;
+    QStringList &sounds = recordedSounds.played;
     QList<std::pair<QString, QString>> notifications;
     QList<ClaudeAlert> alerts;
 
@@ -47,7 +48,6 @@ struct Fixture {
             if (key.startsWith(u"codex."_s))
                 UserDefaults::shared().remove(key);
         }
-        ThemeSound::setPlayer([this](const QString &name) { sounds.append(name); });
         service = std::make_unique<CodexUsageService>(*settings);
         service->setFetcher([this](Source source, const QString &home, auto done) { fetches.append({source, home, done}); });
         service->alerts().notify = [this](const QString &title, const QString &body) { notifications.append({title, body}); };
@@ -60,7 +60,6 @@ struct Fixture {
     ~Fixture()
     {
         service.reset();
-        ThemeSound::setPlayer({});
     }
 
     static CodexUsageFetch::Result reading(double five, QDateTime reset = {})
