@@ -1,18 +1,25 @@
 #pragma once
 
+#include "services/claude/ClaudeError.h"
 #include "services/claude/ClaudeStatus.h"
 #include "services/claude/ClaudeUsage.h"
+#include "services/claude/ClaudeUsageFetch.h"
+#include "services/claude/UsageAlerts.h"
+#include "services/claude/UsageRefreshCore.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QtQmlIntegration>
 
+#include <functional>
 #include <optional>
 
+class AppSettings;
+
 // Claude usage limits, refreshed on a timer, with step alerts. Lives on the
-// main thread.
-class ClaudeUsageService : public QObject
+// main thread; fetches run on worker threads (ClaudeUsageFetch).
+class ClaudeUsageService : public QObject, private UsageRefreshCore::Client
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,25 +32,49 @@ class ClaudeUsageService : public QObject
     Q_PROPERTY(bool claudeCodeDetected READ claudeCodeDetected NOTIFY claudeCodeDetectedChanged)
 
 public:
+    using ClaudeError = ::ClaudeError;
+    // Runs one fetch and hands its result back on the main thread.
+    using Fetcher = std::function<void(const ClaudeUsageFetch::Inputs &,
+                                       std::function<void(const ClaudeUsageFetch::Result &)>)>;
+
+    // On AppSettings::shared().
     explicit ClaudeUsageService(QObject *parent = nullptr);
+    explicit ClaudeUsageService(AppSettings &settings, QObject *parent = nullptr);
+    ~ClaudeUsageService() override;
 
     const std::optional<ClaudeUsage> &usage() const { return m_usage; }
-    ClaudeStatus status() const { return m_status; }
+    ClaudeStatus status() const override { return m_status; }
     const std::optional<QString> &plan() const { return m_plan; }
     bool claudeCodeDetected() const { return m_claudeCodeDetected; }
+    // Whether our keychain holds a session key (asks the keychain: blocks).
+    bool hasSessionKey() const;
 
-    // Refreshes on its timer once started; later calls do nothing.
+    // Arms the settings watch, the wake watch and the timer, detects Claude
+    // Code and refreshes; later calls do nothing.
     virtual void start();
     // Demo usage: 42 % of five hours, 31 % of the week, 12 % of the Opus week.
     virtual void applyDemo();
 
+    // Starts one fetch; asked for during a fetch, it runs once that one ends.
+    Q_INVOKABLE void refresh();
+    // Checks (off the main thread) whether Claude Code's login exists.
+    Q_INVOKABLE void detectClaudeCode();
     // A sample five-hour alert through the normal alert path.
     Q_INVOKABLE void testAlert();
 
     void setUsage(const std::optional<ClaudeUsage> &usage);
-    void setStatus(const ClaudeStatus &status);
+    void setStatus(const ClaudeStatus &status) override;
     void setPlan(const std::optional<QString> &plan);
     void setClaudeCodeDetected(bool detected);
+
+    // Tests replace the fetch, and see the refresh rules and the alerts.
+    void setFetcher(Fetcher fetcher);
+    UsageRefreshCore &core() { return m_core; }
+    UsageAlerts &alerts() { return m_alerts; }
+
+    // The inputs of the next fetch, as read on the main thread (without the
+    // keychain's secrets, which are read asynchronously just before).
+    ClaudeUsageFetch::Inputs fetchInputs() const;
 
 signals:
     void usageChanged();
@@ -54,12 +85,28 @@ signals:
     void changed();
 
 private:
+    // UsageRefreshCore::Client
+    bool demoMode() const override;
+    bool sourceOff() const override;
+    qint64 refreshMinutes() const override;
+    bool hasUsage() const override { return m_usage.has_value(); }
+    void clearUsage() override { setUsage(std::nullopt); }
+    void startFetch(UsageRefreshCore::Ticket ticket) override;
+
+    void finishFetch(UsageRefreshCore::Ticket ticket, const ClaudeUsageFetch::Result &result);
+    void apply(const ClaudeUsageFetch::Result &result);
+    void applyOwnCopy(const ClaudeUsageFetch::Result &result);
+
     QVariant usageValue() const;
     QString planText() const { return m_plan.value_or(QString()); }
 
+    AppSettings &m_settings;
     std::optional<ClaudeUsage> m_usage;
     ClaudeStatus m_status;
     std::optional<QString> m_plan;
     bool m_claudeCodeDetected = false;
     bool m_started = false;
+    UsageRefreshCore m_core;
+    UsageAlerts m_alerts;
+    Fetcher m_fetcher;
 };

@@ -1,12 +1,61 @@
 #include "CodexUsageService.h"
 
+#include "services/claude/UsageWorkers.h"
+#include "shared/AppSettings.h"
 #include "shared/Clock.h"
-#include "shared/Log.h"
+#include "shared/EventBus.h"
 #include "shared/Published.h"
 
-CodexUsageService::CodexUsageService(QObject *parent)
-    : QObject(parent)
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+UsageAlerts::Config alertConfig(AppSettings &settings)
 {
+    UsageAlerts::Config config;
+    config.name = QStringLiteral("Codex");
+    config.owner = QStringLiteral(" de Codex");
+    config.keyPrefix = QStringLiteral("codex");
+    config.sampleResetSeconds = 10800;
+    config.alerts = [&settings] { return settings.codexAlerts(); };
+    config.weeklyAlerts = [&settings] { return settings.codexWeeklyAlerts(); };
+    config.step = [&settings] { return settings.codexAlertStep(); };
+    config.sound = [&settings] { return settings.codexAlertSound(); };
+    config.systemNotification = [&settings] { return settings.codexSystemNotification(); };
+    config.post = [](const ClaudeAlert &alert) { EventBus::shared().post(IslandEvent::CodexAlert{alert}); };
+    return config;
+}
+
+} // namespace
+
+CodexUsageService::CodexUsageService(QObject *parent)
+    : CodexUsageService(AppSettings::shared(), parent)
+{
+}
+
+CodexUsageService::CodexUsageService(AppSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_core(*this)
+    , m_alerts(alertConfig(settings))
+{
+    m_fetcher = [this](SettingsEnums::CodexSource source, const QString &home,
+                       std::function<void(const CodexUsageFetch::Result &)> done) {
+        UsageWorkers::run<CodexUsageFetch::Result>(
+            UsageWorkers::fetches(), this, [source, home] { return CodexUsageFetch::fetch(source, home); },
+            [done](CodexUsageFetch::Result result) { done(result); });
+    };
+}
+
+CodexUsageService::~CodexUsageService() = default;
+
+QString CodexUsageService::home()
+{
+    const QString fromEnvironment = qEnvironmentVariable("CODEX_HOME");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QDir::homePath() + u"/.codex";
 }
 
 void CodexUsageService::start()
@@ -14,6 +63,65 @@ void CodexUsageService::start()
     if (m_started)
         return;
     m_started = true;
+    connect(&m_settings, &AppSettings::codexSourceChanged, this, [this] { m_core.settingsChanged(true); });
+    connect(&m_settings, &AppSettings::codexRefreshMinutesChanged, this, [this] { m_core.settingsChanged(false); });
+    detect();
+    m_core.start();
+}
+
+void CodexUsageService::refresh()
+{
+    m_core.refresh();
+}
+
+void CodexUsageService::detect()
+{
+    const QString folder = home();
+    setDetected(QFileInfo::exists(folder + u"/auth.json") || QFileInfo::exists(folder + u"/sessions"));
+}
+
+bool CodexUsageService::demoMode() const
+{
+    return m_settings.demoMode();
+}
+
+bool CodexUsageService::sourceOff() const
+{
+    return m_settings.codexSource() == SettingsEnums::CodexSource::Off;
+}
+
+qint64 CodexUsageService::refreshMinutes() const
+{
+    return m_settings.codexRefreshMinutes();
+}
+
+void CodexUsageService::startFetch(UsageRefreshCore::Ticket ticket)
+{
+    m_fetcher(m_settings.codexSource(), home(), [this, ticket](const CodexUsageFetch::Result &result) {
+        m_core.complete(ticket, [this, &result] { apply(result); });
+    });
+}
+
+void CodexUsageService::apply(const CodexUsageFetch::Result &result)
+{
+    if (const auto *error = std::get_if<CodexError>(&result)) {
+        m_core.publishFailure(error->message());
+        return;
+    }
+    const CodexUsage &usage = std::get<CodexUsage>(result);
+    setUsage(usage);
+    m_core.publishSuccess();
+    m_alerts.evaluate(usage.fiveHour, usage.weekly);
+}
+
+void CodexUsageService::testAlert()
+{
+    m_alerts.test(m_usage ? m_usage->fiveHour : std::nullopt);
+}
+
+void CodexUsageService::setFetcher(Fetcher fetcher)
+{
+    m_fetcher = std::move(fetcher);
 }
 
 void CodexUsageService::applyDemo()
@@ -56,9 +164,4 @@ void CodexUsageService::setDetected(bool detected)
 QVariant CodexUsageService::usageValue() const
 {
     return Published::toVariant(m_usage);
-}
-
-void CodexUsageService::testAlert()
-{
-    qCInfo(lcServices) << "Codex usage alerts not available yet: test alert ignored";
 }

@@ -76,6 +76,31 @@ private slots:
         QCOMPARE(delegate.settingsWindow()->router().pane(), SettingsPane::Connections);
     }
 
+    void demoUrlsRaiseUsageAlerts()
+    {
+        // orvo://demo/claude and orvo://demo/codex fire each service's test
+        // alert: a banner from the demo usage (42 % and 23 %, step 10).
+        settings().setOnboarded(true);
+        settings().setClaudeAlertSound(false);
+        settings().setCodexAlertSound(false);
+        settings().setClaudeSystemNotification(false);
+        settings().setCodexSystemNotification(false);
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.applicationDidFinishLaunching();
+        delegate.openUrls({u"orvo://demo/claude"_qs});
+        QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), delegate.model()->transient().has_value()), 10000);
+        const auto *claude = std::get_if<Transient::Kind::Claude>(&delegate.model()->transient()->kind.value);
+        QVERIFY(claude);
+        QCOMPARE(claude->alert.percent, 40);
+        QCOMPARE(claude->alert.utilization, 42.0);
+
+        delegate.openUrls({u"orvo://demo/codex"_qs});
+        QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), m_clock->advance(100ms),
+                                  std::holds_alternative<Transient::Kind::Codex>(delegate.model()->transient()->kind.value)),
+                                 10000);
+        QCOMPARE(std::get<Transient::Kind::Codex>(delegate.model()->transient()->kind.value).alert.percent, 20);
+    }
+
     void laterLaunchOpensNothing()
     {
         settings().setOnboarded(true);

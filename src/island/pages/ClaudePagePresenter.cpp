@@ -1,0 +1,84 @@
+#include "ClaudePagePresenter.h"
+
+#include "design/Color.h"
+#include "services/claude/ClaudeUsageService.h"
+#include "shared/AppSettings.h"
+
+ClaudePagePresenter::ClaudePagePresenter(QObject *parent)
+    : UsagePagePresenter(parent)
+{
+}
+
+void ClaudePagePresenter::setService(ClaudeUsageService *service)
+{
+    if (m_service == service)
+        return;
+    if (m_service)
+        disconnect(m_service, nullptr, this, nullptr);
+    m_service = service;
+    if (m_service)
+        connect(m_service, &ClaudeUsageService::changed, this, &ClaudePagePresenter::update);
+    emit serviceChanged();
+    update();
+}
+
+void ClaudePagePresenter::setSettings(AppSettings *settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings) {
+        connect(m_settings, &AppSettings::claudeSourceChanged, this, &ClaudePagePresenter::update);
+        connect(m_settings, &AppSettings::claudeAlertStepChanged, this, &ClaudePagePresenter::update);
+    }
+    emit settingsChanged();
+    update();
+}
+
+QColor ClaudePagePresenter::brand() const
+{
+    return Color::claude();
+}
+
+void ClaudePagePresenter::refresh()
+{
+    if (m_service)
+        m_service->refresh();
+}
+
+void ClaudePagePresenter::update()
+{
+    if (!m_service || !m_settings)
+        return;
+    const auto &usage = m_service->usage();
+    if (usage && usage->fiveHour) {
+        const ClaudeLimit &five = *usage->fiveHour;
+        QVariantList rows{row(QStringLiteral("Session de 5 h"), five, brand())};
+        if (usage->sevenDay)
+            rows.append(row(QStringLiteral("Semaine · tous modèles"), *usage->sevenDay, brand()));
+        if (usage->sevenDayOpus && (usage->sevenDayOpus->utilization > 0 || !usage->sevenDaySonnet))
+            rows.append(row(QStringLiteral("Semaine · Opus"), *usage->sevenDayOpus, brand()));
+        else if (usage->sevenDaySonnet)
+            rows.append(row(QStringLiteral("Semaine · Sonnet"), *usage->sevenDaySonnet, brand()));
+        QString footer = u"Mis à jour " + age(usage->fetchedAt);
+        const auto &plan = m_service->plan();
+        if (plan && !plan->isEmpty())
+            footer += u" · Claude " + capitalizeWords(*plan);
+        showUsage(five, QStringLiteral("5 h"), rows, footer);
+        return;
+    }
+    if (m_settings->claudeSource() == SettingsEnums::ClaudeSource::Off) {
+        showConnect(QStringLiteral("orvo.claude"), QStringLiteral("Connectez Claude"),
+                        u"Suivez vos limites de 5 h et de la semaine, avec une alerte tous les "
+                            + QString::number(m_settings->claudeAlertStep()) + u" %.");
+        return;
+    }
+    const ClaudeStatus status = m_service->status();
+    if (status.kind == ClaudeStatus::Kind::Failed) {
+        showFailure(status.message);
+        return;
+    }
+    showLoading();
+}

@@ -1,0 +1,140 @@
+#include "UsagePagePresenter.h"
+
+#include "design/Color.h"
+#include "island/IslandModel.h"
+#include "shared/Clock.h"
+#include "shared/Format.h"
+
+#include <cmath>
+
+void UsagePagePresenter::placeholderAction(IslandModel *model)
+{
+    if (m_display == u"connect") {
+        if (model && model->state() == IslandModel::State::Expanded)
+            model->collapse();
+        if (model)
+            model->openSettings(settingsPane());
+        return;
+    }
+    refresh();
+}
+
+QColor UsagePagePresenter::limitColor(double utilization, const QColor &brand)
+{
+    if (utilization >= 90)
+        return Color::systemRedDark();
+    if (utilization >= 75)
+        return Color::systemOrangeDark();
+    return brand;
+}
+
+QString UsagePagePresenter::roundedNumber(double utilization)
+{
+    if (!std::isfinite(utilization))
+        return std::isnan(utilization) ? QStringLiteral("0") : utilization > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
+    const double rounded = std::round(utilization);
+    if (std::fabs(rounded) >= 1e15)
+        return QString::number(rounded, 'g', 3);
+    return QString::number(qint64(rounded));
+}
+
+qreal UsagePagePresenter::fill(double utilization)
+{
+    if (std::isnan(utilization))
+        return 0;
+    return std::clamp(utilization / 100.0, 0.0, 1.0);
+}
+
+QString UsagePagePresenter::resetIn(const ClaudeLimit &limit)
+{
+    if (!limit.resetsAt.isValid())
+        return {};
+    const double seconds = double(Clock::shared().now().msecsTo(limit.resetsAt)) / 1000.0;
+    return u"dans " + Format::duration(seconds);
+}
+
+QString UsagePagePresenter::resetLine(const ClaudeLimit &limit)
+{
+    if (!limit.resetsAt.isValid())
+        return {};
+    return u"Réinitialisation " + Format::resetMoment(limit.resetsAt) + u" · " + resetIn(limit);
+}
+
+QVariantMap UsagePagePresenter::row(const QString &title, const ClaudeLimit &limit, const QColor &brand)
+{
+    return {
+        {QStringLiteral("title"), title},
+        {QStringLiteral("percent"), Format::percent(limit.utilization)},
+        {QStringLiteral("color"), limitColor(limit.utilization, brand)},
+        {QStringLiteral("fill"), fill(limit.utilization)},
+        {QStringLiteral("reset"), resetLine(limit)},
+    };
+}
+
+QString UsagePagePresenter::age(const QDateTime &fetchedAt)
+{
+    const qint64 minutes = fetchedAt.secsTo(Clock::shared().now()) / 60;
+    if (minutes >= 1)
+        return u"il y a " + QString::number(minutes) + u" min";
+    return QStringLiteral("à l'instant");
+}
+
+QString UsagePagePresenter::capitalizeWords(const QString &text)
+{
+    QString result = text.toLower();
+    bool start = true;
+    for (QChar &c : result) {
+        if (c.isSpace()) {
+            start = true;
+        } else if (start) {
+            c = c.toUpper();
+            start = false;
+        }
+    }
+    return result;
+}
+
+void UsagePagePresenter::showUsage(const ClaudeLimit &primary, const QString &label, const QVariantList &rows,
+                                   const QString &footer)
+{
+    m_ringProgress = fill(primary.utilization);
+    m_ringNumber = roundedNumber(primary.utilization);
+    m_ringLabel = label;
+    m_ringColor = limitColor(primary.utilization, brand());
+    m_ringReset = resetIn(primary);
+    m_rows = rows;
+    m_footer = footer;
+    publish(QStringLiteral("usage"));
+}
+
+void UsagePagePresenter::showConnect(const QString &symbol, const QString &title, const QString &message)
+{
+    showPlaceholder(QStringLiteral("connect"), symbol, title, message, QStringLiteral("Connecter…"));
+}
+
+void UsagePagePresenter::showFailure(const QString &message)
+{
+    showPlaceholder(QStringLiteral("failure"), QStringLiteral("exclamationmark.triangle.fill"),
+                    QStringLiteral("Limites indisponibles"), message, QStringLiteral("Réessayer"));
+}
+
+void UsagePagePresenter::showPlaceholder(const QString &display, const QString &symbol, const QString &title,
+                                         const QString &message, const QString &button)
+{
+    m_placeholderSymbol = symbol;
+    m_placeholderTitle = title;
+    m_placeholderMessage = message;
+    m_placeholderButton = button;
+    publish(display);
+}
+
+void UsagePagePresenter::showLoading()
+{
+    publish(QStringLiteral("loading"));
+}
+
+void UsagePagePresenter::publish(const QString &display)
+{
+    m_display = display;
+    emit changed();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "services/claude/ClaudeCredentials.h"
+#include "services/claude/ClaudeError.h"
+#include "services/claude/ClaudeUsage.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// The parsers of what Claude's servers and Claude Code's stores hand us:
+// usage answers, organisation lists, credentials and token answers. All are
+// pure functions of their input (and of `now`), safe on any thread.
+namespace ClaudeParsers {
+
+// One usage window: an object with a numeric "utilization"; "resets_at" an
+// ISO 8601 date-time with a zone (fractional seconds dropped), else no reset.
+std::optional<ClaudeLimit> parseLimit(const QJsonValue &value);
+// A strict internet date-time: date, "T", time with seconds, "Z" or ±hh:mm.
+// Fractional seconds must have been removed already. Invalid otherwise.
+QDateTime parseInternetDate(const QString &text);
+// The same after removing every "." followed by digits.
+QDateTime parseDateDroppingFractions(const QString &text);
+
+// The body of a 200 usage answer.
+std::variant<ClaudeUsage, ClaudeError> parseUsage(const QByteArray &body, const QDateTime &now);
+
+// The body of a 200 organisations answer: the chosen organisation's id,
+// which must have the shape of a UUID.
+std::variant<QString, ClaudeError> parseOrganizations(const QByteArray &body);
+// 8-4-4-4-12 hexadecimal digits.
+bool isUuid(const QString &text);
+
+// A credentials JSON text; none unless it holds a non-empty access token.
+std::optional<ClaudeCredentials> parseCredentials(const QByteArray &bytes, bool fromFile);
+
+// What a token endpoint's answer says.
+struct TokenAnswer {
+    enum class Kind { Renewed, Refused, Unusable } kind = Kind::Unusable;
+    QString accessToken;
+    std::optional<QString> refreshToken;
+    std::optional<double> expiresIn;
+    std::optional<double> refreshExpiresIn;
+};
+TokenAnswer parseTokenAnswer(int status, const QByteArray &body);
+
+// The credentials object with the renewal written into "claudeAiOauth"
+// (created when missing), every other member kept.
+QJsonObject mergeRenewal(const QJsonObject &raw, const QString &accessToken, const QString &refreshToken,
+                         const QDateTime &expiresAt, const std::optional<QDateTime> &refreshExpiresAt);
+
+// Whether a secret may go into an HTTP header as it is: no control
+// character, no line break, not empty.
+bool isHeaderSafe(const QString &secret);
+
+} // namespace ClaudeParsers

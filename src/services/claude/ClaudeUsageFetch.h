@@ -1,0 +1,70 @@
+#pragma once
+
+#include "services/claude/ClaudeCredentials.h"
+#include "services/claude/ClaudeError.h"
+#include "services/claude/ClaudeUsage.h"
+#include "shared/SettingsEnums.h"
+
+#include <QList>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <variant>
+
+// One reading of the Claude usage limits: the OAuth usage request with
+// Claude Code's login (renewing an expired token first when allowed) or the
+// Claude web application's two requests with a session key. Runs on a worker
+// thread and blocks it; touches no shared state: what the main thread must
+// do afterwards (cache the organisation, keep or drop our own copy of the
+// renewed login) comes back in the result.
+namespace ClaudeUsageFetch {
+
+// Read on the main thread before the fetch starts.
+struct Inputs {
+    SettingsEnums::ClaudeSource source = SettingsEnums::ClaudeSource::Off;
+    std::optional<QString> sessionKey;
+    std::optional<QString> cachedOrgID;
+    bool autoRefresh = false;
+    // Our own copy of Claude Code's login (keychain "claude.code.credentials").
+    std::optional<QString> ownCopy;
+};
+
+struct Success {
+    ClaudeUsage usage;
+    std::optional<QString> plan;
+};
+
+struct Result {
+    std::variant<Success, ClaudeError> outcome;
+    // An organisation found by a lookup, to cache under "claude.orgID".
+    std::optional<QString> orgIDToCache;
+    // What to do with our own copy of the login after a renewal.
+    enum class OwnCopy { Keep, Remove, Store } ownCopy = OwnCopy::Keep;
+    // With Store: the renewed credentials as compact JSON.
+    QString ownCopyText;
+};
+
+// The servers asked (the real ones unless a test points them elsewhere).
+struct Endpoints {
+    QUrl api;
+    QUrl web;
+    QList<QUrl> token;
+};
+Endpoints endpoints();
+void setEndpoints(const Endpoints &endpoints);
+
+inline constexpr char16_t clientId[] = u"9a3e7c1d-4b6f-4f20-8c5e-2d7b1a6f0e93";
+
+Result fetch(const Inputs &inputs);
+
+// The renewal of an expired login: the token endpoints in order, then the
+// write-back. `result` receives what to do with the own copy.
+std::variant<ClaudeCredentials, ClaudeError> renew(const ClaudeCredentials &credentials, Result &result);
+
+// The requests, as sent.
+QNetworkRequest oauthUsageRequest(const QString &accessToken);
+QNetworkRequest webRequest(const QUrl &url, const QString &sessionKey);
+
+} // namespace ClaudeUsageFetch

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "services/codex/CodexError.h"
+#include "services/codex/CodexUsage.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <variant>
+
+// Codex's own session logs under "<home>/sessions" (year/month/day folders of
+// "rollout-" files, one JSON object a line, plain or zstd-compressed) and the
+// last rate-limits record Codex wrote in them. Blocking file work: worker
+// threads only.
+namespace CodexSessionLogs {
+
+// The newest log files by name, at most `limit`: the dated folders walked in
+// descending name order, else "rollout-" files lying in "sessions" itself.
+QStringList newestRolloutFiles(const QString &home, int limit);
+
+// Calls `line` with each line of the file in order (empty lines skipped),
+// decompressing ".zst" files as a stream, so memory stays bounded whatever
+// the file's size; a line longer than maxLineBytes is skipped. Returns false
+// when the file cannot be read at all (or is compressed and no decompressor
+// is there). A decompression error midway ends the walk with the lines read.
+bool forEachLine(const QString &path, const std::function<void(QByteArrayView)> &line);
+
+// The newest reading in the newest 8 files, else noData.
+std::variant<CodexUsage, CodexError> readLocalLogs(const QString &home);
+
+inline constexpr int fileLimit = 8;
+inline constexpr qsizetype maxLineBytes = 16 * 1024 * 1024;
+
+// Tests take the decompressor away to see compressed logs skipped.
+void setDecompressorAvailable(bool available);
+
+} // namespace CodexSessionLogs

@@ -1,0 +1,277 @@
+#include "TestCodexLogs.h"
+
+#include "fakes/usage/LocalHttpServer.h"
+#include "fakes/usage/UsageTestTools.h"
+#include "services/codex/CodexSessionLogs.h"
+#include "services/codex/CodexUsageFetch.h"
+#include "services/codex/CodexUsageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zstd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> home;
+std::unique_ptr<LocalHttpServer> server;
+
+QString path(const QString &relative)
+{
+    return home->path() + u'/' + relative;
+}
+
+void write(const QString &relative, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path(relative)).absolutePath());
+    QFile file(path(relative));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+QByteArray compress(const QByteArray &bytes)
+{
+    QByteArray out(qsizetype(ZSTD_compressBound(size_t(bytes.size()))), Qt::Uninitialized);
+    const size_t n = ZSTD_compress(out.data(), size_t(out.size()), bytes.constData(), size_t(bytes.size()), 3);
+    out.resize(qsizetype(n));
+    return out;
+}
+
+QByteArray record(double percent, const QString &stamp = u"2030-01-01T00:00:00Z"_s)
+{
+    return QStringLiteral(R"({"timestamp":"%1","type":"event_msg","payload":{"type":"token_count","rate_limits":{"primary":{"used_percent":%2,"window_minutes":300,"resets_at":4102444800}}}})")
+        .arg(stamp)
+        .arg(percent)
+        .toUtf8();
+}
+
+QByteArray sessionLog(double percent)
+{
+    return R"({"timestamp":"2030-01-01T00:00:00Z","type":"session_meta"})"_ba + "\n" + record(percent - 1) + "\n"
+        + R"({"type":"response_item","text":"no limits here"})" + "\n" + record(percent) + "\n\n";
+}
+
+double readPercent()
+{
+    const auto result = CodexSessionLogs::readLocalLogs(home->path());
+    if (!std::holds_alternative<CodexUsage>(result))
+        return -1;
+    return std::get<CodexUsage>(result).fiveHour->utilization;
+}
+
+} // namespace
+
+void TestCodexLogs::init()
+{
+    home = std::make_unique<QTemporaryDir>();
+    server = std::make_unique<LocalHttpServer>();
+    qputenv("CODEX_HOME", home->path().toUtf8());
+    CodexUsageFetch::setEndpoint(server->url(u"/backend-api/wham/usage"_s));
+}
+
+void TestCodexLogs::cleanup()
+{
+    CodexSessionLogs::setDecompressorAvailable(true);
+    qunsetenv("CODEX_HOME");
+    server.reset();
+    home.reset();
+}
+
+void TestCodexLogs::orderingAndLimit()
+{
+    QCOMPARE(CodexUsageService::home(), home->path());
+    write(u"sessions/2025/09/30/rollout-2025-09-30T10-00-00-a.jsonl"_s, sessionLog(10));
+    for (int i = 0; i < 10; ++i)
+        write(QStringLiteral("sessions/2025/10/02/rollout-2025-10-02T10-00-%1-b.jsonl").arg(i, 2, 10, QChar(u'0')), sessionLog(20 + i));
+    write(u"sessions/2025/10/02/notes.txt"_s, "x");
+    const QStringList files = CodexSessionLogs::newestRolloutFiles(home->path(), 8);
+    QCOMPARE(files.size(), 8);
+    QVERIFY(files.first().endsWith(u"T10-00-09-b.jsonl"_s));
+    QVERIFY(files.last().endsWith(u"T10-00-02-b.jsonl"_s));
+    QCOMPARE(readPercent(), 29.0); // newest file, its last record
+
+    // October before September, even with fewer files.
+    QDir(path(u"sessions/2025/10/02"_s)).removeRecursively();
+    write(u"sessions/2025/10/01/rollout-x.jsonl"_s, sessionLog(50));
+    const QStringList two = CodexSessionLogs::newestRolloutFiles(home->path(), 8);
+    QCOMPARE(two.size(), 2);
+    QVERIFY(two.first().contains(u"/2025/10/01/"_s));
+
+    // The newest file without a record is passed over for the next.
+    write(u"sessions/2025/10/01/rollout-y.jsonl"_s, R"({"type":"x"})"_ba);
+    QCOMPARE(readPercent(), 50.0);
+}
+
+void TestCodexLogs::flatFallback()
+{
+    write(u"sessions/rollout-a.jsonl"_s, sessionLog(11));
+    write(u"sessions/rollout-c.jsonl"_s, sessionLog(33));
+    write(u"sessions/rollout-b.jsonl"_s, sessionLog(22));
+    write(u"sessions/other.jsonl"_s, sessionLog(99));
+    const QStringList files = CodexSessionLogs::newestRolloutFiles(home->path(), 8);
+    QCOMPARE(files.size(), 3);
+    QVERIFY(files.first().endsWith(u"rollout-c.jsonl"_s));
+    QCOMPARE(readPercent(), 33.0);
+}
+
+void TestCodexLogs::plainAndCompressed()
+{
+    write(u"sessions/2025/10/01/rollout-a.jsonl"_s, sessionLog(10));
+    write(u"sessions/2025/10/01/rollout-b.jsonl.zst"_s, compress(sessionLog(64)));
+    const auto result = CodexSessionLogs::readLocalLogs(home->path());
+    const CodexUsage usage = std::get<CodexUsage>(result);
+    QCOMPARE(usage.fiveHour->utilization, 64.0);
+    QCOMPARE(usage.observedAt, QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC));
+    QVERIFY(!usage.plan);
+    // Lines come out in order, whatever the frame boundaries.
+    QStringList lines;
+    QVERIFY(CodexSessionLogs::forEachLine(path(u"sessions/2025/10/01/rollout-b.jsonl.zst"_s),
+                                          [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); }));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[3].contains(u"\"used_percent\":64"_s));
+}
+
+void TestCodexLogs::truncatedCompressedLog()
+{
+    // The compressed file is cut in the middle: the records decoded before
+    // the cut are used; the broken last line is skipped.
+    QByteArray big;
+    quint32 noise = 1;
+    for (int i = 0; i < 4000; ++i) {
+        // Lines that do not compress away, so the file has many blocks.
+        QByteArray filler;
+        for (int j = 0; j < 8; ++j) {
+            noise = noise * 1664525u + 1013904223u;
+            filler += QByteArray::number(noise, 16);
+        }
+        big += R"({"type":"response_item","text":")" + filler + "\"}\n" + record(i % 100) + "\n";
+    }
+    big += record(77) + "\n";
+    QByteArray packed = compress(big);
+    packed.truncate(packed.size() * 2 / 3);
+    write(u"sessions/2025/10/01/rollout-z.jsonl.zst"_s, packed);
+    const double percent = readPercent();
+    QVERIFY(percent >= 0);
+    QVERIFY(percent != 77); // the end was lost
+
+    // A plain log whose last line is cut.
+    write(u"sessions/2025/10/02/rollout-p.jsonl"_s, record(41) + "\n" + record(42).left(60));
+    QCOMPARE(readPercent(), 41.0);
+}
+
+void TestCodexLogs::noDecompressor()
+{
+    write(u"sessions/2025/10/02/rollout-b.jsonl.zst"_s, compress(sessionLog(64)));
+    CodexSessionLogs::setDecompressorAvailable(false);
+    QCOMPARE(std::get<CodexError>(CodexSessionLogs::readLocalLogs(home->path())), CodexError::noData());
+    write(u"sessions/2025/10/01/rollout-a.jsonl"_s, sessionLog(12));
+    QCOMPARE(readPercent(), 12.0);
+}
+
+void TestCodexLogs::timestampFromFileTime()
+{
+    write(u"sessions/2025/10/01/rollout-a.jsonl"_s,
+          R"({"timestamp":"not a time","rate_limits":{"secondary":{"used_percent":5,"window_minutes":10080}}})"_ba);
+    QFile file(path(u"sessions/2025/10/01/rollout-a.jsonl"_s));
+    const QDateTime stamp(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+    const auto usage = std::get<CodexUsage>(CodexSessionLogs::readLocalLogs(home->path()));
+    QCOMPARE(usage.observedAt, stamp);
+    QCOMPARE(usage.weekly->utilization, 5.0);
+    QVERIFY(!usage.fiveHour);
+}
+
+void TestCodexLogs::longLinesAndEmptyFolder()
+{
+    QCOMPARE(std::get<CodexError>(CodexSessionLogs::readLocalLogs(home->path())), CodexError::noData());
+    // A line longer than the limit is skipped; the record before it is kept.
+    QByteArray huge(CodexSessionLogs::maxLineBytes + 10, 'x');
+    huge.prepend("{\"rate_limits\":");
+    write(u"sessions/2025/10/01/rollout-a.jsonl"_s, record(9) + "\n" + huge + "\n");
+    QCOMPARE(readPercent(), 9.0);
+}
+
+void TestCodexLogs::liveHeaders()
+{
+    write(u"auth.json"_s, R"({"tokens":{"access_token":"tok","account_id":""}})"_ba);
+    server->answer("/backend-api/wham/usage", {200, R"({"plan_type":"plus","rate_limit":{"primary_window":{"used_percent":12,"limit_window_seconds":18000,"reset_after_seconds":600}}})"_ba, {}, false});
+    const auto result = runOffMain([] { return CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path()); });
+    QCOMPARE(std::get<CodexUsage>(result).plan, std::optional<QString>(u"plus"_s));
+    auto request = server->requests().first();
+    QCOMPARE(request.headers.value("authorization"), "Bearer tok"_ba);
+    QVERIFY(!request.headers.contains("chatgpt-account-id"));
+    QCOMPARE(request.headers.value("accept"), "application/json"_ba);
+    QVERIFY(request.headers.value("user-agent").startsWith("Orvo/1.0"));
+
+    write(u"auth.json"_s, R"({"tokens":{"access_token":"tok","account_id":"acc-1"}})"_ba);
+    runOffMain([] { return CodexUsageFetch::fetchLive(home->path()); });
+    QCOMPARE(server->requests().last().headers.value("chatgpt-account-id"), "acc-1"_ba);
+
+    // A token that would break its header is never sent.
+    write(u"auth.json"_s, "{\"tokens\":{\"access_token\":\"tok\\r\\nX: 1\"}}"_ba);
+    const int sent = int(server->requests().size());
+    QCOMPARE(std::get<CodexError>(runOffMain([] { return CodexUsageFetch::fetchLive(home->path()); })), CodexError::noAuth());
+    QCOMPARE(server->requests().size(), sent);
+}
+
+void TestCodexLogs::liveStatusesAndFallback_data()
+{
+    QTest::addColumn<QString>("auth");      // empty: no auth.json
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("logs");
+    QTest::addColumn<QString>("outcome");   // "live", "logs" or the error message
+
+    const QByteArray ok = R"({"rate_limit":{"secondary_window":{"used_percent":48}}})"_ba;
+    const QString auth = uR"({"tokens":{"access_token":"tok"}})"_s;
+    QTest::newRow("200") << auth << 200 << ok << true << u"live"_s;
+    QTest::newRow("401, no logs") << auth << 401 << QByteArray() << false << u"Session Codex expirée : ouvrez Codex pour la renouveler."_s;
+    QTest::newRow("401, logs") << auth << 401 << QByteArray() << true << u"logs"_s;
+    QTest::newRow("500, no logs") << auth << 500 << QByteArray() << false << u"Réponse inattendue de ChatGPT (HTTP 500)."_s;
+    QTest::newRow("html, no logs") << auth << 200 << "<html>"_ba << false << u"Réseau indisponible ("_s;
+    QTest::newRow("no window, no logs") << auth << 200 << "{}"_ba << false << u"Format de réponse inconnu."_s;
+    QTest::newRow("redirect, no logs") << auth << 302 << QByteArray() << false << u"Réponse inattendue de ChatGPT (HTTP 302)."_s;
+    QTest::newRow("no login, logs") << QString() << 200 << ok << true << u"logs"_s;
+    QTest::newRow("no login, no logs") << QString() << 200 << ok << false
+                                       << u"Codex n'est pas connecté sur cet ordinateur. Ouvrez Codex et connectez-vous avec ChatGPT."_s;
+}
+
+void TestCodexLogs::liveStatusesAndFallback()
+{
+    QFETCH(QString, auth);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, logs);
+    QFETCH(QString, outcome);
+
+    if (!auth.isEmpty())
+        write(u"auth.json"_s, auth.toUtf8());
+    if (logs)
+        write(u"sessions/2025/10/01/rollout-a.jsonl"_s, sessionLog(15));
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    if (status == 302)
+        headers.append(std::pair<QByteArray, QByteArray>("Location", "/elsewhere"));
+    server->answer("/backend-api/wham/usage", {status, body, headers, false});
+    const auto result = runOffMain([] { return CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path()); });
+    QCOMPARE(server->count("/elsewhere"), 0);
+    if (outcome == u"live") {
+        QCOMPARE(std::get<CodexUsage>(result).weekly->utilization, 48.0);
+        QVERIFY(!std::get<CodexUsage>(result).observedAt.isValid());
+    } else if (outcome == u"logs") {
+        QCOMPARE(std::get<CodexUsage>(result).fiveHour->utilization, 15.0);
+        QVERIFY(std::get<CodexUsage>(result).observedAt.isValid());
+    } else {
+        const QString message = std::get<CodexError>(result).message();
+        QVERIFY2(message.startsWith(outcome), qPrintable(message));
+    }
+    // The logs alone never touch the network.
+    const int sent = int(server->requests().size());
+    runOffMain([] { return CodexUsageFetch::fetch(SettingsEnums::CodexSource::LocalLogs, home->path()); });
+    QCOMPARE(server->requests().size(), sent);
+}
