@@ -17,6 +17,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+
+#include "fakes/PrivatePulseServer.h"
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,72 +32,11 @@ class TestAudioPulse : public QObject
     Q_OBJECT
 
 private:
+    PrivatePulseServer m_server;
     QTemporaryDir m_dir;
-    QProcess m_server;
     QList<IslandEvent> m_events;
 
-    QString socketPath() const { return m_dir.filePath(u"native"_s); }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, m_dir.path());
-        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
-        env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
-        env.insert(u"PULSE_RUNTIME_PATH"_s, m_dir.filePath(u"runtime"_s));
-        env.insert(u"PULSE_STATE_PATH"_s, m_dir.filePath(u"state"_s));
-        env.insert(u"PULSE_SERVER"_s, u"unix:"_s + socketPath());
-        return env;
-    }
-
-    bool startServer()
-    {
-        QFile config(m_dir.filePath(u"orvo-test.pa"_s));
-        if (!config.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray script = QByteArray(
-            "load-module module-null-sink sink_name=alpha sink_properties=device.description=Alpha\n"
-            "load-module module-null-sink sink_name=beta sink_properties=device.description=Beta\n"
-            "set-default-sink alpha\n"
-            "load-module module-native-protocol-unix auth-anonymous=1 socket=")
-            + socketPath().toUtf8() + '\n';
-        config.write(script);
-        config.close();
-        m_server.setProcessEnvironment(environment());
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(u"pulseaudio"_s, {u"-n"_s, u"-F"_s, config.fileName(), u"--daemonize=no"_s,
-                                          u"--exit-idle-time=-1"_s, u"--use-pid-file=no"_s, u"--log-level=error"_s,
-                                          u"--log-target=stderr"_s});
-        if (!m_server.waitForStarted(10000))
-            return false;
-        return QTest::qWaitFor([this] { return QFile::exists(socketPath()); }, 10000);
-    }
-
-    void stopServer()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000)) {
-            m_server.kill();
-            m_server.waitForFinished(10000);
-        }
-        QFile::remove(socketPath());
-    }
-
-    // Runs pactl against the test's server; its standard output.
-    QByteArray pactl(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(u"pactl"_s, arguments);
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished();
-            return {};
-        }
-        return process.readAllStandardOutput();
-    }
+    QByteArray pactl(const QStringList &arguments) { return m_server.pactl(arguments); }
 
     QList<IslandEvent::Volume> volumeEvents() const
     {
@@ -123,17 +64,15 @@ private:
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(u"pulseaudio"_s).isEmpty())
+        if (!PrivatePulseServer::isInstalled())
             QSKIP("pulseaudio is not installed (scripts/debian-packages.txt lists it)");
-        QVERIFY(m_dir.isValid());
-        QVERIFY(startServer());
+        QVERIFY(m_server.start());
         // The service's own client finds the server like every libpulse client.
-        qputenv("PULSE_SERVER", QString(u"unix:"_s + socketPath()).toUtf8());
-        qputenv("HOME", m_dir.path().toUtf8());
+        m_server.use();
         connect(&EventBus::shared(), &EventBus::posted, this, [this](const IslandEvent &e) { m_events.append(e); });
     }
 
-    void cleanupTestCase() { stopServer(); }
+    void cleanupTestCase() { m_server.stop(); }
 
     void followsTheServer()
     {
@@ -243,11 +182,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 10000);
         m_events.clear();
 
-        stopServer();
+        m_server.stop();
         QTRY_VERIFY_WITH_TIMEOUT(service.outputs().isEmpty(), 10000);
         QVERIFY(!service.current());
 
-        QVERIFY(startServer());
+        QVERIFY(m_server.start());
         QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(currentName(service), u"Alpha"_s, 10000);
         QVERIFY(m_events.isEmpty());

@@ -1,0 +1,60 @@
+#include "fakes/ManualClock.h"
+#include "fakes/PrivatePulseServer.h"
+#include "services/focus/FocusService.h"
+#include "shared/AppSettings.h"
+#include "shared/UserDefaults.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The brown noise of a focus phase plays on the server's default sink and
+// stops with the phase.
+class TestFocusNoise : public QObject
+{
+    Q_OBJECT
+
+    PrivatePulseServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!PrivatePulseServer::isInstalled())
+            QSKIP("pulseaudio is not installed (scripts/debian-packages.txt lists it)");
+        QVERIFY(m_server.start());
+        m_server.use();
+    }
+    void cleanupTestCase() { m_server.stop(); }
+
+    void noiseFollowsThePhase()
+    {
+        ManualClock clock;
+        clock.install();
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.path());
+        AppSettings settings(defaults);
+        settings.setFocusSound(true);
+        settings.setFocusSessions(2);
+        FocusService focus(settings);
+
+        QVERIFY(m_server.sinkInputNames().isEmpty());
+        focus.start(std::nullopt);
+        QVERIFY(focus.isNoisePlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.sinkInputNames().size(), 1, 15000);
+        focus.pause();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.sinkInputNames().size(), 0, 15000);
+        focus.resume();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.sinkInputNames().size(), 1, 15000);
+        // A break is silent.
+        focus.completePhase(false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.sinkInputNames().size(), 0, 15000);
+        focus.stop();
+    }
+};
+
+QTEST_MAIN(TestFocusNoise)
+
+#include "tst_FocusNoise.moc"
