@@ -19,15 +19,18 @@
         return orvoRunTests<__VA_ARGS__>(argc, argv);                                      \
     }
 
+template<typename Test>
+int orvoRunOne(int argc, char **argv)
+{
+    Test test;
+    return QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
+}
+
+// A plain fold over a helper: GCC 12 rejects a lambda as the fold's operand.
 template<typename... Tests>
 int orvoRunTests(int argc, char **argv)
 {
     int failed = 0;
-    (
-        [&] {
-            Tests test;
-            failed += QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
-        }(),
-        ...);
+    ((failed += orvoRunOne<Tests>(argc, argv)), ...);
     return failed;
 }
