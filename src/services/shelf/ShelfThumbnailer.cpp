@@ -24,6 +24,17 @@ namespace {
 void ensureTheme()
 {
     static const bool done = [] {
+        // Offscreen rendering knows no icon folders of its own.
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList shared =
+            QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, u"icons"_s, QStandardPaths::LocateDirectory);
+        for (const QString &folder : shared) {
+            if (!paths.contains(folder))
+                paths.append(folder);
+        }
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(u"Adwaita"_s);
         if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == u"hicolor"_s)
             QIcon::setFallbackThemeName(u"Adwaita"_s);
         return true;
