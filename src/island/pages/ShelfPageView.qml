@@ -134,6 +134,6 @@ Item {
     FileDropTarget {
         id: pageTarget
         anchors.fill: parent
-        onDropped: (urls, format, data, name) => ShelfDrops.dropOnPage(page.shelf, urls, format, data, name)
+        onFilesDropped: (urls, format, data, name) => ShelfDrops.dropOnPage(page.shelf, urls, format, data, name)
     }
 }

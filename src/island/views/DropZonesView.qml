@@ -53,7 +53,7 @@ Item {
             FileDropTarget {
                 id: airDropTarget
                 anchors.fill: parent
-                onDropped: (urls, format, data, name) => ShelfDrops.dropOnAirDrop(view.model, urls, format, data, name)
+                onFilesDropped: (urls, format, data, name) => ShelfDrops.dropOnAirDrop(view.model, urls, format, data, name)
             }
         }
 
@@ -97,7 +97,7 @@ Item {
             FileDropTarget {
                 id: shelfTarget
                 anchors.fill: parent
-                onDropped: (urls, format, data, name) => ShelfDrops.dropOnShelf(view.model, urls, format, data, name)
+                onFilesDropped: (urls, format, data, name) => ShelfDrops.dropOnShelf(view.model, urls, format, data, name)
             }
         }
     }

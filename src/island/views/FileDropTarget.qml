@@ -2,13 +2,13 @@ import QtQuick
 import Orvo
 
 // Takes drops of files or data on its parent's area; `targeted` follows the
-// drag while it is over it. `dropped` carries what the shelf needs of the
+// drag while it is over it. `filesDropped` carries what the shelf needs of the
 // drop. In snapshot mode nothing can be dropped.
 DropArea {
     id: target
 
     readonly property bool targeted: containsDrag
-    signal dropped(var urls, string format, var data, string suggestedName)
+    signal filesDropped(var urls, string format, var data, string suggestedName)
 
     enabled: !RenderContext.isSnapshot
     keys: []
@@ -20,6 +20,6 @@ DropArea {
         const name = drop.formats.indexOf("application/x-kde-suggestedfilename") >= 0
                 ? drop.getDataAsString("application/x-kde-suggestedfilename") : ""
         drop.accept(Qt.CopyAction)
-        target.dropped(drop.urls, format, data, name)
+        target.filesDropped(drop.urls, format, data, name)
     }
 }
