@@ -521,8 +521,13 @@ void IslandModel::endDrop()
 
 bool IslandModel::dropOnShelf(const QList<QUrl> &items)
 {
+    return dropOnShelf(ShelfDropItem::fromUrls(items));
+}
+
+bool IslandModel::dropOnShelf(const QList<ShelfDropItem> &items)
+{
     QPointer<IslandModel> self(this);
-    ShelfService::resolve(items, [self](const QList<QUrl> &urls) {
+    ShelfService::resolve(items, [self](const QList<QUrl> &urls, const QStringList &) {
         if (!self)
             return;
         const int added = self->m_services.shelf()->add(urls);
@@ -545,16 +550,23 @@ bool IslandModel::dropOnShelf(const QList<QUrl> &items)
 
 bool IslandModel::dropOnAirDrop(const QList<QUrl> &items)
 {
+    return dropOnAirDrop(ShelfDropItem::fromUrls(items));
+}
+
+bool IslandModel::dropOnAirDrop(const QList<ShelfDropItem> &items)
+{
     QPointer<IslandModel> self(this);
-    ShelfService::resolve(items, [self](const QList<QUrl> &urls) {
-        if (!self)
-            return;
-        if (self->m_dropMode) {
+    QPointer<ShelfService> shelf(m_services.shelf());
+    ShelfService::resolve(items, [self, shelf](const QList<QUrl> &urls, const QStringList &copies) {
+        if (self && self->m_dropMode) {
             self->setAnimation(spring);
             self->setDropMode(false);
             self->layoutChanged();
         }
-        ShelfService::airDrop(urls);
+        // Copies of dropped data were made only to be sent: they go once
+        // the share is done.
+        if (shelf)
+            shelf->airDrop(urls, copies);
     });
     return true;
 }

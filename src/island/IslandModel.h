@@ -4,6 +4,7 @@
 #include "island/NotchGeometry.h"
 #include "island/Presentation.h"
 #include "island/Transient.h"
+#include "services/shelf/ShelfDropItem.h"
 #include "shared/AppSettings.h"
 #include "shared/MainQueue.h"
 
@@ -118,6 +119,8 @@ public:
     // Both accept the drop at once; the files are resolved asynchronously.
     Q_INVOKABLE bool dropOnShelf(const QList<QUrl> &items);
     Q_INVOKABLE bool dropOnAirDrop(const QList<QUrl> &items);
+    bool dropOnShelf(const QList<ShelfDropItem> &items);
+    bool dropOnAirDrop(const QList<ShelfDropItem> &items);
 
     // The one way in for transients: presents, updates in place, or holds a
     // banner while the island is open.

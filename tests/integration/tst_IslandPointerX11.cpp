@@ -59,6 +59,7 @@ private Q_SLOTS:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
         qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath(u"data"_s).toUtf8());
         settings = &AppSettings::shared();
         settings->setOpenMode(SettingsEnums::OpenMode::Hover);
         settings->setHoverDelay(0.18);
@@ -124,10 +125,14 @@ private Q_SLOTS:
         QVERIFY(!model->dropMode());
         glideTo(islandCentre() + QPoint(0, 10), 10);
         QTRY_VERIFY(model->dropMode());
+        // Onto the shelf card, right of the island's centre line.
+        glideTo(islandCentre() + QPoint(70, 10), 4);
         screenshot(u"4-drop-zones-open"_s);
         QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
         const QByteArray dropped = waitForLine(helper.get(), "dropped");
         QCOMPARE(dropped, QByteArray("dropped 1")); // Qt::CopyAction: the island took the files
+        QTRY_COMPARE(services->shelf()->count(), 1);
+        QCOMPARE(services->shelf()->items().first().path, file);
         QTRY_VERIFY(!model->dropMode());
         screenshot(u"5-dropped"_s);
         helper->terminate();

@@ -15,4 +15,8 @@ list(APPEND ORVO_QML_FILES
     island/views/BannerView.qml
     island/views/ExpandedIslandView.qml
     island/views/PageDots.qml
+    island/views/CountBadge.qml
+    island/views/DropZone.qml
+    island/views/FileDropTarget.qml
+    island/views/DropZonesView.qml
 )

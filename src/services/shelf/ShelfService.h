@@ -1,17 +1,30 @@
 #pragma once
 
+#include "services/shelf/ShelfDropItem.h"
 #include "services/shelf/ShelfItem.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
-#include <QUrl>
 #include <QObject>
+#include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QtQmlIntegration>
 
 #include <functional>
+#include <memory>
 
-// The file shelf: files dropped on the island, oldest first. Lives on the
-// main thread.
+class NearbySharing;
+class SharedCopyReaper;
+class UserDefaults;
+
+// The file shelf: files dropped on the island, oldest first, kept across
+// restarts under "shelf.items" in the user defaults. A file that came as a
+// path stays where it is; data dropped without a file is copied into the
+// shelf's own folder first, and only such copies are ever deleted by the
+// shelf. Every item has a picture: its type's icon at once, a thumbnail
+// later. Lives on the main thread.
 class ShelfService : public QObject
 {
     Q_OBJECT
@@ -21,37 +34,79 @@ class ShelfService : public QObject
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
 
 public:
+    // The program's shelf, on the shared user defaults and KDE Connect.
     explicit ShelfService(QObject *parent = nullptr);
+    // A shelf on `defaults` sending through `sharing` (owned).
+    ShelfService(UserDefaults &defaults, std::unique_ptr<NearbySharing> sharing, QObject *parent = nullptr);
+    ~ShelfService() override;
+
+    static inline const QString key = QStringLiteral("shelf.items");
 
     const QList<ShelfItem> &items() const { return m_items; }
     int count() const { return int(m_items.size()); }
+    // The picture of each item, by path.
+    const QHash<QString, QImage> &thumbnails() const { return m_thumbnails; }
+    QImage thumbnail(const QString &path) const { return m_thumbnails.value(path); }
 
-    // Loads the saved shelf once; later calls do nothing.
+    // Loads the stored shelf once; later calls do nothing.
     virtual void start();
-    // Four empty sample files in the temporary folder "Orvo-demo"; stores
-    // nothing.
+    // Four empty sample files in the temporary folder "Orvo-demo". The demo
+    // shelf is never stored: changes to it stay in memory, so the user's
+    // stored shelf is untouched.
     virtual void applyDemo();
+    bool isDemo() const { return m_demo; }
 
     void setItems(const QList<ShelfItem> &items);
 
-    // Puts on the shelf every local file that exists and is not on it yet, in
-    // order; answers how many were added.
+    // Puts on the shelf every local file that exists and is not on it yet,
+    // in order; answers how many were added.
     int add(const QList<QUrl> &urls);
-    // Turns the items of a drop into local file URLs (others are left out)
-    // and calls `completion` once, on a later turn of the main queue.
-    static void resolve(const QList<QUrl> &items, std::function<void(const QList<QUrl> &)> completion);
-    // Hands files to the desktop's nearby sharing. Linux desktops offer none
-    // to programs, so this beeps, as for an empty list.
-    static void airDrop(const QList<QUrl> &urls);
+    // Takes the item (by id) off the shelf; deletes its file when it is a
+    // copy owned by the shelf.
+    void remove(const ShelfItem &item);
+    Q_INVOKABLE void removeId(const QString &id);
+    // Deletes every owned copy and empties the shelf.
+    Q_INVOKABLE void clear();
+
+    // What a resolution gives: the file URLs of the drop, in the drop's
+    // order, and the paths of the copies it made in the shelf folder.
+    using Resolved = std::function<void(const QList<QUrl> &urls, const QStringList &copies)>;
+    // Turns dropped items into local file URLs, copying data into the shelf
+    // folder off the main thread, and calls `completion` once on the main
+    // thread. Resolutions complete in the order they were asked for.
+    static void resolve(const QList<ShelfDropItem> &items, Resolved completion);
+
+    // Sends files to a nearby device; beeps when nothing can take them.
+    // `copies` (paths made by a resolution) are deleted once the share is
+    // done: at once when it failed, when the sender has read them otherwise.
+    void airDrop(const QList<QUrl> &urls, const QStringList &copies = {});
+    // The files of these items (all of them when `ids` is empty), oldest
+    // first, sent together.
+    Q_INVOKABLE void airDropIds(const QStringList &ids = {});
+
+    // The shelf folder, created when missing.
+    static QString folder();
+
+    // The system beep; tests replace it.
+    std::function<void()> beep;
 
 signals:
     void itemsChanged();
+    void thumbnailsChanged();
     // After any published property changed.
     void changed();
 
 private:
+    void save();
+    void loadThumbnail(const ShelfItem &item);
+    void setThumbnail(const QString &path, const QImage &image);
     QVariantList itemValues() const;
 
+    UserDefaults &m_defaults;
+    std::unique_ptr<NearbySharing> m_sharing;
+    SharedCopyReaper *m_reaper;
     QList<ShelfItem> m_items;
+    QHash<QString, QImage> m_thumbnails;
     bool m_started = false;
+    bool m_demo = false;
 };

@@ -860,8 +860,8 @@ void TestIslandModel::dropOnShelf()
     fx->haptics.performed.clear();
 
     QVERIFY(model.dropOnShelf(files));
-    fx->clock.runPosted(); // the files are resolved on a later turn
-    QCOMPARE(fx->services->shelf()->items().size(), 3);
+    // The files are resolved on the shelf's worker, then on the main queue.
+    QTRY_COMPARE_WITH_TIMEOUT((fx->clock.runPosted(), fx->services->shelf()->items().size()), 3, 10000);
     QCOMPARE(fx->haptics.performed, QList<Pattern>{Pattern::LevelChange});
     QVERIFY(model.dropMode());
 
@@ -887,7 +887,7 @@ void TestIslandModel::dropOnShelfAlreadyShelved()
     fx->haptics.performed.clear();
 
     QVERIFY(model.dropOnShelf({file}));
-    fx->clock.runPosted();
+    QTRY_VERIFY_WITH_TIMEOUT((fx->clock.runPosted(), !fx->haptics.performed.isEmpty()), 10000);
     QCOMPARE(fx->haptics.performed, QList<Pattern>{Pattern::LevelChange});
     fx->clock.advance(450ms);
     QVERIFY(!model.dropMode());
@@ -901,8 +901,7 @@ void TestIslandModel::dropOnAirDrop()
     model.beginDrop();
     fx->haptics.performed.clear();
     QVERIFY(model.dropOnAirDrop({fx->tempFile(u"a.txt"_s)}));
-    fx->clock.runPosted();
-    QVERIFY(!model.dropMode());
+    QTRY_VERIFY_WITH_TIMEOUT((fx->clock.runPosted(), !model.dropMode()), 10000);
     QVERIFY(!model.transient());
     QVERIFY(fx->haptics.performed.isEmpty());
 }

@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Orvo
+
+// One file of the shelf page: its picture and its name. Double click opens
+// it; it can be dragged out of the island to any application; its context
+// menu opens it, shows it in the file manager, sends it or takes it off the
+// shelf.
+Item {
+    id: tileView
+
+    property var tile: ({})
+    property ShelfPagePresenter presenter
+    property IslandModel islandModel
+    property ShelfService shelf
+    readonly property bool hovering: hover.hovered
+
+    implicitWidth: 66 + 8
+    implicitHeight: content.implicitHeight + 8
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: tileView.hovering ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+    }
+
+    Column {
+        id: content
+        x: 4
+        y: 4
+        spacing: 4
+        ShelfTileImage {
+            objectName: "tileImage"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 46
+            height: 46
+            shelf: tileView.shelf
+            path: tileView.tile.path ?? ""
+        }
+        IslandLabel {
+            objectName: "tileName"
+            width: 66
+            horizontalAlignment: Text.AlignHCenter
+            text: tileView.tile.name ?? ""
+            size: 9.5
+            weight: Font.Medium
+            color: Qt.rgba(1, 1, 1, 0.85)
+            elide: Text.ElideMiddle
+        }
+    }
+
+    HoverHandler {
+        id: hover
+    }
+    Controls.ToolTip.text: tileView.tile.tooltip ?? ""
+    Controls.ToolTip.visible: hovering && !RenderContext.isSnapshot
+    Controls.ToolTip.delay: 800
+
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onDoubleTapped: tileView.presenter.open(tileView.tile.path)
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.popup()
+    }
+
+    Controls.Menu {
+        id: menu
+        Controls.MenuItem {
+            text: "Ouvrir"
+            onTriggered: tileView.presenter.open(tileView.tile.path)
+        }
+        Controls.MenuItem {
+            text: "Afficher dans le gestionnaire de fichiers"
+            onTriggered: tileView.presenter.reveal(tileView.tile.path)
+        }
+        Controls.MenuItem {
+            text: "Envoyer par KDE Connect"
+            onTriggered: tileView.presenter.share(tileView.tile.id)
+        }
+        Controls.MenuSeparator {}
+        Controls.MenuItem {
+            text: "Retirer de l'étagère"
+            onTriggered: tileView.presenter.remove(tileView.tile.id)
+        }
+    }
+
+    // Dragging the tile out hands the file's URL to whatever takes the drop.
+    Item {
+        id: dragProxy
+        width: tileView.width
+        height: tileView.height
+        Drag.dragType: Drag.Automatic
+        Drag.supportedActions: Qt.CopyAction
+        Drag.mimeData: ({ "text/uri-list": tileView.presenter ? tileView.presenter.uriListOf(tileView.tile.path ?? "") : "" })
+        Drag.active: drag.active
+    }
+    DragHandler {
+        id: drag
+        enabled: !RenderContext.isSnapshot
+        target: dragProxy
+        onActiveChanged: {
+            if (active && tileView.islandModel)
+                tileView.islandModel.internalDragActive = true
+            if (!active) {
+                dragProxy.x = 0
+                dragProxy.y = 0
+            }
+        }
+    }
+}
