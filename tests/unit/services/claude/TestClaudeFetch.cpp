@@ -1,7 +1,7 @@
 #include "TestClaudeFetch.h"
 
 #include "fakes/usage/FakeSecretTool.h"
-#include "fakes/usage/LocalHttpServer.h"
+#include "fakes/LocalHttpServer.h"
 #include "fakes/usage/UsageTestTools.h"
 #include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeParsers.h"

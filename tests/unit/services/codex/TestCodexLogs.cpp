@@ -1,6 +1,6 @@
 #include "TestCodexLogs.h"
 
-#include "fakes/usage/LocalHttpServer.h"
+#include "fakes/LocalHttpServer.h"
 #include "fakes/usage/UsageTestTools.h"
 #include "services/codex/CodexSessionLogs.h"
 #include "services/codex/CodexUsageFetch.h"

@@ -1,5 +1,7 @@
 // The weather's web clients against a local server, and the weather codes.
-#include "LocalHttpServer.h"
+#include "fakes/LocalHttpServer.h"
+
+#include <QTcpServer>
 #include "WeatherTests.h"
 
 #include "fakes/ManualClock.h"
@@ -67,7 +69,7 @@ class TestForecastClient : public QObject
     Fetched fetch(const ForecastQuery &query = {48.8566, 2.3522, u"Paris"_s, false, TemperatureUnit::Celsius})
     {
         Fetched fetched;
-        ForecastClient(m_server->base()).fetch(query, &m_context, [&fetched](const ForecastClient::Result &result) {
+        ForecastClient(m_server->url()).fetch(query, &m_context, [&fetched](const ForecastClient::Result &result) {
             fetched.done = true;
             fetched.result = result;
         });
@@ -77,7 +79,7 @@ class TestForecastClient : public QObject
 
     void serve(const QString &file, int status = 200)
     {
-        m_server->answer("/v1/forecast", {status, fixture(file), false});
+        m_server->answer("/v1/forecast", {status, fixture(file), {}, false});
     }
 
 private slots:
@@ -119,8 +121,8 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         serve(u"forecast-nominal.json"_s);
         fetch({latitude, longitude, u"Ici"_s, true, fahrenheit ? TemperatureUnit::Fahrenheit : TemperatureUnit::Celsius});
-        QCOMPARE(m_server->requests.size(), 1);
-        QCOMPARE(m_server->requests.first().target,
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().first().path,
                  "/v1/forecast?" + coordinates
                      + "&current=temperature_2m,apparent_temperature,weather_code,is_day,relative_humidity_2m,"
                        "wind_speed_10m&hourly=temperature_2m,weather_code,is_day,precipitation_probability"
@@ -215,7 +217,7 @@ private slots:
         QFETCH(bool, stall);
         QFETCH(QString, reason);
         Network::setTimeouts({300ms, 600ms});
-        m_server->answer("/v1/forecast", {status, fixture(file), stall});
+        m_server->answer("/v1/forecast", {status, fixture(file), {}, stall});
         const Fetched fetched = fetch();
         QVERIFY(!fetched.result.snapshot);
         QCOMPARE(fetched.result.error, reason);
@@ -242,9 +244,9 @@ private slots:
         bool called = false;
         {
             QObject caller;
-            ForecastClient(m_server->base()).fetch({}, &caller, [&](const auto &) { called = true; });
+            ForecastClient(m_server->url()).fetch({}, &caller, [&](const auto &) { called = true; });
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
         QTest::qWait(100);
         QVERIFY(!called);
     }
@@ -339,7 +341,7 @@ class TestCitySearch : public QObject
     {
         bool done = false;
         QList<CityResult> found;
-        CitySearch(m_server->base()).search(query, &m_context, [&](const QList<CityResult> &cities) {
+        CitySearch(m_server->url()).search(query, &m_context, [&](const QList<CityResult> &cities) {
             done = true;
             found = cities;
         });
@@ -372,20 +374,20 @@ private slots:
     {
         QFETCH(QString, query);
         QFETCH(QByteArray, target);
-        m_server->answer("/v1/search", {200, fixture(u"cities-none.json"_s), false});
+        m_server->answer("/v1/search", {200, fixture(u"cities-none.json"_s), {}, false});
         QVERIFY(search(query).isEmpty());
         if (target.isEmpty()) {
             QTest::qWait(50);
-            QCOMPARE(m_server->requests.size(), 0);
+            QCOMPARE(m_server->requests().size(), 0);
         } else {
-            QCOMPARE(m_server->requests.size(), 1);
-            QCOMPARE(m_server->requests.first().target, target);
+            QCOMPARE(m_server->requests().size(), 1);
+            QCOMPARE(m_server->requests().first().path, target);
         }
     }
 
     void resultsInTheServicesOrder()
     {
-        m_server->answer("/v1/search", {200, fixture(u"cities-paris.json"_s), false});
+        m_server->answer("/v1/search", {200, fixture(u"cities-paris.json"_s), {}, false});
         const QList<CityResult> found = search(u"Paris"_s);
         QCOMPARE(found.size(), 4);
         QCOMPARE(found[0].id, 2988507);
@@ -419,9 +421,9 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, stall);
         Network::setTimeouts({300ms, 600ms});
-        m_server->answer("/v1/search", {status, body, stall});
+        m_server->answer("/v1/search", {status, body, {}, stall});
         QVERIFY(search(u"Paris"_s).isEmpty());
-        QCOMPARE(m_server->requests.size(), 1);
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     void resultsCompareEveryField()
@@ -462,22 +464,22 @@ private slots:
     // Town level, in French, named as Orvo, one request a second at most.
     void asksNominatimPolitely()
     {
-        m_server->answer("/reverse", {200, fixture(u"reverse-lyon.json"_s), false});
-        NominatimGeocoder geocoder(m_server->base());
+        m_server->answer("/reverse", {200, fixture(u"reverse-lyon.json"_s), {}, false});
+        NominatimGeocoder geocoder(m_server->url());
         QList<std::optional<Placemark>> answers;
         const auto record = [&](const std::optional<Placemark> &placemark) { answers << placemark; };
         geocoder.placemark(QGeoCoordinate(45.75781, 4.83201), &m_context, record);
         geocoder.placemark(QGeoCoordinate(45.8, 4.9), &m_context, record);
         m_clock->advance(0ms);
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 10000);
-        const LocalHttpServer::Request &first = m_server->requests.first();
-        QCOMPARE(first.target, "/reverse?format=jsonv2&lat=45.7578&lon=4.8320&zoom=10&accept-language=fr");
+        const LocalHttpServer::Request first = m_server->requests().first();
+        QCOMPARE(first.path, "/reverse?format=jsonv2&lat=45.7578&lon=4.8320&zoom=10&accept-language=fr");
         QVERIFY(first.headers.value("user-agent").startsWith("Orvo/"));
         QCOMPARE(answers.first(), (Placemark{u"Lyon"_s, u"Métropole de Lyon"_s, u"Lyon"_s}));
 
         m_clock->advance(999ms);
         QTest::qWait(50);
-        QCOMPARE(m_server->requests.size(), 1);
+        QCOMPARE(m_server->requests().size(), 1);
         m_clock->advance(1ms);
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
     }
@@ -494,8 +496,8 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        m_server->answer("/reverse", {status, body, false});
-        NominatimGeocoder geocoder(m_server->base());
+        m_server->answer("/reverse", {status, body, {}, false});
+        NominatimGeocoder geocoder(m_server->url());
         std::optional<std::optional<Placemark>> answer;
         geocoder.placemark(QGeoCoordinate(1, 2), &m_context, [&](const auto &placemark) { answer = placemark; });
         m_clock->advance(0ms);
