@@ -19,15 +19,18 @@
         return orvoRunTests<__VA_ARGS__>(argc, argv);                                      \
     }
 
+template<typename Test>
+int orvoRunTest(int argc, char **argv)
+{
+    Test test;
+    return QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
+}
+
+// Runs the classes in order; the number of classes that failed.
 template<typename... Tests>
 int orvoRunTests(int argc, char **argv)
 {
     int failed = 0;
-    (
-        [&] {
-            Tests test;
-            failed += QTest::qExec(&test, argc, argv) != 0 ? 1 : 0;
-        }(),
-        ...);
+    ((failed += orvoRunTest<Tests>(argc, argv)), ...);
     return failed;
 }
