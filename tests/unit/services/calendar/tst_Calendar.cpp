@@ -5,6 +5,7 @@
 #include "services/calendar/CalendarService.h"
 #include "services/calendar/IcalOccurrences.h"
 #include "services/calendar/IcsFolderStore.h"
+#include "services/calendar/PreferredCalendarStore.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/UserDefaults.h"
@@ -401,6 +402,57 @@ private slots:
     void defaultFolderIsUnderTheDataHome()
     {
         QVERIFY(IcsFolderStore::defaultFolder().endsWith(u"/Orvo/calendars"_s));
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The calendar server first, the folder where it does not answer.
+class TestPreferredCalendarStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fallsBackOnlyWhenThePreferredNeverAnswered_data()
+    {
+        QTest::addColumn<QList<CalendarStore::Status>>("statuses");
+        QTest::addColumn<bool>("fallback");
+        using S = CalendarStore::Status;
+        QTest::newRow("answers") << QList<S>{S::Reachable} << false;
+        QTest::newRow("no server") << QList<S>{S::Unreachable} << true;
+        QTest::newRow("connecting") << QList<S>{S::Connecting} << false;
+        // A server that answered and then left is waited for, not replaced.
+        QTest::newRow("answered, then gone") << QList<S>{S::Reachable, S::Unreachable} << false;
+    }
+
+    void fallsBackOnlyWhenThePreferredNeverAnswered()
+    {
+        QFETCH(QList<CalendarStore::Status>, statuses);
+        QFETCH(bool, fallback);
+        auto preferred = std::make_unique<FakeCalendarStore>();
+        auto second = std::make_unique<FakeCalendarStore>();
+        FakeCalendarStore *server = preferred.get();
+        FakeCalendarStore *folder = second.get();
+        server->setCalendars({{u"server"_s, u"Serveur"_s, u"Compte"_s, {}}});
+        folder->setCalendars({{u"folder"_s, u"Dossier"_s, u"Fichiers"_s, {}}});
+        PreferredCalendarStore store(std::move(preferred), std::move(second));
+        QSignalSpy changed(&store, &CalendarStore::changed);
+        store.open();
+        QCOMPARE(server->opened, 1);
+        for (CalendarStore::Status status : statuses)
+            server->setStatus(status);
+        QCOMPARE(changed.count(), statuses.size());
+        QCOMPARE(store.current(), fallback ? static_cast<CalendarStore *>(folder) : server);
+        QCOMPARE(folder->opened, fallback ? 1 : 0);
+        QCOMPARE(store.calendars().first().id, fallback ? u"folder"_s : u"server"_s);
+
+        // Only the store in use is heard, asked and retried.
+        folder->setCalendars(folder->calendars());
+        QCOMPARE(changed.count(), statuses.size() + (fallback ? 1 : 0));
+        store.retry();
+        QCOMPARE(folder->retried, fallback ? 1 : 0);
+        QCOMPARE(server->retried, fallback ? 0 : 1);
+        store.fetchOccurrences(local(3, 14), local(3, 16), {u"x"_s}, [](const QList<CalendarEvent> &) {});
+        QCOMPARE(folder->fetches.size(), fallback ? 1 : 0);
     }
 };
 
@@ -831,6 +883,7 @@ private slots:
     }
 };
 
-ORVO_TEST_MAIN(QCoreApplication, TestIcalOccurrences, TestMeetingLinks, TestIcsFolderStore, TestCalendarService)
+ORVO_TEST_MAIN(QCoreApplication, TestIcalOccurrences, TestMeetingLinks, TestIcsFolderStore, TestPreferredCalendarStore,
+               TestCalendarService)
 
 #include "tst_Calendar.moc"
