@@ -328,6 +328,8 @@ void EdsCalendarStore::viewReady(const QString &uid, ECalClientView *view, const
         qCWarning(lcServices) << "calendar view does not start:" << startError->message;
         g_clear_error(&startError);
     }
+    // What changed before the view watched is read once more.
+    announce();
 }
 
 void EdsCalendarStore::objectsChanged()
