@@ -6,11 +6,15 @@
 #include "shared/UserDefaults.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QSignalSpy>
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 #undef signals
 #define GLIB_DISABLE_DEPRECATION_WARNINGS
@@ -195,6 +199,41 @@ private slots:
         // A change made elsewhere reaches the service through the live view.
         addEvent(vevent(u"orvo-late"_s, u"Ajouté ensuite"_s, start.addSecs(3600), start.addSecs(5400)));
         QTRY_VERIFY_WITH_TIMEOUT(find(u"Ajouté ensuite"_s), 30000);
+    }
+
+    void eventsStayWhileTheCalendarFactoryIsGone()
+    {
+        QVERIFY(m_service);
+        const QList<CalendarEvent> before = m_service->events();
+        QVERIFY(!before.isEmpty());
+
+        // The factory and the backends it started end at once.
+        QSignalSpy changed(m_service->store(), &CalendarStore::changed);
+        QProcess *factory = m_servers.takeLast();
+        const QString parent = QString::number(factory->processId());
+        for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+            QFile stat(u"/proc/"_s + pid + u"/stat"_s);
+            if (stat.open(QIODevice::ReadOnly)
+                && QString::fromLatin1(stat.readAll()).section(u')', -1).split(u' ', Qt::SkipEmptyParts).value(1)
+                    == parent)
+                ::kill(pid.toInt(), SIGKILL);
+        }
+        factory->kill();
+        factory->waitForFinished(5000);
+        delete factory;
+        g_clear_object(&m_client);
+
+        // The store hears of it and the service reloads: nothing is lost.
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 30000);
+        QCOMPARE(m_service->events(), before);
+
+        // Back, the factory serves the calendar again: the store connects anew
+        // and reads what it holds.
+        QVERIFY(startServer(u"evolution-calendar-factory"_s, factoryName));
+        changed.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"Revue Orvo"_s), 30000);
+        QCOMPARE(m_service->events(), before);
     }
 };
 

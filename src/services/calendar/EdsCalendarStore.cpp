@@ -45,8 +45,10 @@ struct ClientCall {
 struct FetchState {
     std::weak_ptr<int> alive;
     std::vector<QList<CalendarEvent>> results;
+    // Calendars read from the server (the others were taken as last read).
+    std::vector<QString> fetched;
     int remaining = 0;
-    CalendarStore::Occurrences done;
+    std::function<void(const FetchState &)> finish;
 };
 
 struct InstanceBatch {
@@ -89,10 +91,7 @@ void instancesDone(gpointer data)
             state->results[batch->index] = batch->events;
             if (--state->remaining > 0)
                 return;
-            QList<CalendarEvent> all;
-            for (const QList<CalendarEvent> &events : state->results)
-                all += events;
-            state->done(all);
+            state->finish(*state);
         },
         Qt::QueuedConnection);
 }
@@ -105,6 +104,12 @@ void onSourceEvent(ESourceRegistry *, ESource *, gpointer store)
 void onObjects(ECalClientView *, gpointer, gpointer store)
 {
     static_cast<EdsCalendarStore *>(store)->objectsChanged();
+}
+
+void onBackendDied(EClient *client, gpointer store)
+{
+    const QString uid = utf8(e_source_get_uid(e_client_get_source(client)));
+    static_cast<EdsCalendarStore *>(store)->clientDied(uid);
 }
 
 QByteArray timeText(const QDateTime &moment)
@@ -273,6 +278,7 @@ void EdsCalendarStore::clientReady(const QString &uid, ECalClient *client, const
     }
     // Floating times are the user's local times.
     e_cal_client_set_default_timezone(client, e_cal_util_get_system_timezone());
+    g_signal_connect(client, "backend-died", G_CALLBACK(onBackendDied), this);
     found->client = client;
     startView(*found);
     announce();
@@ -337,6 +343,27 @@ void EdsCalendarStore::objectsChanged()
     announce();
 }
 
+void EdsCalendarStore::clientDied(const QString &uid)
+{
+    const auto found = m_calendars.find(uid);
+    if (found == m_calendars.end())
+        return;
+    qCWarning(lcServices) << "calendar server backend of" << found->info.title << "ended; its last events are kept";
+    ESource *source = E_SOURCE(g_object_ref(found->source));
+    release(*found);
+    found->source = source;
+    // The server starts the backend again when it is asked for it.
+    std::weak_ptr<int> alive = m_alive;
+    MainQueue::shared().schedule(2s, [this, alive, uid] {
+        if (alive.expired())
+            return;
+        const auto again = m_calendars.find(uid);
+        if (again != m_calendars.end() && !again->client && !again->connecting)
+            connectClient(*again);
+    });
+    announce();
+}
+
 void EdsCalendarStore::announce()
 {
     // A change comes in bursts (one per calendar, one per object): announce
@@ -360,6 +387,8 @@ void EdsCalendarStore::release(Calendar &calendar)
         e_cal_client_view_stop(calendar.view, nullptr);
         g_clear_object(&calendar.view);
     }
+    if (calendar.client)
+        g_signal_handlers_disconnect_by_data(calendar.client, this);
     g_clear_object(&calendar.client);
     g_clear_object(&calendar.source);
 }
@@ -375,14 +404,25 @@ void EdsCalendarStore::fetchOccurrences(const QDateTime &from, const QDateTime &
             startView(m_calendars[uid]);
     }
 
+    const std::pair window(from, to);
+    if (window != m_lastWindow) {
+        m_lastWindow = window;
+        m_lastGood.clear();
+    }
+
     std::vector<const Calendar *> wanted;
+    QList<CalendarEvent> kept;
     for (const QString &uid : std::as_const(m_order)) {
         const Calendar &calendar = m_calendars[uid];
-        if (calendar.client && calendarIds.contains(uid))
+        if (!calendarIds.contains(uid))
+            continue;
+        if (calendar.client)
             wanted.push_back(&calendar);
+        else
+            kept += m_lastGood.value(uid);
     }
     if (m_status != Status::Reachable || wanted.empty()) {
-        done({});
+        done(m_status == Status::Reachable ? kept : QList<CalendarEvent>());
         return;
     }
 
@@ -390,7 +430,17 @@ void EdsCalendarStore::fetchOccurrences(const QDateTime &from, const QDateTime &
     state->alive = m_alive;
     state->results.resize(wanted.size());
     state->remaining = int(wanted.size());
-    state->done = std::move(done);
+    for (const Calendar *calendar : wanted)
+        state->fetched.push_back(calendar->info.id);
+    state->finish = [this, window, kept, done = std::move(done)](const FetchState &finished) {
+        QList<CalendarEvent> all = kept;
+        for (size_t index = 0; index < finished.results.size(); ++index) {
+            all += finished.results[index];
+            if (m_lastWindow == window)
+                m_lastGood.insert(finished.fetched[index], finished.results[index]);
+        }
+        done(all);
+    };
     for (size_t index = 0; index < wanted.size(); ++index) {
         auto *batch = new InstanceBatch{state, index, wanted[index]->info, from, to, {}};
         e_cal_client_generate_instances(wanted[index]->client, time_t(from.toSecsSinceEpoch()),

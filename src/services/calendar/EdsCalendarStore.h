@@ -39,6 +39,7 @@ public:
     void clientReady(const QString &uid, ECalClient *client, const QString &error);
     void viewReady(const QString &uid, ECalClientView *view, const QString &error);
     void objectsChanged();
+    void clientDied(const QString &uid);
 
 private:
     struct Calendar {
@@ -65,6 +66,10 @@ private:
     QDateTime m_viewFrom;
     QDateTime m_viewTo;
     bool m_announcePending = false;
+    // What each calendar gave for m_lastWindow: a calendar whose backend
+    // died keeps these until it is back.
+    QHash<QString, QList<CalendarEvent>> m_lastGood;
+    std::pair<QDateTime, QDateTime> m_lastWindow;
     // Expires with the store, for answers that come back from other threads.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
