@@ -1,5 +1,20 @@
+# Calendar: events of today and tomorrow from the desktop's calendar server or
+# a folder of iCalendar files (libical), reminders, meeting links.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ORVO_CALENDAR REQUIRED IMPORTED_TARGET libical gio-2.0 gio-unix-2.0 libecal-2.0)
 list(APPEND ORVO_SOURCES
     services/calendar/CalendarEvent.h services/calendar/CalendarEvent.cpp
     services/calendar/CalendarInfo.h
+    services/calendar/CalendarStore.h
+    services/calendar/CalendarDesktop.h
+    services/calendar/CalendarEventMapping.h services/calendar/CalendarEventMapping.cpp
+    services/calendar/IcalOccurrences.h services/calendar/IcalOccurrences.cpp
+    services/calendar/IcsFolderStore.h services/calendar/IcsFolderStore.cpp
+    services/calendar/EdsCalendarStore.h services/calendar/EdsCalendarStore.cpp
+    services/calendar/PreferredCalendarStore.h services/calendar/PreferredCalendarStore.cpp
+    services/calendar/DefaultCalendarStore.h services/calendar/DefaultCalendarStore.cpp
+    services/calendar/GioCalendarDesktop.h services/calendar/GioCalendarDesktop.cpp
+    services/calendar/SleepWatcher.h services/calendar/SleepWatcher.cpp
     services/calendar/CalendarService.h services/calendar/CalendarService.cpp
 )
+list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_CALENDAR)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "services/calendar/CalendarEvent.h"
+#include "services/calendar/CalendarInfo.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QUrl>
+
+#include <libical/ical.h>
+
+// How one occurrence of an iCalendar event becomes a CalendarEvent; shared by
+// every store that speaks iCalendar.
+namespace CalendarEventMapping {
+
+// The event `event` (a VEVENT) occurring from `start` to `end`, in `calendar`
+// (a calendar without a colour gives the system red).
+CalendarEvent fromOccurrence(icalcomponent *event, icaltimetype start, icaltimetype end,
+                             const CalendarInfo &calendar);
+
+// The identity of an occurrence: the store's identifier of the event, "@",
+// and startText(start). An event without identifier gets one made from its
+// calendar, start and title, so it is the same at every read.
+QString identifier(const QString &uid, const QString &calendarId, const QDateTime &start, const QString &title);
+
+// Seconds since 1970 as the shortest decimal that reads back to the same
+// double, with at least one digit after the point ("1773481260.0").
+QString startText(const QDateTime &start);
+
+// The first video-meeting link in `candidates` (the event's URL, location
+// and notes, in that order), written as found; empty when none.
+QUrl meetingURL(const QStringList &candidates);
+
+// A moment of iCalendar as a date-time: a date is local midnight, a floating
+// time is local, a time with a zone is that instant. Invalid for a null time.
+QDateTime toDateTime(icaltimetype time);
+
+// The time of `property` with the zone its TZID names (looked up in `root`,
+// then among the built-in zones) when libical did not attach one.
+icaltimetype zoned(icaltimetype time, icalproperty *property, icalcomponent *root);
+
+} // namespace CalendarEventMapping

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "services/calendar/CalendarEvent.h"
+#include "services/calendar/CalendarInfo.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <libical/ical.h>
+
+// The occurrences of the events of an iCalendar tree inside a window:
+// repeating events expanded by libical's recurrence iterator (RRULE, RDATE,
+// EXDATE), moved or changed occurrences (RECURRENCE-ID) taking the place of
+// the ones they replace, cancelled events and occurrences left out.
+namespace IcalOccurrences {
+
+// `root` is a VCALENDAR (or a lone VEVENT). Occurrences overlap [from, to);
+// one that takes no time counts when it starts inside the window. Returned
+// in the order of the file, each event's occurrences in time order.
+QList<CalendarEvent> inWindow(icalcomponent *root, const QDateTime &from, const QDateTime &to,
+                              const CalendarInfo &calendar);
+
+} // namespace IcalOccurrences

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "services/calendar/CalendarStore.h"
+#include "shared/MainQueue.h"
+
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QMutex>
+#include <QThreadPool>
+
+#include <memory>
+
+// The user's calendars as a folder of iCalendar files
+// ($XDG_DATA_HOME/Orvo/calendars by default): each `.ics` file at the top is
+// one calendar, and each sub-folder is one calendar made of the `.ics` files
+// inside it (the layout calendar synchronisers write). A calendar's title is
+// the file's X-WR-CALNAME (or the sub-folder's `displayname` file), else the
+// file or folder name; its colour is COLOR or X-APPLE-CALENDAR-COLOR (or the
+// sub-folder's `color` file). The folder is watched; files are read and
+// expanded on a worker thread.
+class IcsFolderStore final : public CalendarStore
+{
+    Q_OBJECT
+
+public:
+    explicit IcsFolderStore(QString folder = defaultFolder(), QObject *parent = nullptr);
+    ~IcsFolderStore() override;
+
+    static QString defaultFolder();
+    // The account title of every calendar of the folder.
+    static QString sourceTitle();
+
+    QString folder() const { return m_folder; }
+
+    void open() override;
+    void retry() override;
+    Status status() const override { return m_status; }
+    QList<CalendarInfo> calendars() const override;
+    void fetchOccurrences(const QDateTime &from, const QDateTime &to, const QStringList &calendarIds,
+                          Occurrences done) override;
+
+    // One calendar of the folder and the files it is made of.
+    struct Entry {
+        CalendarInfo info;
+        QStringList files;
+        bool operator==(const Entry &) const = default;
+    };
+
+    // The last text of each file that libical could read, so a file damaged
+    // while being written keeps its events. Shared with the worker.
+    struct LastGood {
+        QMutex mutex;
+        QHash<QString, QByteArray> texts;
+    };
+
+private:
+    void scan();
+    void scanned(const QList<Entry> &entries, bool readable);
+    void changeSeen();
+    void setStatus(Status status);
+
+    QString m_folder;
+    Status m_status = Status::Connecting;
+    QList<Entry> m_entries;
+    QFileSystemWatcher m_watcher;
+    MainQueue::Handle m_pendingScan = 0;
+    bool m_opened = false;
+    std::shared_ptr<LastGood> m_lastGood = std::make_shared<LastGood>();
+    // Last member: its threads end before the rest goes away.
+    QThreadPool m_worker;
+};
