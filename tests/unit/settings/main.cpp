@@ -1,0 +1,7 @@
+#include "fakes/TestMain.h"
+#include "tst_PanePresenters.h"
+#include "tst_SettingsWindow.h"
+
+#include <QGuiApplication>
+
+ORVO_TEST_MAIN(QGuiApplication, TestSettingsWindow, TestPanePresenters, TestRelauncher)
