@@ -18,7 +18,8 @@ SettingsRow {
         objectName: row.objectName + ".picker"
         model: row.choices
         currentIndex: row.currentIndex
-        implicitWidth: 200
+        implicitContentWidthPolicy: ComboBox.WidestText
+        implicitWidth: Math.max(160, implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: 26
         font.family: Fonts.ui
         font.pixelSize: 13
