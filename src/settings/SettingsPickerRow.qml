@@ -18,8 +18,9 @@ SettingsRow {
         objectName: row.objectName + ".picker"
         model: row.choices
         currentIndex: row.currentIndex
-        implicitContentWidthPolicy: ComboBox.WidestText
-        implicitWidth: Math.max(160, implicitContentWidth + leftPadding + rightPadding)
+        // Wide enough for the longest choice.
+        implicitWidth: Math.max(160, Math.max(0, ...row.choices.map(c => metrics.advanceWidth(c)))
+                                     + leftPadding + rightPadding + 10 + 8)
         implicitHeight: 26
         font.family: Fonts.ui
         font.pixelSize: 13
@@ -37,6 +38,11 @@ SettingsRow {
         palette.dark: Brand.text
         palette.shadow: "black"
 
+        FontMetrics {
+            id: metrics
+            font: box.font
+        }
+
         background: Rectangle {
             radius: 6
             color: box.pressed ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.1)
@@ -45,7 +51,7 @@ SettingsRow {
         }
         contentItem: Text {
             leftPadding: 10
-            rightPadding: box.indicator.width + 4
+            rightPadding: 4
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             text: box.currentIndex >= 0 ? box.displayText : ""

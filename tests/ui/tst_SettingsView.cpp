@@ -82,6 +82,18 @@ class TestSettingsView : public QObject
         return image;
     }
 
+    // The whole pane in a window tall enough for it, then the usual size.
+    void renderWhole(const QString &name)
+    {
+        QQuickWindow *window = m_controller->window();
+        const QSize size = window->size();
+        window->resize(800, 1300);
+        QTRY_COMPARE_WITH_TIMEOUT(root()->childItems().first()->height(), 1300.0, 10000);
+        render(name + u"-whole"_s);
+        window->resize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(root()->childItems().first()->height(), qreal(size.height()), 10000);
+    }
+
     void click(const QString &name)
     {
         QQuickItem *target = item(name);
@@ -161,7 +173,12 @@ private slots:
         QCOMPARE(item(u"showMenuBarIcon.switch"_s)->property("checked").toBool(), m_settings->showMenuBarIcon());
         QCOMPARE(text(u"gesture1.title"_s), u"Balayer à deux doigts \u2190 \u2192"_s);
         QCOMPARE(text(u"gesture3.detail"_s), u"Réglages, Quitter"_s);
+        // The longest screen choice fits its menu button.
+        auto *picker = item(u"display.picker"_s);
+        QVERIFY(picker);
+        QVERIFY(!picker->property("contentItem").value<QQuickItem *>()->property("truncated").toBool());
         render(u"general-hover"_s);
+        renderWhole(u"general"_s);
 
         // A switch writes at once.
         const bool before = m_settings->compactActivities();
@@ -196,6 +213,7 @@ private slots:
         QVERIFY(shown(item(u"shelf.clear"_s)));
         QCOMPARE(text(u"previewPage.label"_s), u"Aperçu affiché"_s);
         render(u"island"_s);
+        renderWhole(u"island"_s);
 
         // Moving the second page up makes it first.
         const IslandPage second = m_settings->pageOrder().at(1);
@@ -220,6 +238,7 @@ private slots:
         QCOMPARE(text(u"demoMode.label"_s), u"Données de démonstration"_s);
         QCOMPARE(item(u"quit"_s)->property("text").toString(), u"Quitter Veyra"_s);
         render(u"about"_s);
+        renderWhole(u"about"_s);
     }
 
     void pendingPaneShowsItsHeader()

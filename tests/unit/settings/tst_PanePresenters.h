@@ -91,6 +91,34 @@ private slots:
         QCOMPARE(fixture.settings->display(), DisplayChoice::Main);
     }
 
+    // What the panes wrote reads back the same after a restart.
+    void valuesSurviveRestart()
+    {
+        SettingsFixture fixture;
+        {
+            GeneralPresenter general;
+            general.setSettings(fixture.settings.get());
+            general.setOpenModeIndex(1);
+            general.setHoverDelay(0.45);
+            general.setDisplayIndex(1);
+            IslandPresenter island;
+            island.setSettings(fixture.settings.get());
+            island.move(u"calendar"_s, -2);
+            island.setPageEnabled(u"weather"_s, false);
+        }
+        const QList<IslandPage> order = fixture.settings->pageOrder();
+        fixture.restart();
+        GeneralPresenter general;
+        general.setSettings(fixture.settings.get());
+        QCOMPARE(general.openModeIndex(), 1);
+        QVERIFY(!general.delayShown());
+        QCOMPARE(general.delayText(), u"0.45 s"_s);
+        QCOMPARE(general.displayIndex(), 1);
+        QCOMPARE(fixture.settings->pageOrder(), order);
+        QCOMPARE(order.first(), IslandPage::Calendar);
+        QVERIFY(fixture.settings->disabledPages().contains(IslandPage::Weather));
+    }
+
     void shelfText_data()
     {
         QTest::addColumn<int>("count");
