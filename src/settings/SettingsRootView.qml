@@ -112,12 +112,39 @@ Rectangle {
         }
     }
 
+    // The title bar of the detail column: the shown pane's title.
+    Rectangle {
+        id: toolbar
+        x: sidebar.width
+        width: parent.width - sidebar.width
+        height: 38
+        color: Brand.night
+
+        Text {
+            objectName: "navigationTitle"
+            x: 24
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.router.title
+            font.family: Fonts.ui
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: Brand.text
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Qt.rgba(1, 1, 1, 0.06)
+        }
+    }
+
     Loader {
         id: detail
         objectName: "detail"
         x: sidebar.width
+        y: toolbar.height
         width: parent.width - sidebar.width
-        height: parent.height
+        height: parent.height - toolbar.height
 
         function reload() {
             setSource(root.router.paneSource, { services: root.services, router: root.router })

@@ -65,7 +65,7 @@ void SettingsWindowController::build()
     m_window = std::make_unique<QQuickView>();
     QQuickView &view = *m_window;
     OrvoQml::prepare(*view.engine());
-    view.setTitle(m_router.title());
+    view.setTitle(u"Réglages de Veyra"_s);
     view.setColor(QColor::fromRgbF(0.039f, 0.039f, 0.043f));
     view.setMinimumSize(minimumSize);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -87,8 +87,6 @@ void SettingsWindowController::build()
     if (!m_loadErrors.isEmpty())
         qCWarning(lcSettings) << "settings view failed to load:" << m_loadErrors;
 
-    // The window's title is the pane shown.
-    connect(&m_router, &SettingsRouter::paneChanged, &view, [this] { m_window->setTitle(m_router.title()); });
     // Closing only hides: the same window comes back on the next show().
     view.installEventFilter(this);
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})

@@ -153,11 +153,17 @@ private slots:
         // A sidebar row selects its pane; the title follows.
         click(u"sidebar.codex"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_controller->router().pane(), std::optional(SettingsPane::Codex), 10000);
-        QCOMPARE(window->title(), u"Codex (ChatGPT)"_s);
+        QCOMPARE(window->title(), u"Réglages de Veyra"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"navigationTitle"_s), u"Codex (ChatGPT)"_s, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(text(u"paneHeader.title"_s), u"Codex (ChatGPT)"_s, 10000);
         // Set from elsewhere: the detail follows.
         m_controller->show(SettingsPane::Island);
         QTRY_COMPARE_WITH_TIMEOUT(text(u"paneHeader.title"_s), u"Île et aperçus"_s, 10000);
+        QCOMPARE(text(u"navigationTitle"_s), u"Île et aperçus"_s);
+        // No pane: general is shown, no sidebar row is highlighted.
+        m_controller->router().setPane(std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"navigationTitle"_s), u"Général"_s, 10000);
+        QCOMPARE(item(u"sidebar.general"_s)->property("selected").toBool(), false);
     }
 
     void generalPane()

@@ -90,7 +90,7 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(controller.router().pane(), SettingsPane::Connections);
         QCOMPARE(fixture.permissions->refreshes, 1);
-        QCOMPARE(window->title(), u"Connexions"_s);
+        QCOMPARE(window->title(), u"Réglages de Veyra"_s);
         QCOMPARE(window->minimumSize(), QSize(720, 480));
         QCOMPARE(window->color(), QColor::fromRgbF(0.039f, 0.039f, 0.043f));
 
@@ -99,7 +99,6 @@ private slots:
         controller.show(std::nullopt);
         QCOMPARE(controller.window(), window);
         QCOMPARE(controller.router().pane(), SettingsPane::Island);
-        QCOMPARE(window->title(), u"Île et aperçus"_s);
         QCOMPARE(fixture.permissions->refreshes, 2);
 
         // Closing only hides; the next show brings the same window back.
@@ -117,7 +116,6 @@ private slots:
         SettingsWindowController controller(*fixture.services, *fixture.defaults);
         controller.show();
         QCOMPARE(controller.router().pane(), SettingsPane::General);
-        QCOMPARE(controller.window()->title(), u"Général"_s);
     }
 
     void initialFrame_data()
