@@ -45,7 +45,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_services.start();
     m_model = std::make_unique<IslandModel>(m_services);
-    m_settingsWindow = std::make_unique<SettingsWindowController>();
+    m_settingsWindow = std::make_unique<SettingsWindowController>(m_services);
     m_model->openSettingsHandler = [self](const QString &pane) {
         if (self && self->m_settingsWindow)
             self->m_settingsWindow->show(SettingsPanes::fromName(pane));

@@ -76,4 +76,16 @@ QColor color(SettingsPane pane)
     return QColor(r.r, r.g, r.b);
 }
 
+const QList<Section> &sections()
+{
+    using P = SettingsPane;
+    static const QList<Section> list = {
+        {QString(), {P::General, P::Connections, P::Island}},
+        {QStringLiteral("Activités"), {P::Music, P::Weather, P::Calendar, P::Focus, P::Sound, P::Devices, P::Slack}},
+        {QStringLiteral("Limites IA"), {P::Claude, P::Codex}},
+        {QString(), {P::About}},
+    };
+    return list;
+}
+
 } // namespace SettingsPanes

@@ -34,4 +34,12 @@ QString title(SettingsPane pane);
 QString symbol(SettingsPane pane);
 QColor color(SettingsPane pane);
 
+// A group of the sidebar: its header (empty for none) and its panes.
+struct Section {
+    QString header;
+    QList<SettingsPane> panes;
+};
+// The sidebar's four groups, in order.
+const QList<Section> &sections();
+
 } // namespace SettingsPanes

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Restarts the program: a detached shell waits 0.8 s and starts the program
+// again, while this instance quits 0.1 s after the call, so the new instance
+// reads the settings afresh. Main thread only.
+class AppRelauncher
+{
+public:
+    struct Environment {
+        // Starts a process that outlives the program; false when it cannot.
+        std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
+        // Ends the program normally.
+        std::function<void()> quit;
+        // The program to start again.
+        QString program;
+
+        static Environment system();
+    };
+
+    explicit AppRelauncher(Environment environment);
+
+    // Starts the shell (a failure is ignored: the program still quits) and
+    // schedules the quit 100 ms later on the main queue.
+    void relaunch();
+    // Quits without restarting.
+    void quit();
+
+    // The shell's arguments: the program is handed over as "$0", never
+    // pasted into the script.
+    static QStringList shellArguments(const QString &program);
+
+    // The relauncher the settings panes use; the system one unless a test
+    // installs its own (nullptr restores the system one).
+    static AppRelauncher &shared();
+    static void setShared(AppRelauncher *relauncher);
+
+private:
+    Environment m_environment;
+};

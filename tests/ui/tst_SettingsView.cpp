@@ -1,0 +1,270 @@
+#include "ViewHarness.h"
+#include "fakes/TestMain.h"
+#include "services/Services.h"
+#include "services/shelf/ShelfItem.h"
+#include "settings/SettingsWindowController.h"
+#include "shared/AppSettings.h"
+#include "shared/OrvoQml.h"
+#include "shared/UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Visible on screen: the item and all its ancestors.
+bool shown(QQuickItem *item)
+{
+    return item && item->isVisible();
+}
+
+} // namespace
+
+// The settings window on the panes built so far, offscreen.
+class TestSettingsView : public QObject
+{
+    Q_OBJECT
+
+    std::optional<QTemporaryDir> m_root;
+    std::optional<UserDefaults> m_defaults;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<SettingsWindowController> m_controller;
+
+    QQuickItem *root() const { return m_controller->window()->contentItem(); }
+
+    QQuickItem *item(const QString &name) const
+    {
+        QQuickItem *found = findItem(root(), name);
+        if (!found)
+            qWarning() << "no item named" << name;
+        return found;
+    }
+
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+
+    // Lets bindings and the loader settle, then renders the window.
+    QImage render(const QString &name)
+    {
+        QQuickItem *content = root();
+        QImage image;
+        auto result = content->childItems().first()->grabToImage();
+        if (result) {
+            QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
+            if (ready.wait(10000))
+                image = result->image();
+        }
+        ViewHarness::save(image, u"settings-"_s + name);
+        return image;
+    }
+
+    // The whole pane in a window tall enough for it, then the usual size.
+    void renderWhole(const QString &name)
+    {
+        QQuickWindow *window = m_controller->window();
+        const QSize size = window->size();
+        window->resize(800, 1300);
+        QTRY_COMPARE_WITH_TIMEOUT(root()->childItems().first()->height(), 1300.0, 10000);
+        render(name + u"-whole"_s);
+        window->resize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(root()->childItems().first()->height(), qreal(size.height()), 10000);
+    }
+
+    void click(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_controller->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_root.emplace();
+        m_defaults.emplace(m_root->filePath(u"config/Orvo"_s));
+        AppSettings::Environment environment;
+        environment.homePath = m_root->filePath(u"home"_s);
+        environment.slackInstalled = [] { return true; };
+        environment.autostartDirectory = m_root->filePath(u"config/autostart"_s);
+        environment.program = u"/opt/orvo/orvo"_s;
+        m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+        m_services = std::make_unique<Services>(*m_settings);
+        m_controller = std::make_unique<SettingsWindowController>(*m_services, *m_defaults);
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        m_services.reset();
+        m_settings.reset();
+        m_defaults.reset();
+        m_root.reset();
+    }
+
+    void sidebarAndColours()
+    {
+        m_controller->show(SettingsPane::General);
+        QVERIFY2(m_controller->loadErrors().isEmpty(), qPrintable(m_controller->loadErrors()));
+        QQuickWindow *window = m_controller->window();
+        QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), 10000);
+        QCOMPARE(window->size(), QSize(800, 580));
+        QQuickItem *sidebar = item(u"sidebar"_s);
+        QVERIFY(sidebar);
+        QVERIFY(sidebar->width() >= 210 && sidebar->width() <= 270);
+        QVERIFY(shown(item(u"brandHeader"_s)));
+        for (const QString &pane : {u"general"_s, u"connections"_s, u"codex"_s, u"about"_s})
+            QVERIFY2(item(u"sidebar."_s + pane), qPrintable(pane));
+
+        const QImage image = render(u"general"_s);
+        QVERIFY(!image.isNull());
+        // The sidebar on the raised night, the pane on the night.
+        QVERIFY2(near(image.pixel(4, image.height() - 4), QColor(17, 17, 20)),
+                 qPrintable(describe(image.pixel(4, image.height() - 4))));
+        QVERIFY2(near(image.pixel(image.width() - 3, image.height() - 3), QColor(10, 10, 11)),
+                 qPrintable(describe(image.pixel(image.width() - 3, image.height() - 3))));
+
+        // A sidebar row selects its pane; the title follows.
+        click(u"sidebar.codex"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_controller->router().pane(), std::optional(SettingsPane::Codex), 10000);
+        QCOMPARE(window->title(), u"Réglages de Veyra"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"navigationTitle"_s), u"Codex (ChatGPT)"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"paneHeader.title"_s), u"Codex (ChatGPT)"_s, 10000);
+        // Set from elsewhere: the detail follows.
+        m_controller->show(SettingsPane::Island);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"paneHeader.title"_s), u"Île et aperçus"_s, 10000);
+        QCOMPARE(text(u"navigationTitle"_s), u"Île et aperçus"_s);
+        // No pane: general is shown, no sidebar row is highlighted.
+        m_controller->router().setPane(std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"navigationTitle"_s), u"Général"_s, 10000);
+        QCOMPARE(item(u"sidebar.general"_s)->property("selected").toBool(), false);
+    }
+
+    void generalPane()
+    {
+        m_controller->show(SettingsPane::General);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"openMode"_s), 10000);
+        QCOMPARE(text(u"paneHeader.title"_s), u"Général"_s);
+        QCOMPARE(text(u"paneHeader.text"_s), u"Comment l'île s'ouvre, où elle s'affiche et comment elle réagit."_s);
+        QCOMPARE(text(u"openMode.label"_s), u"Ouvrir l'île"_s);
+        QVERIFY(shown(item(u"hoverDelay"_s)));
+        QCOMPARE(text(u"hoverDelay.value"_s), u"0.18 s"_s);
+        QCOMPARE(text(u"launchAtLogin.label"_s), u"Ouvrir Veyra à l'ouverture de session"_s);
+        QCOMPARE(item(u"showMenuBarIcon.switch"_s)->property("checked").toBool(), m_settings->showMenuBarIcon());
+        QCOMPARE(text(u"gesture1.title"_s), u"Balayer à deux doigts \u2190 \u2192"_s);
+        QCOMPARE(text(u"gesture3.detail"_s), u"Réglages, Quitter"_s);
+        // The longest screen choice fits its menu button.
+        auto *picker = item(u"display.picker"_s);
+        QVERIFY(picker);
+        QVERIFY(!picker->property("contentItem").value<QQuickItem *>()->property("truncated").toBool());
+        render(u"general-hover"_s);
+        renderWhole(u"general"_s);
+
+        // A switch writes at once.
+        const bool before = m_settings->compactActivities();
+        click(u"compactActivities.switch"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_settings->compactActivities(), !before, 10000);
+
+        // Click mode: the delay row goes away.
+        click(u"openMode.segment1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_settings->openMode(), OpenMode::Click, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(item(u"hoverDelay"_s)), 10000);
+        render(u"general-click"_s);
+    }
+
+    void islandPane()
+    {
+        m_settings->setDisabledPages({IslandPage::Codex});
+        ShelfItem file;
+        file.path = u"/tmp/a.txt"_s;
+        m_services->shelf()->setItems({file, file, file});
+        m_controller->show(SettingsPane::Island);
+        const QString first = SettingsEnums::caseName(m_settings->pageOrder().first());
+        const QString last = SettingsEnums::caseName(m_settings->pageOrder().last());
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"page."_s + first), 10000);
+        QVERIFY(!item(u"page."_s + first + u".up"_s)->isEnabled());
+        QVERIFY(item(u"page."_s + first + u".down"_s)->isEnabled());
+        QVERIFY(!item(u"page."_s + last + u".down"_s)->isEnabled());
+        QVERIFY(!item(u"page.codex.switch"_s)->property("checked").toBool());
+        QVERIFY(item(u"page.music.switch"_s)->property("checked").toBool());
+        QCOMPARE(text(u"page.music.title"_s), u"Musique"_s);
+        QCOMPARE(text(u"dropZones.label"_s), u"Faire glisser un fichier vers l'encoche ouvre KDE Connect et l'étagère"_s);
+        QCOMPARE(text(u"shelf.text"_s), u"3 fichiers"_s);
+        QVERIFY(shown(item(u"shelf.clear"_s)));
+        QCOMPARE(text(u"previewPage.label"_s), u"Aperçu affiché"_s);
+        render(u"island"_s);
+        renderWhole(u"island"_s);
+
+        // Moving the second page up makes it first.
+        const IslandPage second = m_settings->pageOrder().at(1);
+        click(u"page."_s + SettingsEnums::caseName(second) + u".up"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_settings->pageOrder().first(), second, 10000);
+
+        // Below the fold: pressed through the button's own call.
+        QVERIFY(QMetaObject::invokeMethod(item(u"shelf.clear"_s), "clicked"));
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"shelf.text"_s), u"Vide"_s, 10000);
+        QVERIFY(!shown(item(u"shelf.clear"_s)));
+    }
+
+    void aboutPane()
+    {
+        m_controller->show(SettingsPane::About);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"version"_s), 10000);
+        QCOMPARE(text(u"version"_s), u"Version " ORVO_VERSION_TEXT ""_s);
+        QCOMPARE(text(u"taglineLead"_s), u"L'encoche de votre PC,"_s);
+        QCOMPARE(text(u"taglineTail"_s), u"enfin vivante."_s);
+        QCOMPARE(text(u"privacy0.title"_s), u"Aucun compte, aucun suivi"_s);
+        QCOMPARE(text(u"privacy1.detail"_s), u"api.open-meteo.com"_s);
+        QCOMPARE(text(u"demoMode.label"_s), u"Données de démonstration"_s);
+        QCOMPARE(item(u"quit"_s)->property("text").toString(), u"Quitter Veyra"_s);
+        render(u"about"_s);
+        renderWhole(u"about"_s);
+    }
+
+    void pendingPaneShowsItsHeader()
+    {
+        m_controller->show(SettingsPane::Weather);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"paneHeader.title"_s), u"Météo"_s, 10000);
+        QVERIFY(!shown(item(u"paneHeader.text"_s)));
+    }
+
+    // The smallest window keeps the sidebar and the brand.
+    void minimumSize()
+    {
+        m_controller->show(SettingsPane::General);
+        m_controller->window()->resize(720, 480);
+        QTRY_COMPARE_WITH_TIMEOUT(root()->childItems().first()->width(), 720.0, 10000);
+        QVERIFY(item(u"sidebar"_s)->width() >= 210);
+        QVERIFY(shown(item(u"brandHeader"_s)));
+        render(u"general-minimum"_s);
+    }
+};
+
+ORVO_TEST_MAIN(QGuiApplication, TestSettingsView)
+#include "tst_SettingsView.moc"

@@ -1,0 +1,8 @@
+#include "fakes/TestMain.h"
+#include "tst_PanePresenters.h"
+#include "tst_Permissions.h"
+#include "tst_SettingsWindow.h"
+
+#include <QGuiApplication>
+
+ORVO_TEST_MAIN(QGuiApplication, TestSettingsWindow, TestPanePresenters, TestRelauncher, TestPermissions)

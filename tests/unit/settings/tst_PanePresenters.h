@@ -1,0 +1,332 @@
+#pragma once
+
+#include "SettingsFixture.h"
+#include "fakes/ManualClock.h"
+#include "services/shelf/ShelfItem.h"
+#include "settings/panes/AboutPresenter.h"
+#include "settings/panes/AppRelauncher.h"
+#include "settings/panes/GeneralPresenter.h"
+#include "settings/panes/IslandPresenter.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The texts and choices of the general, about and island panes, and what
+// their controls write.
+class TestPanePresenters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void delayText_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("default") << 0.18 << u"0.18 s"_s;
+        QTest::newRow("zero") << 0.0 << u"0.00 s"_s;
+        QTest::newRow("one decimal") << 0.2 << u"0.20 s"_s;
+        QTest::newRow("maximum") << 0.8 << u"0.80 s"_s;
+    }
+    void delayText()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(GeneralPresenter::delayText(seconds), text);
+    }
+
+    void snapDelay_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("snapped");
+        QTest::newRow("on a step") << 0.15 << 0.15;
+        QTest::newRow("rounds down") << 0.17 << 0.15;
+        QTest::newRow("rounds up") << 0.18 << 0.2;
+        QTest::newRow("below zero") << -0.3 << 0.0;
+        QTest::newRow("above the maximum") << 1.7 << 0.8;
+        QTest::newRow("not a number") << qQNaN() << 0.0;
+    }
+    void snapDelay()
+    {
+        QFETCH(double, seconds);
+        QFETCH(double, snapped);
+        // Exact: the stored value is a whole number of hundredths.
+        QCOMPARE(GeneralPresenter::snapDelay(seconds), snapped);
+    }
+
+    void generalChoices()
+    {
+        QCOMPARE(GeneralPresenter::openModeChoices(), QStringList({u"Au survol"_s, u"Au clic"_s}));
+        QCOMPARE(GeneralPresenter::displayChoices(), QStringList({u"Écran avec encoche"_s, u"Écran principal"_s}));
+        const QVariantList gestures = GeneralPresenter::gestures();
+        QCOMPARE(gestures.size(), 4);
+        QCOMPARE(gestures[1].toMap()[u"title"_s].toString(), u"Balayer à deux doigts \u2190 \u2192"_s);
+        QCOMPARE(gestures[2].toMap()[u"detail"_s].toString(), u"ouvre \u00b7 referme"_s);
+        QCOMPARE(gestures[3].toMap()[u"symbol"_s].toString(), u"cursorarrow.click.2"_s);
+    }
+
+    // Click mode removes the delay row and keeps the stored delay.
+    void openModeHidesDelay()
+    {
+        SettingsFixture fixture;
+        GeneralPresenter presenter;
+        presenter.setSettings(fixture.settings.get());
+        QVERIFY(presenter.delayShown());
+        QCOMPARE(presenter.delayText(), u"0.18 s"_s);
+        QSignalSpy spy(&presenter, &GeneralPresenter::openModeChanged);
+        presenter.setOpenModeIndex(1);
+        QCOMPARE(fixture.settings->openMode(), OpenMode::Click);
+        QVERIFY(!presenter.delayShown());
+        QCOMPARE(spy.count(), 1);
+        presenter.setOpenModeIndex(7);
+        QCOMPARE(fixture.settings->openMode(), OpenMode::Click);
+        presenter.setOpenModeIndex(0);
+        QVERIFY(presenter.delayShown());
+        QCOMPARE(fixture.settings->hoverDelay(), 0.18);
+
+        presenter.setHoverDelay(0.43);
+        QCOMPARE(fixture.settings->hoverDelay(), 0.45);
+        presenter.setDisplayIndex(1);
+        QCOMPARE(fixture.settings->display(), DisplayChoice::Main);
+    }
+
+    // What the panes wrote reads back the same after a restart.
+    void valuesSurviveRestart()
+    {
+        SettingsFixture fixture;
+        {
+            GeneralPresenter general;
+            general.setSettings(fixture.settings.get());
+            general.setOpenModeIndex(1);
+            general.setHoverDelay(0.45);
+            general.setDisplayIndex(1);
+            IslandPresenter island;
+            island.setSettings(fixture.settings.get());
+            island.move(u"calendar"_s, -2);
+            island.setPageEnabled(u"weather"_s, false);
+        }
+        const QList<IslandPage> order = fixture.settings->pageOrder();
+        fixture.restart();
+        GeneralPresenter general;
+        general.setSettings(fixture.settings.get());
+        QCOMPARE(general.openModeIndex(), 1);
+        QVERIFY(!general.delayShown());
+        QCOMPARE(general.delayText(), u"0.45 s"_s);
+        QCOMPARE(general.displayIndex(), 1);
+        QCOMPARE(fixture.settings->pageOrder(), order);
+        QCOMPARE(order.first(), IslandPage::Calendar);
+        QVERIFY(fixture.settings->disabledPages().contains(IslandPage::Weather));
+    }
+
+    void shelfText_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << 0 << u"Vide"_s;
+        QTest::newRow("one") << 1 << u"1 fichier"_s;
+        QTest::newRow("two") << 2 << u"2 fichiers"_s;
+        QTest::newRow("twelve") << 12 << u"12 fichiers"_s;
+    }
+    void shelfText()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(IslandPresenter::shelfText(count), text);
+    }
+
+    void pageColours_data()
+    {
+        QTest::addColumn<IslandPage>("page");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("music") << IslandPage::Music << QColor(250, 45, 72);
+        QTest::newRow("shelf takes the island pane's") << IslandPage::Shelf << QColor(28, 28, 30);
+        QTest::newRow("sound shares calendar's red") << IslandPage::Sound << QColor(255, 59, 48);
+        QTest::newRow("devices") << IslandPage::Devices << QColor(52, 199, 89);
+        QTest::newRow("codex") << IslandPage::Codex << QColor(43, 46, 59);
+    }
+    void pageColours()
+    {
+        QFETCH(IslandPage, page);
+        QFETCH(QColor, color);
+        QCOMPARE(IslandPresenter::pageColor(page), color);
+    }
+
+    void pageRows()
+    {
+        SettingsFixture fixture;
+        IslandPresenter presenter;
+        presenter.setSettings(fixture.settings.get());
+        QVariantList rows = presenter.pages();
+        QCOMPARE(rows.size(), 10);
+        QCOMPARE(rows.first().toMap()[u"canMoveUp"_s].toBool(), false);
+        QCOMPARE(rows.first().toMap()[u"canMoveDown"_s].toBool(), true);
+        QCOMPARE(rows.last().toMap()[u"canMoveDown"_s].toBool(), false);
+
+        // The third page moves up to second place.
+        const QString third = rows[2].toMap()[u"name"_s].toString();
+        QSignalSpy spy(&presenter, &IslandPresenter::pagesChanged);
+        presenter.move(third, -1);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(presenter.pages()[1].toMap()[u"name"_s].toString(), third);
+        presenter.move(presenter.pages()[0].toMap()[u"name"_s].toString(), -1);
+        QCOMPARE(spy.count(), 1);
+
+        // A disabled page keeps its row but leaves the preview choices.
+        const QString weather = u"weather"_s;
+        const qsizetype enabledBefore = presenter.previewChoices().size();
+        presenter.setPageEnabled(weather, false);
+        bool listed = false;
+        for (const QVariant &row : presenter.pages()) {
+            if (row.toMap()[u"name"_s] == weather) {
+                listed = true;
+                QCOMPARE(row.toMap()[u"enabled"_s].toBool(), false);
+            }
+        }
+        QVERIFY(listed);
+        QCOMPARE(presenter.previewChoices().size(), enabledBefore - 1);
+        QVERIFY(!presenter.previewChoices().contains(u"Météo"_s));
+    }
+
+    void lastPageStaysOn()
+    {
+        SettingsFixture fixture;
+        QList<IslandPage> others;
+        for (int i = 1; i < 10; ++i)
+            others << IslandPage(i);
+        fixture.settings->setDisabledPages(others);
+        IslandPresenter presenter;
+        presenter.setSettings(fixture.settings.get());
+        presenter.setPageEnabled(u"music"_s, false);
+        QCOMPARE(fixture.settings->disabledPages(), others);
+        QCOMPARE(presenter.previewChoices(), QStringList({u"Musique"_s}));
+    }
+
+    // The stored preview page is a disabled one: no choice matches.
+    void previewOfDisabledPage()
+    {
+        SettingsFixture fixture;
+        IslandPresenter presenter;
+        presenter.setSettings(fixture.settings.get());
+        fixture.settings->setSelectedPage(IslandPage::Calendar);
+        const int calendar = presenter.previewIndex();
+        QCOMPARE(presenter.previewChoices().value(calendar), u"Agenda"_s);
+        presenter.setPageEnabled(u"calendar"_s, false);
+        QCOMPARE(presenter.previewIndex(), -1);
+        QCOMPARE(fixture.settings->selectedPage(), IslandPage::Calendar);
+        presenter.setPreviewIndex(0);
+        QCOMPARE(fixture.settings->selectedPage(), fixture.settings->enabledPages().first());
+        presenter.setPreviewIndex(42);
+        QCOMPARE(fixture.settings->selectedPage(), fixture.settings->enabledPages().first());
+    }
+
+    void shelfRow()
+    {
+        SettingsFixture fixture;
+        IslandPresenter presenter;
+        presenter.setShelf(fixture.services->shelf());
+        QCOMPARE(presenter.shelfText(), u"Vide"_s);
+        QVERIFY(!presenter.shelfClearable());
+        ShelfItem item;
+        item.path = u"/tmp/a.txt"_s;
+        fixture.services->shelf()->setItems({item});
+        QCOMPARE(presenter.shelfText(), u"1 fichier"_s);
+        QVERIFY(presenter.shelfClearable());
+        presenter.clearShelf();
+        QCOMPARE(presenter.shelfText(), u"Vide"_s);
+        QCOMPARE(fixture.services->shelf()->count(), 0);
+    }
+
+    void aboutTexts()
+    {
+        QCOMPARE(AboutPresenter::versionText(u"2.3"_s), u"Version 2.3"_s);
+        QCOMPARE(AboutPresenter::versionText(QString()), u"Version 1.0"_s);
+        QVERIFY(!AboutPresenter::version().isEmpty());
+        const QVariantList rows = AboutPresenter::privacy();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].toMap()[u"detail"_s].toString(), u"tout reste sur ce PC"_s);
+        QCOMPARE(rows[1].toMap()[u"detail"_s].toString(), u"api.open-meteo.com"_s);
+        QCOMPARE(rows[2].toMap()[u"detail"_s].toString(), u"anthropic.com, si activé"_s);
+        QCOMPARE(rows[3].toMap()[u"detail"_s].toString(), u"chatgpt.com, si activé"_s);
+    }
+
+    // The demo switch stores the value first, then restarts; quitting does
+    // not restart.
+    void demoSwitchRelaunches()
+    {
+        ManualClock clock;
+        clock.install();
+        SettingsFixture fixture;
+        QStringList launches;
+        int quits = 0;
+        AppRelauncher relauncher({
+            [&](const QString &program, const QStringList &arguments) {
+                launches << program + u' ' + arguments.join(u'|');
+                return true;
+            },
+            [&] { ++quits; },
+            u"/opt/orvo/orvo"_s,
+        });
+        AppRelauncher::setShared(&relauncher);
+        AboutPresenter presenter;
+        presenter.setSettings(fixture.settings.get());
+        presenter.setDemoMode(true);
+        QVERIFY(fixture.settings->demoMode());
+        QCOMPARE(launches, QStringList({u"/bin/sh -c|sleep 0.8; exec \"$0\"|/opt/orvo/orvo"_s}));
+        QCOMPARE(quits, 0);
+        clock.advance(std::chrono::milliseconds(99));
+        QCOMPARE(quits, 0);
+        clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(quits, 1);
+
+        presenter.quit();
+        QCOMPARE(quits, 2);
+        QCOMPARE(launches.size(), 1);
+        AppRelauncher::setShared(nullptr);
+    }
+};
+
+// The restart itself: the shell and its argument, a shell that will not
+// start.
+class TestRelauncher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A program path with quotes and shell words stays one argument.
+    void programIsNeverPartOfTheScript()
+    {
+        const QString odd = u"/tmp/a b/\"; rm -rf ~; echo \"/orvo"_s;
+        const QStringList arguments = AppRelauncher::shellArguments(odd);
+        QCOMPARE(arguments.size(), 3);
+        QCOMPARE(arguments[1], u"sleep 0.8; exec \"$0\""_s);
+        QCOMPARE(arguments[2], odd);
+    }
+
+    void quitsEvenWhenTheShellFails()
+    {
+        ManualClock clock;
+        clock.install();
+        int quits = 0;
+        AppRelauncher relauncher({[](const QString &, const QStringList &) { return false; }, [&] { ++quits; },
+                                  u"/nowhere"_s});
+        relauncher.relaunch();
+        clock.advance(std::chrono::milliseconds(100));
+        QCOMPARE(quits, 1);
+    }
+
+    // The real shell runs the program named as its argument.
+    void shellStartsTheProgram()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(u"started"_s);
+        const QString program = dir.filePath(u"prog ram"_s);
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QProcess::startDetached(u"/bin/sh"_s, AppRelauncher::shellArguments(program)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+    }
+};
