@@ -63,16 +63,18 @@ else
     echo "FAIL: a launch without a display: $(cat "$home/headless.log")"; fails=$((fails + 1))
 fi
 
-# A launch without the session bus draws no second island.
+# A launch without the session bus draws no second island (nor tray icon).
+before=$(windows)
 set +e
 DBUS_SESSION_BUS_ADDRESS=unix:path=$home/no-bus timeout 30 "$orvo" >"$home/nobus.log" 2>&1
 status=$?
 set -e
 sleep 1
-if [ "$status" != 0 ] && [ "$(windows)" = 1 ]; then
+if [ "$status" != 0 ] && [ "$(windows)" = "$before" ]; then
     echo "ok   a launch without the bus does not double the island"
 else
-    echo "FAIL: a launch without the bus: status $status, $(windows) island windows"; fails=$((fails + 1))
+    echo "FAIL: a launch without the bus: status $status, $(windows) windows named Orvo, $before before"
+    fails=$((fails + 1))
 fi
 
 # The URL above chose a page: its write is still waiting when the display goes.
