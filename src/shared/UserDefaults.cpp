@@ -485,6 +485,14 @@ bool UserDefaults::setValue(const QString &key, const QVariant &value)
     return true;
 }
 
+std::optional<QVariantMap> UserDefaults::readDocument(const QByteArray &content)
+{
+    Parsed parsed = parse(content);
+    if (!parsed.document)
+        return std::nullopt;
+    return std::move(parsed.values);
+}
+
 QVariant UserDefaults::normalized(const QVariant &value)
 {
     switch (value.typeId()) {

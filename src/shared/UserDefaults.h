@@ -124,6 +124,10 @@ public:
     // value here.
     void takeOutsideEdit();
 
+    // The values a file's `content` holds, read as at start (unreadable
+    // values left out); nullopt when it is no store document at all.
+    static std::optional<QVariantMap> readDocument(const QByteArray &content);
+
     // Normalised form of `value` as the store keeps it, or an invalid
     // QVariant when it holds something the store cannot keep.
     static QVariant normalized(const QVariant &value);

@@ -66,6 +66,8 @@ private slots:
     void expandedHeaderAndDots();
     void outgoingContentKeepsItsLook();
     void pageChangesWithoutAnimationDoNotSlide();
+    void trackBannerChangesInPlace();
+    void bannerTextSpacingAndLineLimits();
     void wingsDrawWithoutBindingLoops_data();
     void wingsDrawWithoutBindingLoops();
 
@@ -455,6 +457,60 @@ void tst_IslandViews::pageChangesWithoutAnimationDoNotSlide()
     m_model->selectPage(IslandPage::Sound, 1, true);
     page = view->property("pageItem").value<QQuickItem *>();
     QVERIFY(page->x() > 0 || page->opacity() < 1);
+}
+
+// A new track in the shown banner: its lines are pushed up from below while
+// the old ones leave; the artwork, the same, stays.
+void tst_IslandViews::trackBannerChangesInPlace()
+{
+    stage(State::Collapsed, Kind(Kind::Track{u"Lumière d'été"_s, u"Les Marées"_s}), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *text = find(body, [](QQuickItem *i) { return i->objectName() == u"trackText"; }).value(0);
+    QQuickItem *art = find(body, [](QQuickItem *i) { return i->objectName() == u"trackArtwork"; }).value(0);
+    QVERIFY(text && art);
+    QQuickItem *host = find(body, [](QQuickItem *i) { return i->property("leavingCount").isValid()
+                                                              && i->property("key").isValid()
+                                                              && i->property("sourceComponent").isValid(); })
+                           .value(0);
+    QVERIFY(host);
+
+    m_model->setTransient(Transient::make(Kind(Kind::Track{u"Marée basse"_s, u"Les Marées"_s})));
+    // The same banner, updated in place.
+    QCOMPARE(host->property("leavingCount").toInt(), 0);
+    QCOMPARE(text->property("leavingCount").toInt(), 1);
+    auto *incoming = text->property("current").value<QQuickItem *>();
+    QVERIFY(incoming && incoming->y() > 0); // comes up from below
+    const QStringList shown = texts(text);
+    QVERIFY2(shown.contains(u"Lumière d'été"_s) && shown.contains(u"Marée basse"_s), qPrintable(shown.join(u'|')));
+    QCOMPARE(art->property("leavingCount").toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("leavingCount").toInt(), 0, 10000);
+    QCOMPARE(incoming->y(), 0.0);
+}
+
+// 12 + 8 + 12 points between a banner's text and its accessory; texts the
+// design leaves unlimited wrap, the others stay on one line.
+void tst_IslandViews::bannerTextSpacingAndLineLimits()
+{
+    stage(State::Collapsed, kindFor(u"slack"_s), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *badge = find(body, [](QQuickItem *i) { return i->objectName() == u"unreadBadge"; }).value(0);
+    QQuickItem *title = find(body, [](QQuickItem *i) { return i->property("text").toString() == u"Lina"; }).value(0);
+    QVERIFY(badge && title);
+    QQuickItem *column = title->parentItem();
+    const qreal columnRight = column->mapToItem(body, QPointF(column->width(), 0)).x();
+    QCOMPARE(badge->mapToItem(body, QPointF(0, 0)).x() - columnRight, 32.0);
+    QCOMPARE(title->property("maximumLineCount").toInt(), 1);
+
+    stage(State::Collapsed, kindFor(u"low battery"_s), IslandPage::Music, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(texts(body).contains(u"Batterie faible"_s) && !texts(body).contains(u"Lina"_s), 10000);
+    for (const QString &unlimited : {u"Batterie faible"_s, u"7 % restants · branchez votre ordinateur"_s}) {
+        QQuickItem *line = find(body, [&](QQuickItem *i) { return i->property("text").toString() == unlimited; }).value(0);
+        QVERIFY2(line, qPrintable(unlimited));
+        QVERIFY(line->property("maximumLineCount").toInt() > 1);
+        QCOMPARE(line->property("wrapMode").toInt(), 4); // Text.Wrap
+    }
 }
 
 void tst_IslandViews::wingsDrawWithoutBindingLoops_data()

@@ -68,10 +68,10 @@ Item {
                     model: speakerGlyph.muted ? 0 : 3
                     Item {
                         required property int index
-                        readonly property real radius: 3.4 + 2.6 * index
+                        readonly property real radius: 2.8 + 2.6 * index
                         objectName: "wave"
                         readonly property bool lit: index < speakerGlyph.litWaves
-                        x: 6.6
+                        x: 7.2
                         y: (speakerGlyph.height - height) / 2
                         width: radius + 1
                         height: Math.min(2 * radius, 2 * radius * 0.8)

@@ -398,6 +398,27 @@ private slots:
                  qPrintable(body.name()));
     }
 
+    // A new artwork identity scales the new picture in while the old one,
+    // keeping its picture, fades out; the same identity updates in place.
+    void artworkSwapsOnNewIdentity()
+    {
+        QQuickItem *swap = load("ArtworkSwap { size: 24; radius: 6.5; key: 1 }");
+        QVERIFY(swap);
+        auto *first = swap->property("current").value<QQuickItem *>();
+        QVERIFY(first);
+        swap->setProperty("image", QImage(8, 8, QImage::Format_ARGB32));
+        QCOMPARE(swap->property("current").value<QQuickItem *>(), first);
+        QCOMPARE(swap->property("leavingCount").toInt(), 0);
+
+        swap->setProperty("key", 2);
+        auto *second = swap->property("current").value<QQuickItem *>();
+        QVERIFY(second && second != first);
+        QCOMPARE(swap->property("leavingCount").toInt(), 1);
+        QVERIFY(second->scale() < 1 && second->opacity() < 1);
+        QTRY_COMPARE_WITH_TIMEOUT(swap->property("leavingCount").toInt(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->scale(), 1.0, 10000);
+    }
+
     void wordmarkProportions()
     {
         QQuickItem *mark = load("BrandWordmark { size: 20 }");
