@@ -20,6 +20,9 @@ list(APPEND ORVO_SOURCES
     platform/PanelCanvas.h platform/PanelCanvas.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_XCB)
+# the end of the process when the X display goes away (X11Display)
+pkg_check_modules(ORVO_X11 REQUIRED IMPORTED_TARGET x11)
+list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_X11)
 list(APPEND ORVO_SOURCES
     platform/DesktopApps.h platform/DesktopApps.cpp
     platform/LoginItem.h platform/LoginItem.cpp
