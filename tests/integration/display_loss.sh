@@ -37,27 +37,21 @@ export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 # Our own X server, so that this test can take it away. On a busy machine
 # (other X servers starting beside it) a start may fail: try again.
 start_x() {
-    rm -f "$home/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$home/display" >"$home/xvfb.log" 2>&1 &
+    # A display number of our own, away from the low numbers that xvfb-run
+    # of other tests picks; one taken already makes this server end at once.
+    local number=$((200 + RANDOM % 700))
+    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    local number=
-    for _ in $(seq 100); do
-        number=$(head -n1 "$home/display" 2>/dev/null || true)
-        [ -n "$number" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    [ -n "$number" ] || return 1
     export DISPLAY=:$number
     for _ in $(seq 100); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
         kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        xdotool getdisplaygeometry >/dev/null 2>&1 && { sleep 0.2; kill -0 "$xvfb_pid" 2>/dev/null; return; }
         sleep 0.1
     done
     return 1
 }
 started=
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5; do
     if start_x; then started=1; break; fi
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
