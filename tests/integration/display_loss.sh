@@ -40,7 +40,9 @@ start_x() {
     # A display number of our own, away from the low numbers that xvfb-run
     # of other tests picks; one taken already makes this server end at once.
     local number=$((200 + RANDOM % 700))
-    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
+    # -noreset: the server must not reset when the probe below disconnects
+    # (a connection made during a reset is refused).
+    Xvfb ":$number" -noreset -screen 0 1280x800x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
     xvfb_pid=$!
     export DISPLAY=:$number
     for _ in $(seq 100); do
