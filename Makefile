@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 # checkouts cheap; CI's fresh machine builds without it.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps configure build test run snapshot bench fuzz install clean
+.PHONY: all deps configure build test run snapshot gallery bench fuzz install clean
 
 all: build
 
@@ -31,6 +31,10 @@ run: build
 snapshot: build
 	@test -n "$(DIR)" || { echo "usage: make snapshot DIR=<folder>" >&2; exit 2; }
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bin/orvo --snapshot "$(DIR)"
+
+# Every component of the view kit as PNG files in $(BUILD)/gallery.
+gallery: build
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/bin/orvo_gallery
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_BUILD_BENCH=ON -DORVO_BUILD_TESTS=OFF >/dev/null

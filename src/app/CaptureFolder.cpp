@@ -4,19 +4,35 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace CaptureFolder {
 
 QStringList allowedRoots()
 {
-    return {QDir::tempPath(), QStringLiteral("/tmp")};
+    return {runtimeFolder(), QDir::tempPath(), QStringLiteral("/tmp")};
+}
+
+QString runtimeFolder()
+{
+    // $XDG_RUNTIME_DIR, or a private folder Qt makes for the user (0700).
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
 QString defaultFolder()
 {
-    return QDir::tempPath() + u"/Orvo-capture";
+    return runtimeFolder() + u"/Orvo-capture";
+}
+
+bool isOurs(const QString &folder)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
 
 QString realPath(const QString &path)
@@ -61,7 +77,24 @@ bool create(const QString &folder, const QStringList &roots)
         if (!QFileInfo::exists(walk))
             ::mkdir(QFile::encodeName(walk).constData(), 0700);
     }
-    return QFileInfo(clean).isDir() && isInside(clean, roots);
+    if (!QFileInfo(clean).isDir() || !isInside(clean, roots))
+        return false;
+    // A folder someone else made (in a shared /tmp, ahead of us) is theirs,
+    // and so is anything inside it: never write a capture there.
+    const QString real = realPath(clean);
+    for (const QString &root : roots) {
+        const QString realRoot = realPath(root);
+        if (real != realRoot && !real.startsWith(realRoot.endsWith(u'/') ? realRoot : realRoot + u'/'))
+            continue;
+        for (QString part = real; part.size() > realRoot.size(); part = QFileInfo(part).path()) {
+            if (!isOurs(part)) {
+                qCWarning(lcApp) << "capture: the folder" << part << "belongs to another user";
+                return false;
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -73,7 +106,7 @@ std::optional<QString> prepare(const QString &requested, const QStringList &root
         return QDir::cleanPath(QDir::current().absoluteFilePath(wanted));
     if (isInside(fallback, roots) && create(fallback, roots))
         return QDir::cleanPath(QDir::current().absoluteFilePath(fallback));
-    qCWarning(lcApp) << "capture: no usable folder in the temporary folder";
+    qCWarning(lcApp) << "capture: no usable folder";
     return std::nullopt;
 }
 

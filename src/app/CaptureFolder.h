@@ -6,16 +6,21 @@
 #include <optional>
 
 // The folder a diagnostic capture is written into. Captures may only land in
-// the temporary folder or /tmp: any other request falls back, silently, to
-// "<temp>/Orvo-capture". The check is made on the real path (symbolic links
-// resolved), so a link inside /tmp cannot lead the capture elsewhere, and the
-// folders we create are private to the user (0700).
+// the user's runtime folder, the temporary folder or /tmp: any other request
+// falls back, silently, to "$XDG_RUNTIME_DIR/Orvo-capture". The check is made
+// on the real path (symbolic links resolved), so a link inside /tmp cannot
+// lead the capture elsewhere; the folders we create are private to the user
+// (0700), and a folder that belongs to another user is never used.
 namespace CaptureFolder {
 
-// QDir::tempPath() (follows TMPDIR) and "/tmp".
+// The runtime folder, QDir::tempPath() (follows TMPDIR) and "/tmp".
 QStringList allowedRoots();
-// "<temp>/Orvo-capture".
+// The user's runtime folder ($XDG_RUNTIME_DIR).
+QString runtimeFolder();
+// "<runtime folder>/Orvo-capture".
 QString defaultFolder();
+// Whether `folder` is a folder (not a link) owned by the user.
+bool isOurs(const QString &folder);
 
 // `path` made absolute (against the working directory) and cleaned of "." and
 // "..", then with every existing leading part resolved through its links.

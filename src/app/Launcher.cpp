@@ -4,8 +4,10 @@
 #include "app/SnapshotRenderer.h"
 #include "design/Fonts.h"
 #include "platform/SingleInstance.h"
+#include "platform/X11Display.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
+#include "shared/UserDefaults.h"
 #include "services/Services.h"
 
 #include <QApplication>
@@ -77,6 +79,19 @@ int run(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // A launch that cannot reach a display can still hand its URLs to the
+    // running Orvo; it never draws.
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !X11Display::reachable()) {
+        QCoreApplication core(argc, argv);
+        Log::install();
+        SingleInstance instance;
+        const auto role = instance.handOver(parse(QCoreApplication::arguments()).urls);
+        if (role == SingleInstance::Role::Forwarded)
+            return 0;
+        QTextStream(stderr) << "orvo: no X display to draw on\n";
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvo"));
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
@@ -88,10 +103,18 @@ int run(int argc, char *argv[])
     const Options options = parse(QCoreApplication::arguments());
 
     SingleInstance instance;
-    if (instance.claim(options.urls) == SingleInstance::Role::Forwarded)
+    switch (instance.claim(options.urls)) {
+    case SingleInstance::Role::Primary:
+        break;
+    case SingleInstance::Role::Forwarded:
         return 0;
+    case SingleInstance::Role::Refused:
+        return 1;
+    }
 
     quitOnTerminationSignals(app);
+    // Losing the display (a logout) ends Orvo with its settings saved.
+    X11Display::endCleanlyWhenLost([] { UserDefaults::shared().flush(); });
     AppDelegate delegate(Services::shared());
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
@@ -99,7 +122,11 @@ int run(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     delegate.openUrls(options.urls);
     MainQueue::shared().post([&delegate] { delegate.applicationDidFinishLaunching(); });
-    return app.exec();
+    // Changes still waiting for their write reach the disk at quit.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { UserDefaults::shared().flush(); });
+    const int status = app.exec();
+    UserDefaults::shared().flush();
+    return status;
 }
 
 } // namespace Launcher

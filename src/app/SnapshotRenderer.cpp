@@ -181,6 +181,9 @@ QStringList renderAll(const QString &folder)
     environment.autostartDirectory = store.filePath(u"autostart"_s);
     environment.program = QCoreApplication::applicationFilePath();
     AppSettings settings(defaults, environment);
+    // Every page shown, whatever the first-run rules would find installed:
+    // the captures are the same on every machine.
+    settings.setDisabledPages({});
     Services services(settings);
     Services::setQmlInstance(&services);
     services.applyDemo();

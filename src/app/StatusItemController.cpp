@@ -1,6 +1,8 @@
 #include "StatusItemController.h"
 
 #include "app/UrlCommandRouter.h"
+#include "design/CodexLogo.h"
+#include "design/Symbol.h"
 #include "design/SymbolImage.h"
 #include "shared/Log.h"
 
@@ -15,8 +17,9 @@
 
 namespace {
 
-// A page's symbol for its menu item, drawn in the menu's text colour.
-QIcon symbolIcon(const QString &name, const QPalette &palette)
+} // namespace
+
+QImage StatusItemController::menuSymbol(const QString &name, const QPalette &palette)
 {
     const qreal pointSize = 14;
     const QSizeF frame = SymbolImage::frameFor(name, pointSize);
@@ -25,13 +28,21 @@ QIcon symbolIcon(const QString &name, const QPalette &palette)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    SymbolImage::paint(&painter, QRectF(QPointF(0, 0), frame), name, pointSize, palette.color(QPalette::Text),
-                       palette.color(QPalette::Base));
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    if (name == Symbol::codexMark) {
+        // The badge is white on a dark menu; on a light one white would not
+        // show, so it takes the menu's text colour there and the sign the
+        // menu's background.
+        const QRectF box(QPointF(0, 0), frame);
+        const qreal side = pointSize * 1.2;
+        CodexLogo::paint(&painter, QRectF(box.center() - QPointF(side, side) / 2, QSizeF(side, side)), text, base);
+    } else {
+        SymbolImage::paint(&painter, QRectF(QPointF(0, 0), frame), name, pointSize, text, base);
+    }
     painter.end();
-    return QIcon(QPixmap::fromImage(image));
+    return image;
 }
-
-} // namespace
 
 StatusItemController::StatusItemController(StatusMenuHost &host, std::function<void()> openSettings, QObject *parent)
     : QObject(parent)
@@ -41,10 +52,8 @@ StatusItemController::StatusItemController(StatusMenuHost &host, std::function<v
     , m_item(std::make_unique<QSystemTrayIcon>())
 {
     QIcon icon;
-    const QColor ink = QApplication::palette().color(QPalette::WindowText);
     for (qreal scale : {1.0, 2.0})
-        icon.addPixmap(QPixmap::fromImage(drawIcon(scale, ink)));
-    icon.setIsMask(true);
+        icon.addPixmap(QPixmap::fromImage(drawIcon(scale)));
     m_item->setIcon(icon);
     m_item->setToolTip(QStringLiteral("Veyra"));
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItemController::rebuildMenu);
@@ -81,7 +90,7 @@ void StatusItemController::rebuildMenu()
         if (!entry.shortcut.isEmpty())
             action->setShortcut(entry.shortcut);
         if (!entry.symbol.isEmpty())
-            action->setIcon(symbolIcon(entry.symbol, m_menu->palette()));
+            action->setIcon(QIcon(QPixmap::fromImage(menuSymbol(entry.symbol, m_menu->palette()))));
         switch (entry.action) {
         case StatusMenuModel::Action::ToggleIsland:
             connect(action, &QAction::triggered, this, &StatusItemController::toggleIsland);
@@ -122,22 +131,28 @@ void StatusItemController::showSettings()
         m_openSettings();
 }
 
-QImage StatusItemController::drawIcon(qreal scale, const QColor &color)
+QImage StatusItemController::drawIcon(qreal scale)
 {
     QImage image(QSize(qRound(20 * scale), qRound(15 * scale)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    // The screen: 17 × 12 inside a 1.5 inset, stroked 1.5 wide.
+    // The screen: 17 × 12 inside a 1.5 inset, stroked 1.5 wide. The notch:
+    // 9 × 3.4 centred, its lower edge 4.6 below the frame's top.
     const QRectF frame(1.5, 1.5, 17, 12);
-    p.setPen(QPen(color, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(frame, 3.2, 3.2);
-    // The notch: 9 × 3.4 centred, its lower edge 4.6 below the frame's top.
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
     const QRectF notch(frame.center().x() - 4.5, frame.top() + 4.6 - 3.4, 9, 3.4);
-    p.drawRoundedRect(notch, 1.7, 1.7);
+    // Tray panels are light on some desktops and dark on others, and the
+    // icon cannot know which: white lines with a dark rim read on both.
+    const auto draw = [&](const QColor &color, qreal grow) {
+        p.setPen(QPen(color, 1.5 + 2 * grow));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(frame, 3.2, 3.2);
+        p.setPen(grow > 0 ? QPen(color, 2 * grow) : Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(notch, 1.7, 1.7);
+    };
+    draw(QColor(0, 0, 0, 150), 0.75);
+    draw(Qt::white, 0);
     return image;
 }

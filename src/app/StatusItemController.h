@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMenu;
+class QPalette;
 class QSystemTrayIcon;
 
 // The status item (a StatusNotifierItem through QSystemTrayIcon) and its menu,
@@ -30,8 +31,11 @@ public:
     void selectPage(const QString &page);
     void showSettings();
 
-    // The notched-screen drawing, 20 × 15 at `scale`, in `color`.
-    static QImage drawIcon(qreal scale, const QColor &color);
+    // The notched-screen drawing, 20 × 15 at `scale`: white with a dark rim,
+    // so it reads on light and dark panels alike.
+    static QImage drawIcon(qreal scale);
+    // A page's symbol for its menu item, in the colours of `palette`.
+    static QImage menuSymbol(const QString &name, const QPalette &palette);
 
 private:
     StatusMenuHost &m_host;

@@ -4,19 +4,23 @@ import Orvo
 // A thin capsule slider for the island's black background: 5 points thick,
 // 8 under the pointer or while dragging; the whole 16-point strip takes the
 // pointer. A press jumps to the pointer and a drag follows it, each change
-// setting `value` (0 … 1) and emitting moved(value). editingChanged(true) comes
-// once before the first change of a drag, editingChanged(false) once at its end.
-// Bind `value` to the model and write it back in onMoved.
+// emitting moved(value) with the pointer's value (0 … 1). editingChanged(true)
+// comes once before the first change of a drag, editingChanged(false) once at
+// its end. Bind `value` to the model and write it back in onMoved: the slider
+// never assigns `value` itself, so the binding holds after any drag. While a
+// drag is under way the bar shows the pointer's value, then `value` again.
 Item {
     id: root
 
     property real value: 0
+    // What the bar shows: the pointer's value while dragging, else `value`.
+    readonly property real shownValue: d.dragging ? d.dragValue : value
     property color tint: "white"
     readonly property bool hovering: mouse.containsMouse
     readonly property bool dragging: d.dragging
     readonly property bool active: hovering || dragging
     readonly property real thickness: active ? 8 : 5
-    readonly property real fillWidth: Math.max(bar.height, clamp(value) * width)
+    readonly property real fillWidth: Math.max(bar.height, clamp(shownValue) * width)
 
     signal editingChanged(bool editing)
     signal moved(real value)
@@ -32,13 +36,14 @@ Item {
     QtObject {
         id: d
         property bool dragging: false
+        property real dragValue: 0
         function change(x) {
+            dragValue = root.valueAt(x)
             if (!dragging) {
                 dragging = true
                 root.editingChanged(true)
             }
-            root.value = root.valueAt(x)
-            root.moved(root.value)
+            root.moved(dragValue)
         }
         function end() {
             if (!dragging)

@@ -30,6 +30,26 @@ int IslandMetrics::pressDuration()
     return pressSpec.durationMs();
 }
 
+QEasingCurve IslandMetrics::trackText()
+{
+    return springCurve<trackTextSpec.response, trackTextSpec.damping>();
+}
+
+int IslandMetrics::trackTextDuration()
+{
+    return trackTextSpec.durationMs();
+}
+
+QEasingCurve IslandMetrics::artwork()
+{
+    return springCurve<artworkSpec.response, artworkSpec.damping>();
+}
+
+int IslandMetrics::artworkDuration()
+{
+    return artworkSpec.durationMs();
+}
+
 IslandMetrics *IslandMetrics::instance()
 {
     static auto *metrics = new IslandMetrics;

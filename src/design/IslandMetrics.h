@@ -21,11 +21,19 @@ class IslandMetrics : public QObject
     // The pressed scale of the round island button.
     Q_PROPERTY(QEasingCurve press READ press CONSTANT)
     Q_PROPERTY(int pressDuration READ pressDuration CONSTANT)
+    // A new track's lines pushed up in the track banner.
+    Q_PROPERTY(QEasingCurve trackText READ trackText CONSTANT)
+    Q_PROPERTY(int trackTextDuration READ trackTextDuration CONSTANT)
+    // A new artwork scaling in (track banner, compact activity).
+    Q_PROPERTY(QEasingCurve artwork READ artwork CONSTANT)
+    Q_PROPERTY(int artworkDuration READ artworkDuration CONSTANT)
 
 public:
     static constexpr Spring springSpec{0.42, 0.8};
     static constexpr Spring snappySpec{0.32, 0.86};
     static constexpr Spring pressSpec{0.24, 0.65};
+    static constexpr Spring trackTextSpec{0.38, 0.86};
+    static constexpr Spring artworkSpec{0.42, 0.68};
 
     static QEasingCurve spring();
     static int springDuration();
@@ -33,6 +41,10 @@ public:
     static int snappyDuration();
     static QEasingCurve press();
     static int pressDuration();
+    static QEasingCurve trackText();
+    static int trackTextDuration();
+    static QEasingCurve artwork();
+    static int artworkDuration();
 
     static IslandMetrics *instance();
     static IslandMetrics *create(QQmlEngine *, QJSEngine *);

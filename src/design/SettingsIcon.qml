@@ -2,7 +2,9 @@ import QtQuick
 import Orvo
 
 // The coloured rounded tile with a white symbol of the settings window.
-// `symbol` is a registered symbol name or one of the drawn marks ("orvo.…").
+// `symbol` is a registered symbol name or one of the drawn marks ("orvo.…"),
+// which keep their own colours (the mascot its body colour, the badge white)
+// with details in the tile's colour.
 Item {
     id: root
 
@@ -34,19 +36,7 @@ Item {
         }
     }
 
-    // The mascot keeps its own colour everywhere else; on its own-coloured
-    // tile it is drawn white with eyes in the tile colour, so it stays visible.
-    ClawdMascot {
-        visible: root.symbol === "orvo.claude"
-        anchors.centerIn: tile
-        width: root.size * 0.5 * 1.5
-        height: root.size * 0.5 * 0.94
-        color: "white"
-        eye: root.color
-    }
-
     SymbolImage {
-        visible: root.symbol !== "orvo.claude"
         anchors.centerIn: tile
         name: root.symbol
         size: root.symbol.startsWith("orvo.")

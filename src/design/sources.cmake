@@ -29,6 +29,7 @@ list(APPEND ORVO_QML_FILES
     design/SettingsIcon.qml
     design/BrandWordmark.qml
     design/IslandContentHost.qml
+    design/ArtworkSwap.qml
     design/MonoDigitText.qml
 )
 

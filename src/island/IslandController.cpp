@@ -2,6 +2,7 @@
 
 #include "island/IslandModel.h"
 #include "island/IslandPanelInput.h"
+#include "island/views/IslandShape.h"
 #include "platform/IslandPanel.h"
 #include "shared/AppSettings.h"
 #include "shared/Log.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -102,6 +104,41 @@ void IslandController::loadContent()
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
     item->setParent(m_panel.get());
     m_panel->setContent(item);
+    followOutline();
+}
+
+// Without a compositor the panel's transparent parts would be black: the
+// panel is clipped to the island's outline as it is drawn, frame by frame
+// while the island grows or shrinks, not only to where it will end.
+void IslandController::followOutline()
+{
+    m_outline = m_panel->content() ? m_panel->content()->findChild<IslandShape *>() : nullptr;
+    if (!m_outline)
+        return;
+    const auto update = [this] { updateVisibleRegion(); };
+    for (QQuickItem *item = m_outline; item; item = item->parentItem()) {
+        connect(item, &QQuickItem::xChanged, this, update);
+        connect(item, &QQuickItem::yChanged, this, update);
+    }
+    connect(m_outline, &QQuickItem::widthChanged, this, update);
+    connect(m_outline, &QQuickItem::heightChanged, this, update);
+    connect(m_outline, &IslandShape::topRadiusChanged, this, update);
+    connect(m_outline, &IslandShape::bottomRadiusChanged, this, update);
+    connect(m_panel.get(), &IslandPanel::compositorChanged, this, update);
+}
+
+void IslandController::updateVisibleRegion()
+{
+    if (!m_outline) {
+        m_panel->setVisibleRegion(QRegion(m_islandRect.toAlignedRect()));
+        return;
+    }
+    // With a compositor the region is not used: skip the work.
+    if (m_panel->hasCompositor())
+        return;
+    const QRectF rect = m_outline->mapRectToScene(QRectF(0, 0, m_outline->width(), m_outline->height()));
+    const QPainterPath outline = IslandShape::path(rect, m_outline->topRadius(), m_outline->bottomRadius());
+    m_panel->setVisibleRegion(QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill));
 }
 
 void IslandController::reposition()
@@ -162,7 +199,7 @@ void IslandController::layoutChanged()
         m_islandRect = rect;
         emit islandRectChanged();
     }
-    m_panel->setVisibleRegion(QRegion(rect.toAlignedRect()));
+    updateVisibleRegion();
     updateInputRegion();
     if (m_pointer)
         m_pointer->updatePointer();

@@ -5,6 +5,7 @@
 #include "platform/ScreenPlacement.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 class AppSettings;
 class IslandModel;
+class IslandShape;
 class IslandPanelInput;
 class IslandPanel;
 class PointerSource;
@@ -101,6 +103,8 @@ private:
     bool presentsLarge() const;
     void watchScreens();
     void updateInputRegion();
+    void followOutline();
+    void updateVisibleRegion();
 
     IslandModel &m_model;
     AppSettings &m_settings;
@@ -113,4 +117,7 @@ private:
     std::unique_ptr<PointerTracker> m_pointer;
     std::unique_ptr<IslandPanelInput> m_panelInput;
     bool m_ignoresMouse = false;
+    // The drawn outline: without a compositor the panel is clipped to it as
+    // it moves.
+    QPointer<IslandShape> m_outline;
 };

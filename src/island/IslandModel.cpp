@@ -278,19 +278,24 @@ bool IslandModel::compactAvailable(IslandPage page) const
     return false;
 }
 
-void IslandModel::recomputeCompact()
+void IslandModel::recomputeCompact(bool keepAnimation)
 {
     const QList<IslandPage> enabled = m_settings.enabledPages();
     if (!enabled.isEmpty() && !enabled.contains(m_selectedPage)) {
         setAnimation(noAnimation);
         setSelectedPage(enabled.first());
+        // The page moved without animation in this turn: the compact
+        // activity follows it the same way.
+        keepAnimation = true;
     }
     std::optional<IslandPage> target;
     if (m_settings.compactActivities() && compactAvailable(m_selectedPage))
         target = m_selectedPage;
     if (target == m_compactPage)
         return;
-    setAnimation(spring);
+    // The views read one motion per turn: a page change keeps its own.
+    if (!keepAnimation)
+        setAnimation(spring);
     setCompactPage(target);
     layoutChanged();
 }
@@ -404,7 +409,7 @@ void IslandModel::selectPage(IslandPage page, std::optional<int> direction, bool
     setPageDirection(dir);
     setSelectedPage(page);
     m_settings.setSelectedPage(page);
-    recomputeCompact();
+    recomputeCompact(true);
 }
 
 void IslandModel::swipe(int step)

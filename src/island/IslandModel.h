@@ -98,7 +98,9 @@ public:
     // Whether `page` has something to show in compact form.
     bool compactAvailable(IslandPage page) const;
     // Re-derives the compact page from the selected page and the services.
-    void recomputeCompact();
+    // With `keepAnimation`, a change of the compact page takes the motion
+    // already named in this turn (a page change) instead of the spring.
+    void recomputeCompact(bool keepAnimation = false);
 
     // Called on a later turn after every change of what the island draws or
     // of its size (the panel re-tests the pointer against the outline).

@@ -1,5 +1,6 @@
 #include "IslandPanel.h"
 
+#include "platform/X11CompositorWatch.h"
 #include "platform/X11TopKeeper.h"
 #include "shared/Log.h"
 
@@ -41,6 +42,13 @@ IslandPanel::IslandPanel()
     create(); // the X window exists from here: shapes can be set before show()
     if (m_x11) {
         m_keeper = new X11TopKeeper(static_cast<std::uint32_t>(winId()), this);
+        m_compositor = new X11CompositorWatch(X11CompositorWatch::screenOfDisplay(), this);
+        // A compositor that stops (or starts) while we run: clip the panel to
+        // the island, or lift the clip.
+        connect(m_compositor, &X11CompositorWatch::presentChanged, this, [this] {
+            applyVisibleRegion();
+            emit compositorChanged();
+        });
         qCInfo(lcPlatform) << "island panel on X11, compositor:" << hasCompositor();
     }
 }
@@ -84,6 +92,8 @@ void IslandPanel::setVisibleRegion(const QRegion &region)
 
 bool IslandPanel::hasCompositor() const
 {
+    if (m_compositor && m_compositor->isActive())
+        return m_compositor->present();
     xcb_connection_t *c = qtConnection();
     if (!c)
         return false;

@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QRegion>
 
+class X11CompositorWatch;
 class X11TopKeeper;
 
 // The island's window: frameless, transparent, never takes focus by itself,
@@ -37,7 +38,8 @@ public:
     void setVisibleRegion(const QRegion &region);
     QRegion visibleRegion() const { return m_visibleRegion; }
 
-    // Whether an X compositing manager runs on our screen now.
+    // Whether an X compositing manager runs on our screen now; followed
+    // while the program runs (compositorChanged).
     bool hasCompositor() const;
 
     // The item that the island's content goes into; follows the panel's size.
@@ -47,6 +49,8 @@ public:
 signals:
     // A wheel or touchpad scroll over the panel; accept it to keep it.
     void wheel(QWheelEvent *event);
+    // A compositor started or stopped: the clip was applied or lifted.
+    void compositorChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -61,4 +65,5 @@ private:
     QRegion m_visibleRegion;
     QPointer<QQuickItem> m_content;
     X11TopKeeper *m_keeper = nullptr;
+    X11CompositorWatch *m_compositor = nullptr;
 };

@@ -38,8 +38,21 @@ std::optional<qsizetype> targetScreen(const QList<ScreenInfo> &screens, ScreenCh
             if (screens.at(i).topSafeInset > 0)
                 return i;
         }
+        for (qsizetype i = 0; i < screens.size(); ++i) {
+            if (isInternalPanel(screens.at(i).name))
+                return i;
+        }
     }
     return 0;
+}
+
+bool isInternalPanel(const QString &connector)
+{
+    for (const auto prefix : {u"eDP", u"LVDS", u"DSI"}) {
+        if (connector.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 QRectF panelFrame(const QRectF &screenFrame, const QSizeF &notchSize, Canvas canvas)
@@ -55,6 +68,7 @@ ScreenInfo describe(const QScreen &screen)
     ScreenInfo info;
     info.frame = screen.geometry();
     info.available = screen.availableGeometry();
+    info.name = screen.name();
     return info;
 }
 

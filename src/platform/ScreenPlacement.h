@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 
@@ -23,7 +24,14 @@ struct ScreenInfo {
     // screen reports them.
     std::optional<qreal> auxiliaryTopLeftWidth;
     std::optional<qreal> auxiliaryTopRightWidth;
+    // The output's connector name ("eDP-1", "HDMI-1"…).
+    QString name;
 };
+
+// Whether a connector name is the internal panel of a laptop (eDP, LVDS or
+// DSI): what "built-in" means on Linux, where no screen reports a camera
+// housing.
+bool isInternalPanel(const QString &connector);
 
 // The measured notch (or the notch-shaped island standing in for it).
 struct Notch {
@@ -47,7 +55,9 @@ inline constexpr qreal minimumNotchHeight = 24;
 Notch measure(const ScreenInfo &screen);
 
 // Index into `screens` (the screen holding the top bar first) of the screen
-// that carries the island, or nullopt when there is none.
+// that carries the island, or nullopt when there is none. Built-in: the first
+// screen with a camera housing, else the first internal panel, else the
+// first screen; main: the first screen.
 std::optional<qsizetype> targetScreen(const QList<ScreenInfo> &screens, ScreenChoice choice);
 
 // The panel's frame on `screenFrame` for a notch of `notchSize`: the expanded

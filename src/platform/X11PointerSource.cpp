@@ -1,10 +1,12 @@
 #include "platform/X11PointerSource.h"
 
 #include "shared/Log.h"
+#include "shared/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPointer>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -269,6 +271,7 @@ void X11PointerSource::selectionOwnerChanged(std::uint32_t owner, std::uint32_t 
     m_dragFiles = DragFiles::Unknown;
     m_dragUrls.clear();
     m_targetsListUriList = false;
+    m_attempts = 0;
     qCDebug(lcPlatform) << "drag" << m_dragChangeCount << "started by window" << Qt::hex << owner;
     convert(m_atomTargets);
     Q_EMIT dragChanged();
@@ -278,8 +281,33 @@ void X11PointerSource::convert(std::uint32_t target)
 {
     // The property is named after the target, so two answers never share one.
     m_pendingTarget = target;
+    ++m_attempts;
     xcb_convert_selection(m_connection, m_requestor, m_atomXdndSelection, target, target, m_dragTime);
     xcb_flush(m_connection);
+    askAgainLater();
+}
+
+// A drag's content stays unknown until its source has really answered: an
+// answer that does not come, or a refusal of the file list by a source that
+// offered it (or that refuses the list of targets, as Qt sources do, and may
+// only be slow), is asked again a moment later, a few times, before the drag
+// is taken as carrying no files.
+void X11PointerSource::askAgainLater()
+{
+    MainQueue::shared().cancel(m_reask);
+    QPointer<X11PointerSource> self(this);
+    const int drag = m_dragChangeCount;
+    m_reask = MainQueue::shared().schedule(reaskDelay, [self, drag] {
+        if (!self || self->m_dragChangeCount != drag || self->m_dragFiles != DragFiles::Unknown)
+            return;
+        self->m_reask = 0;
+        if (self->m_attempts >= maxAttempts) {
+            qCDebug(lcPlatform) << "drag" << drag << "never handed its file list over";
+            self->settleDrag(DragFiles::No, {});
+            return;
+        }
+        self->convert(self->m_pendingTarget);
+    });
 }
 
 void X11PointerSource::selectionAnswered(std::uint32_t property, std::uint32_t time)
@@ -320,6 +348,11 @@ void X11PointerSource::selectionAnswered(std::uint32_t property, std::uint32_t t
     }
 
     if (target == m_atomUriList) {
+        if (property == XCB_NONE) {
+            // Refused: perhaps not ready yet. Asked again (askAgainLater)
+            // until the attempts run out.
+            return;
+        }
         if (type == m_atomIncr) {
             // Too large to come in one piece: far more than a list of files
             // usually is. The offer of uri-list decides.
@@ -334,6 +367,8 @@ void X11PointerSource::selectionAnswered(std::uint32_t property, std::uint32_t t
 
 void X11PointerSource::settleDrag(DragFiles files, const QList<QUrl> &urls)
 {
+    MainQueue::shared().cancel(m_reask);
+    m_reask = 0;
     m_dragFiles = files;
     m_dragUrls = urls;
     qCDebug(lcPlatform) << "drag" << m_dragChangeCount << (files == DragFiles::Yes ? "carries files" : "carries no files");

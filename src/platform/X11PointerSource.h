@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <cstdint>
 
 class QTimer;
@@ -38,6 +39,11 @@ public:
     // From the libinput driver's device property; none for other drivers.
     std::optional<bool> naturalScrolling(qint64 deviceId) const override;
 
+    // A drag source that has not answered (or refused the file list) is asked
+    // again after `reaskDelay`, at most `maxAttempts` conversions in all.
+    static constexpr std::chrono::milliseconds reaskDelay{200};
+    static constexpr int maxAttempts = 10;
+
     // Parses a text/uri-list answer (comment lines and blank lines skipped).
     static QList<QUrl> parseUriList(const QByteArray &data);
 
@@ -49,6 +55,7 @@ private:
     void selectionOwnerChanged(std::uint32_t owner, std::uint32_t timestamp);
     void selectionAnswered(std::uint32_t property, std::uint32_t time);
     void convert(std::uint32_t target);
+    void askAgainLater();
     void settleDrag(DragFiles files, const QList<QUrl> &urls);
     std::uint32_t atom(const char *name) const;
 
@@ -75,4 +82,8 @@ private:
     std::uint32_t m_dragTime = 0;
     bool m_targetsListUriList = false;
     std::uint32_t m_pendingTarget = 0;
+    // Conversions of the current drag asked so far; a source that is slow to
+    // answer (or answers "none" before its data is ready) is asked again.
+    int m_attempts = 0;
+    std::uint64_t m_reask = 0;
 };

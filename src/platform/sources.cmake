@@ -7,17 +7,22 @@ list(APPEND ORVO_SOURCES
     platform/PointerSource.h
     platform/X11PointerSource.h platform/X11PointerSource.cpp
     platform/X11Focus.h platform/X11Focus.cpp
+    platform/X11CompositorWatch.h platform/X11CompositorWatch.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_XCB_POINTER)
 
 list(APPEND ORVO_SOURCES
     platform/ScreenPlacement.h platform/ScreenPlacement.cpp
     platform/SingleInstance.h platform/SingleInstance.cpp
+    platform/X11Display.h platform/X11Display.cpp
     platform/IslandPanel.h platform/IslandPanel.cpp
     platform/X11TopKeeper.h platform/X11TopKeeper.cpp
     platform/PanelCanvas.h platform/PanelCanvas.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_XCB)
+# the end of the process when the X display goes away (X11Display)
+pkg_check_modules(ORVO_X11 REQUIRED IMPORTED_TARGET x11)
+list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_X11)
 list(APPEND ORVO_SOURCES
     platform/DesktopApps.h platform/DesktopApps.cpp
     platform/LoginItem.h platform/LoginItem.cpp

@@ -72,68 +72,85 @@ AppSettings::AppSettings(UserDefaults &defaults, Environment environment, QObjec
     , m_environment(std::move(environment))
     , m_loginItem(std::make_unique<LoginItem>(m_environment.autostartDirectory, m_environment.program))
 {
-    // Read in declaration order; nothing is written back.
-    m_openMode = readEnum<OpenMode>(m_defaults, u"openMode"_s);
-    m_hoverDelay = m_defaults.exactDouble(u"hoverDelay"_s).value_or(0.18);
-    m_collapseOnLeave = m_defaults.exactBool(u"collapseOnLeave"_s).value_or(true);
-    m_haptics = m_defaults.exactBool(u"haptics"_s).value_or(true);
-    m_display = readEnum<DisplayChoice>(m_defaults, u"display"_s);
-    m_compactActivities = m_defaults.exactBool(u"compactActivities"_s).value_or(true);
-    m_musicPriority = m_defaults.exactBool(u"musicPriority"_s).value_or(true);
-    m_showMenuBarIcon = m_defaults.exactBool(u"showMenuBarIcon"_s).value_or(true);
-    m_pageOrder = readPageOrder(m_defaults.stringListValue(u"pageOrder"_s).value_or(QStringList()));
-    m_disabledPages = readDisabledPages(m_defaults.stringListValue(u"disabledPages"_s), m_environment);
-    m_selectedPage = readEnum<IslandPage>(m_defaults, u"selectedPage"_s);
-    m_musicSource = readEnum<MusicSource>(m_defaults, u"musicSource"_s);
-    m_seekInterval = m_defaults.exactInt(u"seekInterval"_s).value_or(15);
-    m_liveBars = m_defaults.exactBool(u"liveBars"_s).value_or(true);
-    m_showPausedCompact = m_defaults.exactBool(u"showPausedCompact"_s).value_or(true);
-    m_trackChangePreview = m_defaults.exactBool(u"trackChangePreview"_s).value_or(true);
-    m_weatherMode = readEnum<WeatherLocationMode>(m_defaults, u"weatherMode"_s);
-    m_cityName = m_defaults.stringValue(u"cityName"_s).value_or(QString());
-    m_cityLatitude = m_defaults.exactDouble(u"cityLatitude"_s).value_or(48.8566);
-    m_cityLongitude = m_defaults.exactDouble(u"cityLongitude"_s).value_or(2.3522);
-    m_temperatureUnit = readEnum<TemperatureUnit>(m_defaults, u"temperatureUnit"_s);
-    m_weatherRefreshMinutes = m_defaults.exactInt(u"weatherRefreshMinutes"_s).value_or(15);
-    m_volumeHUD = m_defaults.exactBool(u"volumeHUD"_s).value_or(true);
-    m_outputChangeBanner = m_defaults.exactBool(u"outputChangeBanner"_s).value_or(true);
-    m_deviceBanners = m_defaults.exactBool(u"deviceBanners"_s).value_or(true);
-    m_chargingBanner = m_defaults.exactBool(u"chargingBanner"_s).value_or(true);
-    m_lowBatteryAlerts = m_defaults.exactBool(u"lowBatteryAlerts"_s).value_or(true);
-    m_showDrives = m_defaults.exactBool(u"showDrives"_s).value_or(true);
-    m_showDisplays = m_defaults.exactBool(u"showDisplays"_s).value_or(true);
-    m_claudeSource = readEnum<ClaudeSource>(m_defaults, u"claudeSource"_s);
-    m_claudeRefreshMinutes = m_defaults.exactInt(u"claudeRefreshMinutes"_s).value_or(2);
-    m_claudeAlerts = m_defaults.exactBool(u"claudeAlerts"_s).value_or(true);
-    m_claudeAlertStep = m_defaults.exactInt(u"claudeAlertStep"_s).value_or(10);
-    m_claudeSystemNotification = m_defaults.exactBool(u"claudeSystemNotification"_s).value_or(false);
-    m_claudeAlertSound = m_defaults.exactBool(u"claudeAlertSound"_s).value_or(true);
-    m_claudeWeeklyAlerts = m_defaults.exactBool(u"claudeWeeklyAlerts"_s).value_or(false);
-    m_claudeAutoRefresh = m_defaults.exactBool(u"claudeAutoRefresh"_s).value_or(false);
-    m_codexSource = readEnum<CodexSource>(m_defaults, u"codexSource"_s);
-    m_codexRefreshMinutes = m_defaults.exactInt(u"codexRefreshMinutes"_s).value_or(5);
-    m_codexAlerts = m_defaults.exactBool(u"codexAlerts"_s).value_or(true);
-    m_codexAlertStep = m_defaults.exactInt(u"codexAlertStep"_s).value_or(10);
-    m_codexWeeklyAlerts = m_defaults.exactBool(u"codexWeeklyAlerts"_s).value_or(false);
-    m_codexAlertSound = m_defaults.exactBool(u"codexAlertSound"_s).value_or(true);
-    m_codexSystemNotification = m_defaults.exactBool(u"codexSystemNotification"_s).value_or(false);
-    m_slackEnabled = m_defaults.exactBool(u"slackEnabled"_s).value_or(true);
-    m_slackBanners = m_defaults.exactBool(u"slackBanners"_s).value_or(true);
-    m_slackContent = m_defaults.exactBool(u"slackContent"_s).value_or(true);
-    m_slackHidePreview = m_defaults.exactBool(u"slackHidePreview"_s).value_or(false);
-    m_dropZones = m_defaults.exactBool(u"dropZones"_s).value_or(true);
-    m_hiddenCalendars = m_defaults.stringListValue(u"hiddenCalendars"_s).value_or(QStringList());
-    m_showAllDayEvents = m_defaults.exactBool(u"showAllDayEvents"_s).value_or(true);
-    m_eventReminders = m_defaults.exactBool(u"eventReminders"_s).value_or(true);
-    m_reminderMinutes = m_defaults.exactInt(u"reminderMinutes"_s).value_or(5);
-    m_focusMinutes = m_defaults.exactInt(u"focusMinutes"_s).value_or(25);
-    m_breakMinutes = m_defaults.exactInt(u"breakMinutes"_s).value_or(5);
-    m_focusSessions = m_defaults.exactInt(u"focusSessions"_s).value_or(3);
-    m_focusAutoContinue = m_defaults.exactBool(u"focusAutoContinue"_s).value_or(true);
-    m_focusSound = m_defaults.exactBool(u"focusSound"_s).value_or(false);
-    m_focusTask = m_defaults.stringValue(u"focusTask"_s).value_or(QString());
-    m_demoMode = m_defaults.exactBool(u"demoMode"_s).value_or(false);
-    m_onboarded = m_defaults.exactBool(u"onboarded"_s).value_or(false);
+    readAll(false);
+    // An edit of the settings file while the program runs is taken in.
+    connect(&m_defaults, &UserDefaults::changedOutside, this, [this] { readAll(true); });
+}
+
+// Reads every setting in declaration order; nothing is written back. With
+// `announce`, each setting that now reads otherwise is announced.
+void AppSettings::readAll(bool announce)
+{
+    m_announce = announce;
+    m_anyTaken = false;
+    const QList<IslandPage> enabledBefore = enabledPages();
+    take(m_openMode, readEnum<OpenMode>(m_defaults, u"openMode"_s), &AppSettings::openModeChanged);
+    take(m_hoverDelay, m_defaults.exactDouble(u"hoverDelay"_s).value_or(0.18), &AppSettings::hoverDelayChanged);
+    take(m_collapseOnLeave, m_defaults.exactBool(u"collapseOnLeave"_s).value_or(true), &AppSettings::collapseOnLeaveChanged);
+    take(m_haptics, m_defaults.exactBool(u"haptics"_s).value_or(true), &AppSettings::hapticsChanged);
+    take(m_display, readEnum<DisplayChoice>(m_defaults, u"display"_s), &AppSettings::displayChanged);
+    take(m_compactActivities, m_defaults.exactBool(u"compactActivities"_s).value_or(true), &AppSettings::compactActivitiesChanged);
+    take(m_musicPriority, m_defaults.exactBool(u"musicPriority"_s).value_or(true), &AppSettings::musicPriorityChanged);
+    take(m_showMenuBarIcon, m_defaults.exactBool(u"showMenuBarIcon"_s).value_or(true), &AppSettings::showMenuBarIconChanged);
+    take(m_pageOrder, readPageOrder(m_defaults.stringListValue(u"pageOrder"_s).value_or(QStringList())), &AppSettings::pageOrderChanged);
+    take(m_disabledPages, readDisabledPages(m_defaults.stringListValue(u"disabledPages"_s), m_environment), &AppSettings::disabledPagesChanged);
+    take(m_selectedPage, readEnum<IslandPage>(m_defaults, u"selectedPage"_s), &AppSettings::selectedPageChanged);
+    take(m_musicSource, readEnum<MusicSource>(m_defaults, u"musicSource"_s), &AppSettings::musicSourceChanged);
+    take(m_seekInterval, m_defaults.exactInt(u"seekInterval"_s).value_or(15), &AppSettings::seekIntervalChanged);
+    take(m_liveBars, m_defaults.exactBool(u"liveBars"_s).value_or(true), &AppSettings::liveBarsChanged);
+    take(m_showPausedCompact, m_defaults.exactBool(u"showPausedCompact"_s).value_or(true), &AppSettings::showPausedCompactChanged);
+    take(m_trackChangePreview, m_defaults.exactBool(u"trackChangePreview"_s).value_or(true), &AppSettings::trackChangePreviewChanged);
+    take(m_weatherMode, readEnum<WeatherLocationMode>(m_defaults, u"weatherMode"_s), &AppSettings::weatherModeChanged);
+    take(m_cityName, m_defaults.stringValue(u"cityName"_s).value_or(QString()), &AppSettings::cityNameChanged);
+    take(m_cityLatitude, m_defaults.exactDouble(u"cityLatitude"_s).value_or(48.8566), &AppSettings::cityLatitudeChanged);
+    take(m_cityLongitude, m_defaults.exactDouble(u"cityLongitude"_s).value_or(2.3522), &AppSettings::cityLongitudeChanged);
+    take(m_temperatureUnit, readEnum<TemperatureUnit>(m_defaults, u"temperatureUnit"_s), &AppSettings::temperatureUnitChanged);
+    take(m_weatherRefreshMinutes, m_defaults.exactInt(u"weatherRefreshMinutes"_s).value_or(15), &AppSettings::weatherRefreshMinutesChanged);
+    take(m_volumeHUD, m_defaults.exactBool(u"volumeHUD"_s).value_or(true), &AppSettings::volumeHUDChanged);
+    take(m_outputChangeBanner, m_defaults.exactBool(u"outputChangeBanner"_s).value_or(true), &AppSettings::outputChangeBannerChanged);
+    take(m_deviceBanners, m_defaults.exactBool(u"deviceBanners"_s).value_or(true), &AppSettings::deviceBannersChanged);
+    take(m_chargingBanner, m_defaults.exactBool(u"chargingBanner"_s).value_or(true), &AppSettings::chargingBannerChanged);
+    take(m_lowBatteryAlerts, m_defaults.exactBool(u"lowBatteryAlerts"_s).value_or(true), &AppSettings::lowBatteryAlertsChanged);
+    take(m_showDrives, m_defaults.exactBool(u"showDrives"_s).value_or(true), &AppSettings::showDrivesChanged);
+    take(m_showDisplays, m_defaults.exactBool(u"showDisplays"_s).value_or(true), &AppSettings::showDisplaysChanged);
+    take(m_claudeSource, readEnum<ClaudeSource>(m_defaults, u"claudeSource"_s), &AppSettings::claudeSourceChanged);
+    take(m_claudeRefreshMinutes, m_defaults.exactInt(u"claudeRefreshMinutes"_s).value_or(2), &AppSettings::claudeRefreshMinutesChanged);
+    take(m_claudeAlerts, m_defaults.exactBool(u"claudeAlerts"_s).value_or(true), &AppSettings::claudeAlertsChanged);
+    take(m_claudeAlertStep, m_defaults.exactInt(u"claudeAlertStep"_s).value_or(10), &AppSettings::claudeAlertStepChanged);
+    take(m_claudeSystemNotification, m_defaults.exactBool(u"claudeSystemNotification"_s).value_or(false), &AppSettings::claudeSystemNotificationChanged);
+    take(m_claudeAlertSound, m_defaults.exactBool(u"claudeAlertSound"_s).value_or(true), &AppSettings::claudeAlertSoundChanged);
+    take(m_claudeWeeklyAlerts, m_defaults.exactBool(u"claudeWeeklyAlerts"_s).value_or(false), &AppSettings::claudeWeeklyAlertsChanged);
+    take(m_claudeAutoRefresh, m_defaults.exactBool(u"claudeAutoRefresh"_s).value_or(false), &AppSettings::claudeAutoRefreshChanged);
+    take(m_codexSource, readEnum<CodexSource>(m_defaults, u"codexSource"_s), &AppSettings::codexSourceChanged);
+    take(m_codexRefreshMinutes, m_defaults.exactInt(u"codexRefreshMinutes"_s).value_or(5), &AppSettings::codexRefreshMinutesChanged);
+    take(m_codexAlerts, m_defaults.exactBool(u"codexAlerts"_s).value_or(true), &AppSettings::codexAlertsChanged);
+    take(m_codexAlertStep, m_defaults.exactInt(u"codexAlertStep"_s).value_or(10), &AppSettings::codexAlertStepChanged);
+    take(m_codexWeeklyAlerts, m_defaults.exactBool(u"codexWeeklyAlerts"_s).value_or(false), &AppSettings::codexWeeklyAlertsChanged);
+    take(m_codexAlertSound, m_defaults.exactBool(u"codexAlertSound"_s).value_or(true), &AppSettings::codexAlertSoundChanged);
+    take(m_codexSystemNotification, m_defaults.exactBool(u"codexSystemNotification"_s).value_or(false), &AppSettings::codexSystemNotificationChanged);
+    take(m_slackEnabled, m_defaults.exactBool(u"slackEnabled"_s).value_or(true), &AppSettings::slackEnabledChanged);
+    take(m_slackBanners, m_defaults.exactBool(u"slackBanners"_s).value_or(true), &AppSettings::slackBannersChanged);
+    take(m_slackContent, m_defaults.exactBool(u"slackContent"_s).value_or(true), &AppSettings::slackContentChanged);
+    take(m_slackHidePreview, m_defaults.exactBool(u"slackHidePreview"_s).value_or(false), &AppSettings::slackHidePreviewChanged);
+    take(m_dropZones, m_defaults.exactBool(u"dropZones"_s).value_or(true), &AppSettings::dropZonesChanged);
+    take(m_hiddenCalendars, m_defaults.stringListValue(u"hiddenCalendars"_s).value_or(QStringList()), &AppSettings::hiddenCalendarsChanged);
+    take(m_showAllDayEvents, m_defaults.exactBool(u"showAllDayEvents"_s).value_or(true), &AppSettings::showAllDayEventsChanged);
+    take(m_eventReminders, m_defaults.exactBool(u"eventReminders"_s).value_or(true), &AppSettings::eventRemindersChanged);
+    take(m_reminderMinutes, m_defaults.exactInt(u"reminderMinutes"_s).value_or(5), &AppSettings::reminderMinutesChanged);
+    take(m_focusMinutes, m_defaults.exactInt(u"focusMinutes"_s).value_or(25), &AppSettings::focusMinutesChanged);
+    take(m_breakMinutes, m_defaults.exactInt(u"breakMinutes"_s).value_or(5), &AppSettings::breakMinutesChanged);
+    take(m_focusSessions, m_defaults.exactInt(u"focusSessions"_s).value_or(3), &AppSettings::focusSessionsChanged);
+    take(m_focusAutoContinue, m_defaults.exactBool(u"focusAutoContinue"_s).value_or(true), &AppSettings::focusAutoContinueChanged);
+    take(m_focusSound, m_defaults.exactBool(u"focusSound"_s).value_or(false), &AppSettings::focusSoundChanged);
+    take(m_focusTask, m_defaults.stringValue(u"focusTask"_s).value_or(QString()), &AppSettings::focusTaskChanged);
+    take(m_demoMode, m_defaults.exactBool(u"demoMode"_s).value_or(false), &AppSettings::demoModeChanged);
+    take(m_onboarded, m_defaults.exactBool(u"onboarded"_s).value_or(false), &AppSettings::onboardedChanged);
+
+    m_announce = false;
+    if (announce && enabledPages() != enabledBefore)
+        Q_EMIT enabledPagesChanged();
+    if (announce && m_anyTaken)
+        Q_EMIT changed();
 }
 
 AppSettings::~AppSettings() = default;

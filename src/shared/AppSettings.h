@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -478,6 +479,28 @@ private:
         Q_EMIT(this->*notify)();
         Q_EMIT changed();
     }
+    // Reading at creation, and again after an outside edit of the file.
+    void readAll(bool announce);
+    template<typename T>
+    void take(T &field, const std::type_identity_t<T> &value, void (AppSettings::*notify)())
+    {
+        if (same(field, value))
+            return;
+        field = value;
+        if (m_announce) {
+            m_anyTaken = true;
+            Q_EMIT(this->*notify)();
+        }
+    }
+    template<typename T>
+    static bool same(const T &a, const T &b)
+    {
+        return a == b;
+    }
+    static bool same(double a, double b)
+    {
+        return a == b ? std::signbit(a) == std::signbit(b) : (std::isnan(a) && std::isnan(b));
+    }
     void persist(const QString &key, bool value);
     void persist(const QString &key, qint64 value);
     void persist(const QString &key, double value);
@@ -493,6 +516,8 @@ private:
     UserDefaults &m_defaults;
     Environment m_environment;
     std::unique_ptr<LoginItem> m_loginItem;
+    bool m_announce = false;
+    bool m_anyTaken = false;
 
     OpenMode m_openMode{};
     double m_hoverDelay{};

@@ -43,7 +43,7 @@ void notify(const QString &title, const QString &body, const QStringList &capabi
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("com.orvo.island"));
     hints.insert(QStringLiteral("suppress-sound"), true);
-    message << QStringLiteral("Orvo") << 0u << QString() << title << plainBody(body, capabilities) << QStringList()
+    message << QStringLiteral("Veyra") << 0u << QString() << title << plainBody(body, capabilities) << QStringList()
             << hints << -1;
     if (!connection().send(message))
         qCWarning(lcNotifier) << "could not send a notification:" << connection().lastError().message();

@@ -1,9 +1,14 @@
 #include "UserDefaults.h"
 
 #include "Log.h"
+#include "MainQueue.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QThread>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -194,16 +199,76 @@ std::optional<double> numberOf(const QVariant &value)
     }
 }
 
+struct Parsed {
+    bool document = false;
+    QString problem;
+    QVariantMap values;
+    // Entries that are no readable tagged value, kept as they were.
+    QJsonObject unreadable;
+};
+
+// A store document, read key by key.
+Parsed parse(const QByteArray &bytes)
+{
+    Parsed parsed;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject root = document.object();
+    if (error.error != QJsonParseError::NoError) {
+        parsed.problem = error.errorString();
+        return parsed;
+    }
+    if (!document.isObject() || root.value(QLatin1StringView(formatKey)) != formatVersion
+        || !root.value(u"values"_s).isObject()) {
+        parsed.problem = u"forme inconnue"_s;
+        return parsed;
+    }
+    parsed.document = true;
+    const QJsonObject values = root.value(u"values"_s).toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        QVariant value = decode(it.value());
+        if (value.isValid())
+            parsed.values.insert(it.key(), value);
+        else
+            parsed.unreadable.insert(it.key(), it.value());
+    }
+    return parsed;
+}
+
+void warnUnreadable(const QJsonObject &unreadable)
+{
+    for (auto it = unreadable.begin(); it != unreadable.end(); ++it)
+        qCWarning(lcSettings).noquote() << u"réglage illisible sous « "_s + it.key() + u" » : valeur par défaut"_s;
+}
+
 } // namespace
 
 UserDefaults::UserDefaults(const QString &directory, QObject *parent)
     : QObject(parent)
     , m_directory(directory)
+    , m_watcher(new QFileSystemWatcher(this))
 {
     load();
+    // Editors save in place or by renaming a new file over the old one: the
+    // folder sees the second, the file the first. Both are looked at a moment
+    // later, once the editor has finished writing.
+    auto later = [this] {
+        QPointer<UserDefaults> self(this);
+        MainQueue::shared().schedule(writeDelay, [self] {
+            if (self)
+                self->takeOutsideEdit();
+        });
+    };
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, later);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, later);
+    watch();
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults()
+{
+    flush();
+}
+
 
 UserDefaults &UserDefaults::shared()
 {
@@ -420,6 +485,14 @@ bool UserDefaults::setValue(const QString &key, const QVariant &value)
     return true;
 }
 
+std::optional<QVariantMap> UserDefaults::readDocument(const QByteArray &content)
+{
+    Parsed parsed = parse(content);
+    if (!parsed.document)
+        return std::nullopt;
+    return std::move(parsed.values);
+}
+
 QVariant UserDefaults::normalized(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -486,10 +559,12 @@ void UserDefaults::remove(const QString &key)
 {
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_values.remove(key))
+        const bool unreadable = m_unreadable.contains(key);
+        if (!m_values.remove(key) && !unreadable)
             return;
-        writeLocked();
+        changedLocked(key);
     }
+    scheduleWrite();
     Q_EMIT changed(key);
 }
 
@@ -501,8 +576,9 @@ void UserDefaults::store(const QString &key, QVariant value)
         if (it != m_values.end() && sameValue(*it, value))
             return;
         m_values.insert(key, std::move(value));
-        writeLocked();
+        changedLocked(key);
     }
+    scheduleWrite();
     Q_EMIT changed(key);
 }
 
@@ -526,55 +602,158 @@ void UserDefaults::reload()
         Q_EMIT changed(key);
 }
 
+void UserDefaults::changedLocked(const QString &key)
+{
+    m_unreadable.remove(key);
+    m_pending.insert(key);
+}
+
+void UserDefaults::scheduleWrite()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { scheduleWrite(); }, Qt::QueuedConnection);
+        return;
+    }
+    // A write already waits on the queue in use (tests swap queues: one
+    // that went away never runs what it held).
+    if (m_writeQueue == &MainQueue::shared())
+        return;
+    m_writeQueue = &MainQueue::shared();
+    QPointer<UserDefaults> self(this);
+    m_writeHandle = MainQueue::shared().schedule(writeDelay, [self] {
+        if (!self)
+            return;
+        self->m_writeQueue = nullptr;
+        self->flush();
+    });
+}
+
+void UserDefaults::flush()
+{
+    // Nothing is left waiting on the queue.
+    if (QThread::currentThread() == thread() && m_writeQueue == &MainQueue::shared()) {
+        MainQueue::shared().cancel(m_writeHandle);
+        m_writeQueue = nullptr;
+    }
+    QMutexLocker lock(&m_mutex);
+    if (m_pending.isEmpty())
+        return;
+    if (writeLocked())
+        m_pending.clear();
+}
+
+bool UserDefaults::hasPendingWrite() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_pending.isEmpty();
+}
+
+void UserDefaults::takeOutsideEdit()
+{
+    QStringList touched;
+    {
+        QMutexLocker lock(&m_mutex);
+        watch();
+        QFile file(filePath());
+        // A file taken away is written again with the next change.
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (bytes == m_onDisk)
+            return;
+
+        Parsed parsed = parse(bytes);
+        if (!parsed.document) {
+            setAside(parsed.problem);
+            // What is in memory goes to a new file.
+            for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+                m_pending.insert(it.key());
+        } else {
+            for (const QString &key : std::as_const(m_pending)) {
+                // Our own changes not yet written win over the edit.
+                parsed.unreadable.remove(key);
+                if (m_values.contains(key))
+                    parsed.values.insert(key, m_values.value(key));
+                else
+                    parsed.values.remove(key);
+            }
+            for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+                if (!parsed.values.contains(it.key()) || !sameValue(it.value(), parsed.values.value(it.key())))
+                    touched.append(it.key());
+            }
+            for (auto it = parsed.values.cbegin(); it != parsed.values.cend(); ++it) {
+                if (!m_values.contains(it.key()))
+                    touched.append(it.key());
+            }
+            m_values = parsed.values;
+            m_unreadable = parsed.unreadable;
+            m_onDisk = bytes;
+            warnUnreadable(m_unreadable);
+        }
+    }
+    if (hasPendingWrite())
+        scheduleWrite();
+    for (const QString &key : std::as_const(touched))
+        Q_EMIT changed(key);
+    if (!touched.isEmpty())
+        Q_EMIT changedOutside(touched);
+}
+
+// Watches the folder and the file once they exist. Called with the mutex held
+// (or from the constructor).
+void UserDefaults::watch()
+{
+    if (!m_watcher)
+        return;
+    const QString path = filePath();
+    if (!m_watcher->directories().contains(m_directory) && QFileInfo(m_directory).isDir())
+        m_watcher->addPath(m_directory);
+    if (!m_watcher->files().contains(path) && QFileInfo::exists(path))
+        m_watcher->addPath(path);
+}
+
 // Reads the file into m_values. Called with the mutex held (or from the
 // constructor).
 void UserDefaults::load()
 {
     m_values.clear();
+    m_unreadable = {};
+    m_pending.clear();
+    m_onDisk.clear();
     m_writable = true;
 
-    const QString path = filePath();
-    QFile file(path);
+    QFile file(filePath());
     if (!file.exists())
         return;
-
-    QString problem;
     if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-    } else {
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-        file.close();
-        const QJsonObject root = document.object();
-        if (error.error != QJsonParseError::NoError) {
-            problem = error.errorString();
-        } else if (!document.isObject() || root.value(QLatin1StringView(formatKey)) != formatVersion
-                   || !root.value(u"values"_s).isObject()) {
-            problem = u"forme inconnue"_s;
-        } else {
-            const QJsonObject values = root.value(u"values"_s).toObject();
-            QVariantMap decoded;
-            for (auto it = values.begin(); it != values.end(); ++it) {
-                QVariant value = decode(it.value());
-                if (!value.isValid()) {
-                    problem = u"valeur illisible sous « "_s + it.key() + u" »"_s;
-                    break;
-                }
-                decoded.insert(it.key(), value);
-            }
-            if (problem.isEmpty()) {
-                m_values = decoded;
-                return;
-            }
-        }
+        setAside(file.errorString());
+        return;
     }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const Parsed parsed = parse(bytes);
+    if (!parsed.document) {
+        setAside(parsed.problem);
+        return;
+    }
+    m_values = parsed.values;
+    m_unreadable = parsed.unreadable;
+    m_onDisk = bytes;
+    warnUnreadable(m_unreadable);
+}
 
-    // Keep the damaged file for the user, never write over it.
+// Keeps a file that is no store document for the user, never writes over it.
+void UserDefaults::setAside(const QString &problem)
+{
+    const QString path = filePath();
     QString aside = path + u".damaged-"_s
         + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
     for (int n = 2; QFile::exists(aside); ++n)
         aside = path + u".damaged-"_s + QString::number(n);
+    m_onDisk.clear();
     if (QFile::rename(path, aside)) {
+        m_writable = true;
         qCWarning(lcSettings).noquote() << u"réglages illisibles ("_s + problem + u"), fichier mis de côté : "_s + aside
                                                + u" ; valeurs par défaut"_s;
     } else {
@@ -585,27 +764,30 @@ void UserDefaults::load()
     }
 }
 
-// Writes m_values to the file, atomically. Called with the mutex held.
+// Writes m_values (and the entries that could not be read, as they were) to
+// the file, atomically. Called with the mutex held.
 bool UserDefaults::writeLocked()
 {
     if (!m_writable)
         return false;
-    QJsonObject values;
+    QJsonObject values = m_unreadable;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         values.insert(it.key(), encode(it.value()));
     QJsonObject root;
     root.insert(QLatin1StringView(formatKey), formatVersion);
     root.insert(u"values"_s, values);
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
 
     if (!QDir().mkpath(m_directory)) {
         qCWarning(lcSettings).noquote() << "réglages non enregistrés : dossier impossible à créer :" << m_directory;
         return false;
     }
     QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         qCWarning(lcSettings).noquote() << "réglages non enregistrés :" << file.errorString();
         return false;
     }
+    m_onDisk = bytes;
+    watch();
     return true;
 }

@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QJsonObject>
+#include <QSet>
+
+#include <chrono>
+#include <cstdint>
 
 #include <optional>
 
@@ -17,14 +22,27 @@
 // string stored where a number is expected never reads as a number. Arrays
 // and maps hold values of the same seven types, nested as deep as needed.
 //
-// Every change is written to disk at once, atomically (a temporary file renamed
-// over the old one). A file that cannot be read back (broken JSON, unknown
-// shape) is never overwritten: it is renamed aside with a ".damaged-<time>"
-// suffix, one warning is logged, and the store starts empty.
+// Changes are written together, a short moment (`writeDelay`) after the first
+// of them, atomically (a temporary file renamed over the old one); `flush()`
+// writes at once, and the destructor flushes. A burst of changes (a page
+// swipe, each keystroke of a text) thus costs one write, and no change is lost.
+//
+// Reading is key by key: a value that cannot be read (a hand-written
+// `"haptics": false`, `{"int": 1.5}`) is left out, so its setting reads as its
+// default, and it stays in the file as it was until that key is set again.
+// Only a file that is not a store document at all (broken JSON, another
+// shape) is renamed aside with a ".damaged-<time>" suffix, with one warning,
+// and the store starts empty; it is never written over.
+//
+// The file may be edited while the program runs: the store watches it and
+// takes an outside edit in (`changedOutside`), keeping only its own changes
+// not yet written; it never writes an edit away.
 //
 // Threads: the store is meant to be used from the main thread, where all the
 // program's state lives. Its data is guarded by a mutex, so a read or write
 // from another thread is safe too; `changed` is then emitted on that thread.
+class QFileSystemWatcher;
+
 class UserDefaults : public QObject
 {
     Q_OBJECT
@@ -32,6 +50,9 @@ class UserDefaults : public QObject
 public:
     enum class Type { Bool, Int, Double, String, Data, Array, Map };
     Q_ENUM(Type)
+
+    // How long changes gather before they are written together.
+    static constexpr std::chrono::milliseconds writeDelay{400};
 
     // A store kept in `directory` (created on the first write).
     explicit UserDefaults(const QString &directory, QObject *parent = nullptr);
@@ -94,6 +115,19 @@ public:
     // kept aside as at creation).
     void reload();
 
+    // Writes the changes not yet on disk, now. Called at quit.
+    void flush();
+    // Whether some change is not on disk yet.
+    bool hasPendingWrite() const;
+    // Takes in what another program wrote to the file (the watcher calls it;
+    // public for tests). Keys changed here and not yet written keep their
+    // value here.
+    void takeOutsideEdit();
+
+    // The values a file's `content` holds, read as at start (unreadable
+    // values left out); nullopt when it is no store document at all.
+    static std::optional<QVariantMap> readDocument(const QByteArray &content);
+
     // Normalised form of `value` as the store keeps it, or an invalid
     // QVariant when it holds something the store cannot keep.
     static QVariant normalized(const QVariant &value);
@@ -101,14 +135,31 @@ public:
 Q_SIGNALS:
     // A key was set to a different value or removed.
     void changed(const QString &key);
+    // The file was edited by someone else and these keys now read otherwise
+    // (each was also announced by `changed`).
+    void changedOutside(const QStringList &keys);
 
 private:
     void store(const QString &key, QVariant value);
     void load();
+    void setAside(const QString &problem);
     bool writeLocked();
+    void changedLocked(const QString &key);
+    void scheduleWrite();
+    void watch();
 
     mutable QMutex m_mutex;
     QString m_directory;
     QVariantMap m_values;
+    // Entries of the file that could not be read, written back as they were.
+    QJsonObject m_unreadable;
+    // Keys changed since the last write.
+    QSet<QString> m_pending;
+    // The file's content as last read or written here.
+    QByteArray m_onDisk;
     bool m_writable = true;
+    // The queue a write waits on, if one does.
+    const void *m_writeQueue = nullptr;
+    std::uint64_t m_writeHandle = 0;
+    QFileSystemWatcher *m_watcher = nullptr;
 };

@@ -81,11 +81,16 @@ expect "beside the island the screen shows" "$out/collapsed.png" 60 20 600 2 roo
 expect "left of the compact island the screen shows" "$out/collapsed.png" 20 20 780 2 root
 expect "the panel margin below the island is see-through" "$out/collapsed.png" 200 6 860 32 root
 
-# A second process hands the URLs over and ends.
-timeout 10 "$orvo" orvo://demo/volume
-kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; exit 1; }
-# The volume wings stay 1.6 s: shoot as soon as they have grown.
-shoot_until_island 12 volume 20 20 780 2
+# A second process hands the URLs over and ends. The volume wings stay
+# 1.6 s: shoot as soon as they have grown. On a loaded machine the hand-over
+# and the shots may together take longer than that: show them again.
+for _ in 1 2 3; do
+    timeout 10 "$orvo" orvo://demo/volume
+    kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; exit 1; }
+    shoot_until_island 12 volume 20 20 780 2
+    m=$(behind "$out/volume.png" 20 20 780 2)
+    awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' && break
+done
 expect "volume wings widen the island" "$out/volume.png" 20 20 780 2 island
 expect "on both sides" "$out/volume.png" 20 20 1120 2 island
 

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <xcb/shape.h>
@@ -140,6 +141,20 @@ private slots:
         panel.setVisibleRegion(QRect(180, 0, 150, 26));
         // No clip: the bounding shape stays the whole window.
         QCOMPARE(shapeRects(panel, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(0, 0, 510, 40)});
+
+        // The compositor goes away while the panel is up: the panel is
+        // clipped to the island, not left as a black slab; it comes back:
+        // the clip is lifted.
+        QSignalSpy changed(&panel, &IslandPanel::compositorChanged);
+        compositor.terminate();
+        compositor.waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.hasCompositor(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shapeRects(panel, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(180, 0, 150, 26)}, 10000);
+        QCOMPARE(changed.count(), 1);
+        compositor.start(u"xcompmgr"_qs, {});
+        QVERIFY(compositor.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(panel.hasCompositor(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shapeRects(panel, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(0, 0, 510, 40)}, 10000);
         compositor.terminate();
         compositor.waitForFinished();
     }

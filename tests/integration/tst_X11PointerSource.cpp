@@ -2,12 +2,16 @@
 #include "X11TestTools.h"
 #include "platform/X11PointerSource.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
+
+#include <xcb/xcb.h>
 #include <memory>
 
 using namespace X11TestTools;
@@ -98,7 +102,8 @@ private Q_SLOTS:
         QVERIFY(moveTo(QPoint(340, 540)));
         QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
         QVERIFY(moveBy(QPoint(40, 0), 4));
-        QTRY_VERIFY(source.dragChangeCount() == before + 1 && source.dragFiles() != PointerSource::DragFiles::Unknown);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            source.dragChangeCount() == before + 1 && source.dragFiles() != PointerSource::DragFiles::Unknown, 10000);
         QCOMPARE(source.dragFiles() == PointerSource::DragFiles::Yes, files);
         if (files)
             QCOMPARE(source.dragUrls(), (QList<QUrl>{QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}));
@@ -107,6 +112,86 @@ private Q_SLOTS:
         QVERIFY(!waitForLine(helper.get(), "dropped").isEmpty());
         helper->terminate();
         helper->waitForFinished(3000);
+    }
+
+    // A drag source that is slow to serve its content (no answer at first,
+    // then refusals while its data is not ready) is asked again: its files
+    // are seen, never read as "no files".
+    void slowDragSourceIsAskedAgain_data()
+    {
+        QTest::addColumn<int>("silent");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("answers late") << 2 << 0;
+        QTest::newRow("refuses before it is ready") << 0 << 3;
+        QTest::newRow("both") << 1 << 2;
+    }
+    void slowDragSourceIsAskedAgain()
+    {
+        QFETCH(int, silent);
+        QFETCH(int, refused);
+        X11PointerSource source;
+        const int before = source.dragChangeCount();
+
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        QVERIFY(c && !xcb_connection_has_error(c));
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t owner = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        const auto atomOf = [c](const char *name) {
+            auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return atom;
+        };
+        const xcb_atom_t selection = atomOf("XdndSelection");
+        const xcb_atom_t targets = atomOf("TARGETS");
+        const xcb_atom_t uriList = atomOf("text/uri-list");
+        xcb_set_selection_owner(c, owner, selection, XCB_CURRENT_TIME);
+        xcb_flush(c);
+
+        int requests = 0;
+        const QByteArray list = "file:///tmp/slow%20source.txt\r\n";
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()
+               && !(source.dragChangeCount() > before && source.dragFiles() != PointerSource::DragFiles::Unknown)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                    const auto *request = reinterpret_cast<xcb_selection_request_event_t *>(event);
+                    ++requests;
+                    if (requests > silent) {
+                        xcb_selection_notify_event_t answer = {};
+                        answer.response_type = XCB_SELECTION_NOTIFY;
+                        answer.time = request->time;
+                        answer.requestor = request->requestor;
+                        answer.selection = request->selection;
+                        answer.target = request->target;
+                        answer.property = XCB_NONE;
+                        if (requests > silent + refused) {
+                            answer.property = request->property;
+                            if (request->target == targets) {
+                                const xcb_atom_t offered[] = {targets, uriList};
+                                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                                    XCB_ATOM_ATOM, 32, 2, offered);
+                            } else if (request->target == uriList) {
+                                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                                    uriList, 8, uint32_t(list.size()), list.constData());
+                            } else {
+                                answer.property = XCB_NONE;
+                            }
+                        }
+                        xcb_send_event(c, 0, request->requestor, 0, reinterpret_cast<const char *>(&answer));
+                        xcb_flush(c);
+                    }
+                }
+                std::free(event);
+            }
+        }
+        xcb_disconnect(c);
+        QCOMPARE(source.dragFiles(), PointerSource::DragFiles::Yes);
+        QCOMPARE(source.dragUrls(), QList<QUrl>{QUrl::fromLocalFile(u"/tmp/slow source.txt"_qs)});
+        QVERIFY(requests > silent + refused);
     }
 
     void uriList_data()

@@ -28,6 +28,8 @@ private slots:
     void charging();
     void volumeFill_data();
     void volumeFill();
+    void speakerWaves_data();
+    void speakerWaves();
     void connection_data();
     void connection();
     void limitTexts();
@@ -188,6 +190,26 @@ void tst_IslandViewRules::charging()
     QFETCH(QString, status);
     QCOMPARE(R::chargingColor(level, pluggedIn), colour);
     QCOMPARE(R::chargingStatus(charging, pluggedIn), status);
+}
+
+void tst_IslandViewRules::speakerWaves_data()
+{
+    QTest::addColumn<double>("level");
+    QTest::addColumn<int>("waves");
+    QTest::newRow("silent") << 0.0 << 0;
+    QTest::newRow("a whisper") << 0.01 << 1;
+    QTest::newRow("a third") << 1.0 / 3.0 << 1;
+    QTest::newRow("half") << 0.5 << 2;
+    QTest::newRow("two thirds") << 2.0 / 3.0 << 2;
+    QTest::newRow("loud") << 0.7 << 3;
+    QTest::newRow("full") << 1.0 << 3;
+}
+
+void tst_IslandViewRules::speakerWaves()
+{
+    QFETCH(double, level);
+    QFETCH(int, waves);
+    QCOMPARE(IslandViewRules::speakerWaves(level), waves);
 }
 
 void tst_IslandViewRules::volumeFill_data()

@@ -8,10 +8,12 @@
 #include "shared/UserDefaults.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +64,12 @@ private slots:
     void compactTexts_data();
     void compactTexts();
     void expandedHeaderAndDots();
+    void outgoingContentKeepsItsLook();
+    void pageChangesWithoutAnimationDoNotSlide();
+    void trackBannerChangesInPlace();
+    void bannerTextSpacingAndLineLimits();
+    void wingsDrawWithoutBindingLoops_data();
+    void wingsDrawWithoutBindingLoops();
 
 private:
     QQuickItem *showBody();
@@ -80,6 +88,8 @@ private:
 
 void tst_IslandViews::init()
 {
+    // A binding loop in any view is a fault of that view.
+    QTest::failOnWarning(QRegularExpression(u"Binding loop"_s));
     m_store = std::make_unique<QTemporaryDir>();
     m_defaults = std::make_unique<UserDefaults>(m_store->path());
     AppSettings::Environment environment;
@@ -209,9 +219,11 @@ void tst_IslandViews::volumeWings_data()
     QTest::addColumn<float>("level");
     QTest::addColumn<bool>("muted");
     QTest::addColumn<qreal>("fill");
-    QTest::newRow("half") << 0.5f << false << 33.0;
-    QTest::newRow("muted") << 0.8f << true << 4.0;
-    QTest::newRow("full") << 1.0f << false << 66.0;
+    QTest::addColumn<int>("waves");
+    QTest::newRow("half") << 0.5f << false << 33.0 << 2;
+    QTest::newRow("muted") << 0.8f << true << 4.0 << 0;
+    QTest::newRow("full") << 1.0f << false << 66.0 << 3;
+    QTest::newRow("quiet") << 0.2f << false << 13.2 << 1;
 }
 
 void tst_IslandViews::volumeWings()
@@ -219,12 +231,18 @@ void tst_IslandViews::volumeWings()
     QFETCH(float, level);
     QFETCH(bool, muted);
     QFETCH(qreal, fill);
+    QFETCH(int, waves);
     stage(State::Collapsed, Kind(Kind::Volume{level, muted, u"Haut-parleurs"_s}), IslandPage::Music, std::nullopt);
     QQuickItem *body = showBody();
     QVERIFY(body);
     const auto fills = find(body, [](QQuickItem *i) { return i->objectName() == u"volumeFill"; });
     QCOMPARE(fills.size(), 1);
-    QCOMPARE(fills.first()->width(), fill);
+    QVERIFY(qAbs(fills.first()->width() - fill) < 1e-4);
+    // The speaker's waves light up in proportion to the level.
+    const auto drawnWaves = find(body, [](QQuickItem *i) { return i->objectName() == u"wave"; });
+    QCOMPARE(drawnWaves.size(), muted ? 0 : 3);
+    QCOMPARE(std::count_if(drawnWaves.begin(), drawnWaves.end(), [](QQuickItem *w) { return w->opacity() == 1.0; }),
+             qsizetype(waves));
     // The bar ends 15 points from the right edge; it is 107 points into its side.
     const QPointF barLeft = fills.first()->mapToItem(body, QPointF(0, 2.5));
     QCOMPARE(barLeft.x(), 416.0 - 15 - 66);
@@ -370,9 +388,163 @@ void tst_IslandViews::expandedHeaderAndDots()
     const QPointF centre = wide->mapToItem(body, QPointF(7, wide->height() / 2));
     QVERIFY2(qGray(image.pixel(int(centre.x() * 2), int(centre.y() * 2))) > 200,
              qPrintable(describe(image.pixel(int(centre.x() * 2), int(centre.y() * 2)))));
+    // The gear sits 8 points after the battery glyph.
+    QQuickItem *glyph = find(body, [](QQuickItem *i) { return i->objectName() == u"batteryGlyph"; }).value(0);
+    QQuickItem *gear = find(body, [](QQuickItem *i) { return i->property("symbol").toString() == u"gearshape.fill"; }).value(0);
+    QVERIFY(glyph && gear);
+    const qreal glyphRight = glyph->mapToItem(body, QPointF(glyph->width(), 0)).x();
+    QCOMPARE(gear->mapToItem(body, QPointF(0, 0)).x() - glyphRight, 8.0);
     // On the music page the title part is empty.
     m_model->setSelectedPage(IslandPage::Music);
     QVERIFY(!texts(body).contains(u"Musique"_s));
+}
+
+// A content that leaves keeps the kind and payload it was made with while it
+// fades: a banner replaced by another, then a banner that ends.
+void tst_IslandViews::outgoingContentKeepsItsLook()
+{
+    const auto accessory = [](const QString &name) {
+        return Kind(Kind::Peripheral{name, u"headphones"_s, true, {DeviceBattery{u"Gauche"_s, 20, u"earbuds"_s}}});
+    };
+    stage(State::Collapsed, accessory(u"Casque"_s), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *host = find(body, [](QQuickItem *i) { return i->property("leavingCount").isValid(); }).value(0);
+    QVERIFY(host);
+    QVERIFY(texts(body).contains(u"Casque"_s));
+
+    // Another accessory: a new banner replaces the shown one.
+    m_model->setTransient(Transient::make(accessory(u"Clavier"_s)));
+    QCOMPARE(host->property("leavingCount").toInt(), 1);
+    QStringList shown = texts(body);
+    QVERIFY2(shown.contains(u"Casque"_s) && shown.contains(u"Clavier"_s), qPrintable(shown.join(u'|')));
+    QTRY_COMPARE_WITH_TIMEOUT(host->property("leavingCount").toInt(), 0, 10000);
+
+    // An in-place update of the same transient reaches the shown content.
+    stage(State::Collapsed, Kind(Kind::Volume{0.2f, false, u"Haut-parleurs"_s}), IslandPage::Music, std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(host->property("leavingCount").toInt(), 0, 10000);
+    m_model->setTransient(Transient::make(Kind(Kind::Volume{0.7f, false, u"Haut-parleurs"_s})));
+    QCOMPARE(host->property("leavingCount").toInt(), 0);
+    const double level =
+        host->property("item").value<QQuickItem *>()->property("shownPayload").toMap().value(u"level"_s).toDouble();
+    QVERIFY2(qAbs(level - 0.7) < 1e-6, qPrintable(QString::number(level)));
+
+    // The banner ends: while it fades it still shows its texts.
+    m_model->setTransient(Transient::make(Kind(Kind::Slack{u"Lina"_s, u"Salut"_s, 3})));
+    QTRY_COMPARE_WITH_TIMEOUT(host->property("leavingCount").toInt(), 0, 10000);
+    m_model->setTransient(std::nullopt);
+    QCOMPARE(host->property("leavingCount").toInt(), 1);
+    shown = texts(body);
+    QVERIFY2(shown.contains(u"Lina"_s) && shown.contains(u"Salut"_s), qPrintable(shown.join(u'|')));
+}
+
+// Opening on a page of an open island switches the page at once; a swipe
+// slides.
+void tst_IslandViews::pageChangesWithoutAnimationDoNotSlide()
+{
+    stage(State::Expanded, std::nullopt, IslandPage::Focus, IslandPage::Focus);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *view = find(body, [](QQuickItem *i) { return i->property("pageItem").isValid(); }).value(0);
+    QVERIFY(view);
+    m_model->expand(IslandPage::Weather);
+    QCOMPARE(m_model->selectedPage(), IslandPage::Weather);
+    auto *page = view->property("pageItem").value<QQuickItem *>();
+    QVERIFY(page);
+    QCOMPARE(page->x(), 0.0);
+    QCOMPARE(page->opacity(), 1.0);
+
+    m_model->selectPage(IslandPage::Sound, 1, true);
+    page = view->property("pageItem").value<QQuickItem *>();
+    QVERIFY(page->x() > 0 || page->opacity() < 1);
+}
+
+// A new track in the shown banner: its lines are pushed up from below while
+// the old ones leave; the artwork, the same, stays.
+void tst_IslandViews::trackBannerChangesInPlace()
+{
+    stage(State::Collapsed, Kind(Kind::Track{u"Lumière d'été"_s, u"Les Marées"_s}), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *text = find(body, [](QQuickItem *i) { return i->objectName() == u"trackText"; }).value(0);
+    QQuickItem *art = find(body, [](QQuickItem *i) { return i->objectName() == u"trackArtwork"; }).value(0);
+    QVERIFY(text && art);
+    QQuickItem *host = find(body, [](QQuickItem *i) { return i->property("leavingCount").isValid()
+                                                              && i->property("key").isValid()
+                                                              && i->property("sourceComponent").isValid(); })
+                           .value(0);
+    QVERIFY(host);
+
+    m_model->setTransient(Transient::make(Kind(Kind::Track{u"Marée basse"_s, u"Les Marées"_s})));
+    // The same banner, updated in place.
+    QCOMPARE(host->property("leavingCount").toInt(), 0);
+    QCOMPARE(text->property("leavingCount").toInt(), 1);
+    auto *incoming = text->property("current").value<QQuickItem *>();
+    QVERIFY(incoming && incoming->y() > 0); // comes up from below
+    const QStringList shown = texts(text);
+    QVERIFY2(shown.contains(u"Lumière d'été"_s) && shown.contains(u"Marée basse"_s), qPrintable(shown.join(u'|')));
+    QCOMPARE(art->property("leavingCount").toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("leavingCount").toInt(), 0, 10000);
+    QCOMPARE(incoming->y(), 0.0);
+}
+
+// 12 + 8 + 12 points between a banner's text and its accessory; texts the
+// design leaves unlimited wrap, the others stay on one line.
+void tst_IslandViews::bannerTextSpacingAndLineLimits()
+{
+    stage(State::Collapsed, kindFor(u"slack"_s), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *badge = find(body, [](QQuickItem *i) { return i->objectName() == u"unreadBadge"; }).value(0);
+    QQuickItem *title = find(body, [](QQuickItem *i) { return i->property("text").toString() == u"Lina"; }).value(0);
+    QVERIFY(badge && title);
+    QQuickItem *column = title->parentItem();
+    const qreal columnRight = column->mapToItem(body, QPointF(column->width(), 0)).x();
+    QCOMPARE(badge->mapToItem(body, QPointF(0, 0)).x() - columnRight, 32.0);
+    QCOMPARE(title->property("maximumLineCount").toInt(), 1);
+
+    stage(State::Collapsed, kindFor(u"low battery"_s), IslandPage::Music, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(texts(body).contains(u"Batterie faible"_s) && !texts(body).contains(u"Lina"_s), 10000);
+    for (const QString &unlimited : {u"Batterie faible"_s, u"7 % restants · branchez votre ordinateur"_s}) {
+        QQuickItem *line = find(body, [&](QQuickItem *i) { return i->property("text").toString() == unlimited; }).value(0);
+        QVERIFY2(line, qPrintable(unlimited));
+        QVERIFY(line->property("maximumLineCount").toInt() > 1);
+        QCOMPARE(line->property("wrapMode").toInt(), 4); // Text.Wrap
+    }
+}
+
+void tst_IslandViews::wingsDrawWithoutBindingLoops_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("charging") << u"charging"_s;
+    QTest::newRow("unplugged") << u"unplugged"_s;
+    QTest::newRow("drive mounted") << u"drive mounted"_s;
+    QTest::newRow("drive ejected") << u"drive ejected"_s;
+    QTest::newRow("display") << u"display"_s;
+}
+
+void tst_IslandViews::wingsDrawWithoutBindingLoops()
+{
+    QFETCH(QString, row);
+    const std::map<QString, Kind> kinds = {
+        {u"charging"_s, Kind(Kind::Charging{57, true, true})},
+        {u"unplugged"_s, Kind(Kind::Charging{57, false, false})},
+        {u"drive mounted"_s, Kind(Kind::Drive{u"Sauvegardes du dimanche soir"_s, true})},
+        {u"drive ejected"_s, Kind(Kind::Drive{u"Sauvegardes"_s, false})},
+        {u"display"_s, Kind(Kind::Display{u"Écran du bureau"_s, true})},
+    };
+    stage(State::Collapsed, kinds.at(row), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    // Both sides drawn, each within its share.
+    QQuickItem *wings = find(body, [](QQuickItem *i) { return i->property("leadingItem").isValid(); }).value(0);
+    QVERIFY(wings);
+    for (const char *side : {"leadingItem", "trailingItem"}) {
+        auto *item = wings->property(side).value<QQuickItem *>();
+        QVERIFY(item);
+        QVERIFY(item->width() > 0);
+    }
+    ViewHarness::save(m_harness->grab(body, 2), u"wings-"_s + row);
 }
 
 QTEST_MAIN(tst_IslandViews)

@@ -35,12 +35,21 @@ Item {
         sourceComponent: view.rowFor[view.kind] ?? null
     }
 
-    // The text column: a title line over a subtitle line.
+    // Between the text column and a trailing accessory: the row's spacing,
+    // the spacer's least length, the row's spacing again.
+    readonly property real accessoryGap: 12 + 8 + 12
+    // After the text column with a spacer and no accessory.
+    readonly property real endGap: 12 + 8
+
+    // The text column: a title line over a subtitle line. A line marked
+    // unlimited wraps instead of ending with an ellipsis.
     component TextColumn: Column {
         property alias title: titleLine.text
         property alias subtitle: subtitleLine.text
         property alias titleLine: titleLine
         property alias subtitleLine: subtitleLine
+        property bool titleUnlimited: false
+        property bool subtitleUnlimited: false
         spacing: 1
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         IslandLabel {
@@ -48,12 +57,18 @@ Item {
             width: Math.min(implicitWidth, parent.width)
             size: 13
             weight: Font.DemiBold
+            maximumLineCount: parent.titleUnlimited ? 1000 : 1
+            wrapMode: parent.titleUnlimited ? Text.Wrap : Text.NoWrap
+            elide: parent.titleUnlimited ? Text.ElideNone : Text.ElideRight
         }
         IslandLabel {
             id: subtitleLine
             width: Math.min(implicitWidth, parent.width)
             size: 11
             color: Color.secondaryOnBlack
+            maximumLineCount: parent.subtitleUnlimited ? 1000 : 1
+            wrapMode: parent.subtitleUnlimited ? Text.Wrap : Text.NoWrap
+            elide: parent.subtitleUnlimited ? Text.ElideNone : Text.ElideRight
         }
     }
 
@@ -85,7 +100,8 @@ Item {
             }
             TextColumn {
                 x: ring.width + 12
-                width: percent.x - x - 8
+                width: percent.x - x - view.accessoryGap
+                titleUnlimited: true
                 title: IslandViewRules.limitTitle(parent.claude ? "Claude" : "Codex", view.payload.percent ?? 0)
                 subtitle: IslandViewRules.limitSubtitleOf(!!view.payload.weekly, view.payload.resetsAt)
             }
@@ -120,7 +136,9 @@ Item {
             }
             TextColumn {
                 x: glyph.width + 12
-                width: percent.x - x - 12
+                width: percent.x - x - view.accessoryGap
+                titleUnlimited: true
+                subtitleUnlimited: true
                 title: "Batterie faible"
                 subtitle: IslandViewRules.lowBatterySubtitle(view.payload.level ?? 0)
             }
@@ -154,7 +172,8 @@ Item {
             }
             TextColumn {
                 x: icon.width + 12
-                width: strip.x - x - 8
+                width: strip.x - x - view.accessoryGap
+                subtitleUnlimited: true
                 title: view.payload.name ?? ""
                 subtitle: "Connecté"
             }
@@ -205,24 +224,88 @@ Item {
         Item {
             readonly property bool bars: Services.settings.liveBars
             readonly property var item: Services.nowPlaying.item
-            Item {
+            // A new artwork scales in; the same one stays.
+            ArtworkSwap {
                 id: art
+                objectName: "trackArtwork"
                 width: 42
                 height: 42
                 anchors.verticalCenter: parent.verticalCenter
-                ArtworkView {
-                    anchors.fill: parent
-                    size: 42
-                    radius: 10
-                    image: IslandViewRules.artworkOf(Services.nowPlaying, Services.nowPlaying.artworkID)
-                }
+                size: 42
+                radius: 10
+                key: Services.nowPlaying.artworkID
+                image: IslandViewRules.artworkOf(Services.nowPlaying, Services.nowPlaying.artworkID)
             }
-            TextColumn {
+            // The lines of one track; a new track pushes them up from below.
+            Item {
+                id: trackText
+                objectName: "trackText"
+                readonly property string title: view.payload.title ?? ""
+                readonly property string subtitle: (view.payload.artist ?? "") !== "" ? view.payload.artist : "À l'écoute"
+                readonly property string identity: (view.payload.title ?? "") + "|" + (view.payload.artist ?? "")
+                property Item current: null
+                property string shownIdentity
+                property int leavingCount: 0
                 x: art.width + 12
                 width: (parent.bars ? liveBars.x - 12 : parent.width) - x
+                height: parent.height
                 clip: true
-                title: view.payload.title ?? ""
-                subtitle: (view.payload.artist ?? "") !== "" ? view.payload.artist : "À l'écoute"
+
+                function show() {
+                    if (current && shownIdentity === identity)
+                        return
+                    const old = current
+                    const animate = old !== null && !RenderContext.isSnapshot
+                    shownIdentity = identity
+                    current = trackLines.createObject(trackText, {
+                        title: title, subtitle: subtitle, y: animate ? height : 0
+                    })
+                    if (!old)
+                        return
+                    if (!animate) {
+                        old.destroy()
+                        return
+                    }
+                    leavingCount++
+                    push.createObject(trackText, { incoming: current, outgoing: old }).start()
+                }
+                onIdentityChanged: show()
+                Component.onCompleted: show()
+
+                Component {
+                    id: trackLines
+                    Item {
+                        property alias title: lines.title
+                        property alias subtitle: lines.subtitle
+                        width: trackText.width
+                        height: trackText.height
+                        TextColumn {
+                            id: lines
+                            width: parent.width
+                        }
+                    }
+                }
+                Component {
+                    id: push
+                    ParallelAnimation {
+                        id: pushing
+                        property Item incoming
+                        property Item outgoing
+                        NumberAnimation {
+                            target: pushing.incoming; property: "y"; to: 0
+                            duration: IslandMetrics.trackTextDuration; easing: IslandMetrics.trackText
+                        }
+                        NumberAnimation {
+                            target: pushing.outgoing; property: "y"; to: -trackText.height
+                            duration: IslandMetrics.trackTextDuration; easing: IslandMetrics.trackText
+                        }
+                        onFinished: {
+                            trackText.leavingCount--
+                            outgoing.destroy()
+                            destroy()
+                        }
+                    }
+                }
             }
             LiveBars {
                 id: liveBars
@@ -259,7 +342,7 @@ Item {
             }
             TextColumn {
                 x: tile.width + 12
-                width: (join.visible ? join.x - 8 : parent.width) - x
+                width: (join.visible ? join.x - view.accessoryGap : parent.width - view.endGap) - x
                 title: view.payload.title ?? ""
                 subtitle: view.payload.start ? IslandViewRules.eventTimeText(view.payload.start, view.payload.timeRange ?? "", IslandViewRules.now()) : ""
             }
@@ -298,7 +381,7 @@ Item {
             }
             TextColumn {
                 x: disc.width + 12
-                width: parent.width - x - 8
+                width: parent.width - x - view.endGap
                 title: view.payload.title ?? ""
                 subtitle: view.payload.subtitle ?? ""
             }
@@ -324,7 +407,7 @@ Item {
             }
             TextColumn {
                 x: icon.width + 12
-                width: (badge.visible ? badge.x - 8 : parent.width) - x
+                width: (badge.visible ? badge.x - view.accessoryGap : parent.width - view.endGap) - x
                 title: view.payload.title ?? ""
                 subtitle: view.payload.body ?? ""
             }

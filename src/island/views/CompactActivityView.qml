@@ -62,10 +62,11 @@ WingsLayout {
             implicitWidth: 24
             implicitHeight: 24
             opacity: view.playing ? 1 : 0.6
-            ArtworkView {
+            ArtworkSwap {
                 anchors.centerIn: parent
                 size: 24
                 radius: 6.5
+                key: view.nowPlaying.artworkID
                 image: IslandViewRules.artworkOf(view.nowPlaying, view.nowPlaying.artworkID)
             }
         }

@@ -12,6 +12,9 @@ Item {
     readonly property string page: model.selectedPage
     readonly property var power: Services.power.state
     readonly property bool animates: !RenderContext.isSnapshot
+    // Page changes the model makes without animation (opening on a page of
+    // an open island, moving off a disabled page) swap at once.
+    readonly property bool pageAnimates: animates && model.animation !== "none"
     readonly property Item header: headerRow
     readonly property Item pageItem: pageArea.current
 
@@ -31,7 +34,7 @@ Item {
             IslandContentHost {
                 anchors.fill: parent
                 key: view.page
-                animated: view.animates
+                animated: view.pageAnimates
                 sourceComponent: Component {
                     Item {
                         id: title
@@ -98,7 +101,8 @@ Item {
                     tint: IslandViewRules.batteryTint(view.power.isCharging, view.power.isPluggedIn,
                                                       view.power.isCharged, view.power.lowPowerMode, view.power.level)
                 }
-                Item { width: 4; height: 1 }
+                // 4 points after the glyph, then the row's spacing: 8 to the gear.
+                rightPadding: 4
             }
             IslandButton {
                 anchors.verticalCenter: parent.verticalCenter
@@ -143,7 +147,7 @@ Item {
 
         function show(page) {
             const old = current
-            const animate = view.animates && old !== null
+            const animate = view.pageAnimates && old !== null
             current = pageComponent.createObject(pageArea, {
                 viewName: IslandPageViews.pageViewName(page),
                 model: view.model

@@ -52,20 +52,48 @@ Item {
         sourceComponent: presentationContent
     }
 
-    // One content per presentation key: the case is fixed when the content is
-    // made, so an outgoing content keeps its look while it fades out.
+    // One content per presentation key: the case, the page and the transient
+    // are fixed when the content is made, and follow the model only while the
+    // key stays the content's own (a transient updated in place). An outgoing
+    // content thus keeps its look while it fades out, also when a banner
+    // replaces another or when a transient ends.
     Component {
         id: presentationContent
 
         Loader {
             id: loader
+            property string ownKey
+            property bool current: true
             property string shownCase
             property string shownPage
+            property string shownKind
+            property var shownPayload: ({})
+            Connections {
+                target: body.model
+                enabled: loader.current
+                function onTransientChanged() {
+                    // The key is read fresh from the model: its own change
+                    // is announced only after the transient's.
+                    if (body.model.presentationKey !== loader.ownKey) {
+                        loader.current = false
+                        return
+                    }
+                    loader.shownKind = body.model.transientKind
+                    loader.shownPayload = body.model.transientPayload
+                }
+                function onPresentationChanged() {
+                    if (body.model.presentationKey !== loader.ownKey)
+                        loader.current = false
+                }
+            }
             Component.onCompleted: {
                 // Read from the model itself: this runs while the key is
                 // changing, before the body's own bindings have caught up.
+                ownKey = body.model.presentationKey
                 shownCase = body.model.presentation
                 shownPage = body.model.compactPage
+                shownKind = body.model.transientKind
+                shownPayload = body.model.transientPayload
                 sourceComponent = {
                     "compact": compactContent,
                     "wings": wingsContent,
@@ -86,16 +114,16 @@ Item {
                 id: wingsContent
                 WingsView {
                     model: body.model
-                    kind: body.model.transientKind
-                    payload: body.model.transientPayload
+                    kind: loader.shownKind
+                    payload: loader.shownPayload
                 }
             }
             Component {
                 id: bannerContent
                 BannerView {
                     model: body.model
-                    kind: body.model.transientKind
-                    payload: body.model.transientPayload
+                    kind: loader.shownKind
+                    payload: loader.shownPayload
                 }
             }
             Component {

@@ -122,6 +122,15 @@ qreal IslandViewRules::volumeFill(double level, bool muted, qreal width)
     return std::max<qreal>(v * width, 4);
 }
 
+int IslandViewRules::speakerWaves(double level)
+{
+    if (!(level > 0))
+        return 0;
+    if (level > 2.0 / 3.0)
+        return 3;
+    return level > 1.0 / 3.0 ? 2 : 1;
+}
+
 QString IslandViewRules::connectionText(const QString &kind, bool connected)
 {
     if (connected)

@@ -61,6 +61,9 @@ public:
 
     // Width of the volume bar's fill: never below a 4-point stub.
     Q_INVOKABLE static qreal volumeFill(double level, bool muted, qreal width);
+    // How many of the speaker's three waves are lit at `level` (0 … 1): one
+    // above 0, two above 1/3, three above 2/3.
+    Q_INVOKABLE static int speakerWaves(double level);
 
     // The right side of accessory, drive and display wings.
     Q_INVOKABLE static QString connectionText(const QString &kind, bool connected);

@@ -18,24 +18,36 @@ Item {
     width: parent ? parent.width : 0
     height: model.size.height
 
-    // A side's content keeps its own width up to the side's share.
-    function fit(item) {
-        if (item)
-            item.width = Qt.binding(() => Math.min(item.implicitWidth, layout.sideWidth))
+    // A side's content keeps its own width up to the side's share. The width
+    // is set when the content's implicit width or the share changes, not
+    // bound: a text announces its implicit width again whenever its width
+    // is set, which a binding would report as a loop.
+    function fit(loader) {
+        if (loader.item)
+            loader.item.width = Math.min(loader.item.implicitWidth, layout.sideWidth)
     }
+    onSideWidthChanged: { fit(leadingLoader); fit(trailingLoader) }
 
     Loader {
         id: leadingLoader
         x: 15
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: layout.leading
-        onLoaded: layout.fit(item)
+        onLoaded: layout.fit(leadingLoader)
+    }
+    Connections {
+        target: leadingLoader.item
+        function onImplicitWidthChanged() { layout.fit(leadingLoader) }
     }
     Loader {
         id: trailingLoader
         x: layout.width - 15 - width
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: layout.trailing
-        onLoaded: layout.fit(item)
+        onLoaded: layout.fit(trailingLoader)
+    }
+    Connections {
+        target: trailingLoader.item
+        function onImplicitWidthChanged() { layout.fit(trailingLoader) }
     }
 }

@@ -46,16 +46,48 @@ Item {
         id: volumeLeading
         Row {
             spacing: 7
+            // The speaker: crossed out when muted, else its three waves lit
+            // in proportion to the level (the others dimmed).
             Item {
+                id: speakerGlyph
+                objectName: "speakerGlyph"
+                readonly property bool muted: !!view.payload.muted
+                readonly property int litWaves: muted ? 0 : IslandViewRules.speakerWaves(view.payload.level ?? 0)
                 width: 20
                 height: speaker.implicitHeight
                 anchors.verticalCenter: parent.verticalCenter
                 SymbolImage {
                     id: speaker
-                    anchors.centerIn: parent
-                    name: view.payload.muted ? "speaker.slash.fill" : "speaker.wave.3.fill"
+                    x: speakerGlyph.muted ? (parent.width - width) / 2 : -1
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: speakerGlyph.muted ? "speaker.slash.fill" : "speaker.fill"
                     size: 13
                     color: "white"
+                }
+                Repeater {
+                    model: speakerGlyph.muted ? 0 : 3
+                    Item {
+                        required property int index
+                        readonly property real radius: 2.8 + 2.6 * index
+                        objectName: "wave"
+                        readonly property bool lit: index < speakerGlyph.litWaves
+                        x: 7.2
+                        y: (speakerGlyph.height - height) / 2
+                        width: radius + 1
+                        height: Math.min(2 * radius, 2 * radius * 0.8)
+                        clip: true
+                        opacity: lit ? 1 : 0.25
+                        Rectangle {
+                            x: -parent.radius
+                            y: (parent.height - height) / 2
+                            width: 2 * parent.radius
+                            height: width
+                            radius: parent.radius
+                            color: "transparent"
+                            border.width: 1.5
+                            border.color: "white"
+                        }
+                    }
                 }
             }
             IslandLabel {

@@ -21,6 +21,7 @@ private slots:
     void secondRunOverwritesAndKeepsOtherFiles();
     void unwritableFolderFailsLoudly();
     void demoArtwork();
+    void capturesDoNotDependOnTheMachine();
 
 private:
     struct Run
@@ -50,6 +51,22 @@ tst_SnapshotMode::Run tst_SnapshotMode::run(const QStringList &arguments, const 
         process.kill();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Every page is shown whatever the machine has installed (here: no
+// ".codex" folder, as the captures' own home has none): the open Codex page
+// lights its own dot, the tenth, wide and white.
+void tst_SnapshotMode::capturesDoNotDependOnTheMachine()
+{
+    const QImage image = QImage(QDir(m_dir.filePath(u"captures"_s)).filePath(u"21-ouvert-codex.png"_s))
+                             .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!image.isNull());
+    int lit = 0;
+    for (int x = 600; x < 840; ++x)
+        lit += qGray(image.pixel(x, 335)) > 200;
+    // One wide dot (14 points, 28 pixels) lit, at the right end of ten.
+    QVERIFY2(lit >= 20, qPrintable(QString::number(lit)));
+    QVERIFY(qGray(image.pixel(810, 335)) > 200);
 }
 
 void tst_SnapshotMode::initTestCase()

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -132,13 +133,61 @@ private slots:
 
     void iconIsTheNotchedScreen()
     {
-        const QImage icon = StatusItemController::drawIcon(2.0, Qt::black);
+        const QImage icon = StatusItemController::drawIcon(2.0);
         QCOMPARE(icon.size(), QSize(40, 30));
         // Outline on the left edge, hollow screen, filled notch, clear corners.
         QVERIFY(qAlpha(icon.pixel(3, 15)) > 200);
         QCOMPARE(qAlpha(icon.pixel(20, 20)), 0);
         QVERIFY(qAlpha(icon.pixel(20, 8)) > 200);
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    }
+
+    // The icon shows on a light panel and on a dark one.
+    void iconReadsOnLightAndDarkPanels_data()
+    {
+        QTest::addColumn<QColor>("panel");
+        QTest::newRow("light panel") << QColor(240, 240, 240);
+        QTest::newRow("dark panel") << QColor(30, 30, 30);
+    }
+    void iconReadsOnLightAndDarkPanels()
+    {
+        QFETCH(QColor, panel);
+        QImage onPanel(40, 30, QImage::Format_ARGB32_Premultiplied);
+        onPanel.fill(panel);
+        QPainter(&onPanel).drawImage(QRectF(0, 0, 40, 30), StatusItemController::drawIcon(2.0));
+        // The screen's outline differs clearly from the panel.
+        int contrast = 0;
+        for (int y = 0; y < 30; ++y)
+            contrast = std::max(contrast, std::abs(onPanel.pixelColor(3, y).lightness() - panel.lightness()));
+        QVERIFY2(contrast > 120, qPrintable(QString::number(contrast)));
+    }
+
+    // The Codex badge of the menu shows on light menus as on dark ones.
+    void codexEntryReadsOnLightAndDarkMenus_data()
+    {
+        QTest::addColumn<QColor>("menu");
+        QTest::newRow("light menu") << QColor(Qt::white);
+        QTest::newRow("dark menu") << QColor(40, 40, 40);
+    }
+    void codexEntryReadsOnLightAndDarkMenus()
+    {
+        QFETCH(QColor, menu);
+        QPalette palette;
+        palette.setColor(QPalette::Base, menu);
+        palette.setColor(QPalette::Text, menu.lightness() > 128 ? QColor(20, 20, 20) : QColor(Qt::white));
+        for (const QString &name : {u"orvo.codex"_qs, u"orvo.claude"_qs, u"music.note"_qs}) {
+            QImage onMenu = StatusItemController::menuSymbol(name, palette);
+            QImage shown(onMenu.size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(menu);
+            QPainter painter(&shown);
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(shown.size())), onMenu);
+            painter.end();
+            int inked = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    inked += std::abs(shown.pixelColor(x, y).lightness() - menu.lightness()) > 100;
+            QVERIFY2(inked > 40, qPrintable(name + u": "_qs + QString::number(inked)));
+        }
     }
 };
 

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +162,49 @@ private slots:
             QCOMPARE(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                      QFile::Permissions());
         }
+    }
+
+    // The default folder is the user's own, under the runtime folder, never a
+    // fixed name in the shared /tmp.
+    void captureDefaultFolderIsPrivate()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            if (before.isNull())
+                qunsetenv("XDG_RUNTIME_DIR");
+            else
+                qputenv("XDG_RUNTIME_DIR", before);
+        });
+        QCOMPARE(CaptureFolder::defaultFolder(), runtime.path() + u"/Orvo-capture"_qs);
+        const auto chosen = CaptureFolder::prepare(QString());
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, CaptureFolder::defaultFolder());
+        QCOMPARE(QFileInfo(*chosen).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                     | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+    }
+
+    // A folder another user made ahead of us (a shared /tmp) is never used,
+    // be it the asked one or the default.
+    void captureRefusesAForeignFolder()
+    {
+        QTemporaryDir base;
+        const QString b = QFileInfo(base.path()).canonicalFilePath();
+        QVERIFY(QDir(b).mkpath(u"root/theirs"_qs));
+        QVERIFY(QDir(b).mkpath(u"root/Orvo-capture"_qs));
+        if (::chown(QFile::encodeName(b + u"/root/theirs").constData(), 65534, 65534) != 0)
+            QSKIP("changing a folder's owner needs root");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"belongs to another user"_qs));
+        QCOMPARE(CaptureFolder::prepare(b + u"/root/theirs/x", {b + u"/root"}, b + u"/root/Orvo-capture"),
+                 std::optional(b + u"/root/Orvo-capture"));
+        QVERIFY(!QFileInfo::exists(b + u"/root/theirs/x") || !CaptureFolder::isOurs(b + u"/root/theirs"));
+        QVERIFY(::chown(QFile::encodeName(b + u"/root/Orvo-capture").constData(), 65534, 65534) == 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"belongs to another user"_qs));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"no usable folder"_qs));
+        QCOMPARE(CaptureFolder::prepare(QString(), {b + u"/root"}, b + u"/root/Orvo-capture"), std::nullopt);
     }
 
     // The URL form reaches the same check (with the real temporary roots).

@@ -251,14 +251,13 @@ private slots:
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(100, 28));
         QCOMPARE(root->property("log").toStringList(),
                  QStringList({u"editing true"_qs, u"value 0.25"_qs, u"editing false"_qs}));
-        QCOMPARE(slider->property("value").toDouble(), 0.25);
 
         root->setProperty("log", QStringList());
         QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(150, 28));
         QTest::mouseMove(view.get(), QPoint(390, 30));
-        QCOMPARE(slider->property("value").toDouble(), 1.0);
+        QCOMPARE(slider->property("shownValue").toDouble(), 1.0);
         QTest::mouseMove(view.get(), QPoint(5, 30));
-        QCOMPARE(slider->property("value").toDouble(), 0.0);
+        QCOMPARE(slider->property("shownValue").toDouble(), 0.0);
         QVERIFY(slider->property("dragging").toBool());
         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(5, 30));
         QCOMPARE(root->property("log").toStringList(),
@@ -267,9 +266,39 @@ private slots:
         // The whole 16-point strip takes the pointer, not only the thin bar.
         root->setProperty("log", QStringList());
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(200, 21));
-        QCOMPARE(slider->property("value").toDouble(), 0.75);
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(200, 40));
-        QCOMPARE(slider->property("value").toDouble(), 0.75);
+        QCOMPARE(root->property("log").toStringList(),
+                 QStringList({u"editing true"_qs, u"value 0.75"_qs, u"editing false"_qs}));
+    }
+
+    // The slider never assigns its own value: a bound value keeps following
+    // the model after drags (the seek and volume bars depend on it).
+    void sliderKeepsTheCallersBinding()
+    {
+        QQuickItem *root = load(R"(
+            Item {
+                width: 300; height: 60
+                property real level: 0.1
+                property real written: -1
+                property alias slider: slider
+                CapsuleSlider {
+                    id: slider
+                    x: 50; y: 20; width: 200
+                    value: level
+                    onMoved: (v) => written = v
+                }
+            })");
+        QVERIFY(root);
+        auto *slider = root->property("slider").value<QQuickItem *>();
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(100, 28));
+        QCOMPARE(slider->property("shownValue").toDouble(), 0.25);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(100, 28));
+        QCOMPARE(root->property("written").toDouble(), 0.25);
+        QCOMPARE(slider->property("value").toDouble(), 0.1);
+        root->setProperty("level", 0.6);
+        QCOMPARE(slider->property("value").toDouble(), 0.6);
+        QCOMPARE(slider->property("shownValue").toDouble(), 0.6);
+        QCOMPARE(slider->property("fillWidth").toDouble(), 120.0);
     }
 
     void sliderThicknessAndFill()
@@ -355,6 +384,39 @@ private slots:
         QVERIFY(std::any_of(children.begin(), children.end(), [](QQuickItem *c) {
             return c->property("name").toString() == u"calendar" && std::abs(c->property("size").toDouble() - 15.4) < 1e-9;
         }));
+    }
+
+    // The Claude tile shows the mascot in its own colour, eyes in the tile's.
+    void settingsTileDrawsTheMascotInItsColour()
+    {
+        QQuickItem *tile = load("SettingsIcon { symbol: \"orvo.claude\"; size: 28; color: \"#3a4150\" }");
+        QVERIFY(tile);
+        const QImage image = grab(tile).scaled(28, 28);
+        // Upper block of the body, away from the eyes.
+        const QColor body = image.pixelColor(14, 9);
+        QVERIFY2(std::abs(body.red() - 217) < 25 && std::abs(body.green() - 119) < 25 && std::abs(body.blue() - 87) < 25,
+                 qPrintable(body.name()));
+    }
+
+    // A new artwork identity scales the new picture in while the old one,
+    // keeping its picture, fades out; the same identity updates in place.
+    void artworkSwapsOnNewIdentity()
+    {
+        QQuickItem *swap = load("ArtworkSwap { size: 24; radius: 6.5; key: 1 }");
+        QVERIFY(swap);
+        auto *first = swap->property("current").value<QQuickItem *>();
+        QVERIFY(first);
+        swap->setProperty("image", QImage(8, 8, QImage::Format_ARGB32));
+        QCOMPARE(swap->property("current").value<QQuickItem *>(), first);
+        QCOMPARE(swap->property("leavingCount").toInt(), 0);
+
+        swap->setProperty("key", 2);
+        auto *second = swap->property("current").value<QQuickItem *>();
+        QVERIFY(second && second != first);
+        QCOMPARE(swap->property("leavingCount").toInt(), 1);
+        QVERIFY(second->scale() < 1 && second->opacity() < 1);
+        QTRY_COMPARE_WITH_TIMEOUT(swap->property("leavingCount").toInt(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->scale(), 1.0, 10000);
     }
 
     void wordmarkProportions()

@@ -78,6 +78,33 @@ private slots:
         QCOMPARE(controller.panel().geometry(), QRect(705, 0, 510, 42));
     }
 
+    // On Linux no screen reports a camera housing: built-in is the laptop's
+    // internal panel, and the setting moves the island between screens.
+    void builtInIsTheInternalPanel()
+    {
+        const auto screens = [] {
+            ScreenInfo external;
+            external.frame = QRectF(0, 0, 1920, 1080);
+            external.available = external.frame;
+            external.name = u"DP-1"_qs;
+            ScreenInfo laptop;
+            laptop.frame = QRectF(1920, 0, 1600, 1000);
+            laptop.available = laptop.frame;
+            laptop.name = u"eDP-1"_qs;
+            return QList<ScreenInfo>{external, laptop};
+        };
+        IslandModel model(Services::shared());
+        IslandController controller(model, settings(), screens);
+        QCOMPARE(model.geometry().screenFrame, QRectF(1920, 0, 1600, 1000));
+        settings().setDisplay(DisplayChoice::Main);
+        m_clock->runPosted();
+        QCOMPARE(model.geometry().screenFrame, QRectF(0, 0, 1920, 1080));
+        QVERIFY(controller.panel().geometry().right() < 1920);
+        settings().setDisplay(DisplayChoice::BuiltIn);
+        m_clock->runPosted();
+        QVERIFY(controller.panel().geometry().left() >= 1920);
+    }
+
     void noScreenChangesNothing()
     {
         IslandModel model(Services::shared());
@@ -100,6 +127,36 @@ private slots:
         QCOMPARE(controller.panel().height(), 32 + 166);
         m_clock->advance(1ms);
         QCOMPARE(controller.panel().height(), 32 + 14);
+    }
+
+    // Without a compositor the panel is clipped to the island's outline as it
+    // is drawn: rounded corners cut away, and growing with the island rather
+    // than jumping to its final size.
+    void clipFollowsTheDrawnOutline()
+    {
+        IslandModel model(Services::shared());
+        IslandController controller(model, settings(), twoScreens);
+        QVERIFY(!controller.panel().hasCompositor());
+        const QRect island = controller.islandRect().toAlignedRect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller.panel().visibleRegion().boundingRect(), island, 10000);
+        const QRegion clip = controller.panel().visibleRegion();
+        QVERIFY(clip.contains(island.center()));
+        // The bottom corners are rounded away.
+        QVERIFY(!clip.contains(QPoint(island.left(), island.bottom())));
+        QVERIFY(!clip.contains(QPoint(island.right(), island.bottom())));
+
+        model.expand(IslandPage::Weather);
+        const QRect expanded = controller.islandRect().toAlignedRect();
+        QVERIFY(expanded.height() > island.height() + 100);
+        // Still the drawn outline right after the change, then the open one.
+        QVERIFY(controller.panel().visibleRegion().boundingRect().height() < expanded.height());
+        // (The shoulders' thin tips fall between pixels.)
+        const auto nearExpanded = [&] {
+            const QRect r = controller.panel().visibleRegion().boundingRect();
+            return r.top() == expanded.top() && r.bottom() == expanded.bottom()
+                && std::abs(r.left() - expanded.left()) <= 3 && std::abs(r.right() - expanded.right()) <= 3;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(nearExpanded(), 10000);
     }
 
     void pointerDecidesWhereClicksGo()

@@ -304,6 +304,10 @@ void TestIslandModel::disablingSelectedPageMovesIt()
     fx->clock.runPosted();
     QCOMPARE(model.selectedPage(), fx->settings->enabledPages().first());
     QCOMPARE(animation, u"none"_s); // moved without animation
+    // The compact activity followed in the same turn, and did not rename
+    // the motion the page change is drawn with.
+    QVERIFY(model.compactPage() != std::optional(IslandPage::Sound));
+    QCOMPARE(model.animation(), u"none"_s);
 }
 
 // MARK: transient queue and timing
@@ -525,6 +529,7 @@ void TestIslandModel::dismissTransientCancelsTimer()
     model.show(Kind::Event{CalendarEvent{}});
     model.dismissTransient();
     QVERIFY(!model.transient());
+    fx->defaults->flush(); // the settings' own write
     QCOMPARE(fx->clock.pendingCount(), 0);
 }
 
@@ -684,6 +689,9 @@ void TestIslandModel::selectPageDirectionAndSetting()
     // The direction is in place before the page moves.
     QCOMPARE(directionWhenPageChanged, direction);
     QCOMPARE(animationWhenPageChanged, u"snappy"_s);
+    // Still the page's motion once the compact page was recomputed.
+    if (to != IslandPage::Codex)
+        QCOMPARE(model.animation(), u"snappy"_s);
     QCOMPARE(fx->settings->selectedPage(), to);
     if (to == IslandPage::Codex) // not enabled: the recomputation moves back to the first enabled page
         QCOMPARE(model.selectedPage(), IslandPage::Music);
@@ -701,6 +709,7 @@ void TestIslandModel::expandFromTransient()
     QCOMPARE(model.state(), State::Expanded);
     QCOMPARE(model.selectedPage(), IslandPage::Weather);
     QVERIFY(!model.transient());
+    fx->defaults->flush(); // the settings' own write
     QCOMPARE(fx->clock.pendingCount(), 0); // the dismissal went with it
     QCOMPARE(fx->haptics.performed, QList<Pattern>{Pattern::LevelChange});
 
@@ -840,6 +849,7 @@ void TestIslandModel::beginAndEndDrop()
     QCOMPARE(model.size(), QSizeF(470, 150));
     QCOMPARE(stateSpy.count(), 0);
     QCOMPARE(fx->haptics.performed, QList<Pattern>{Pattern::LevelChange});
+    fx->defaults->flush(); // the settings' own write
     QCOMPARE(fx->clock.pendingCount(), 0);
 
     model.beginDrop(); // already on

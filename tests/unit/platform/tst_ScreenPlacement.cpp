@@ -74,6 +74,17 @@ private slots:
         QTest::newRow("built-in without notch takes first") << QList{external, other} << ScreenChoice::BuiltIn << 0;
         QTest::newRow("main takes first even with notch") << QList{external, laptop} << ScreenChoice::Main << 0;
         QTest::newRow("built-in, no screens") << QList<ScreenInfo>{} << ScreenChoice::BuiltIn << -1;
+        // No Linux screen reports a camera housing: built-in is the laptop's
+        // internal panel, wherever it is in the list.
+        ScreenInfo monitor = plain(QRectF(0, 0, 2560, 1440), 0);
+        monitor.name = u"DP-1"_qs;
+        ScreenInfo panel = plain(QRectF(2560, 0, 1920, 1200), 0);
+        panel.name = u"eDP-1"_qs;
+        ScreenInfo tv = plain(QRectF(-1920, 0, 1920, 1080), 0);
+        tv.name = u"HDMI-A-1"_qs;
+        QTest::newRow("built-in finds the internal panel") << QList{monitor, tv, panel} << ScreenChoice::BuiltIn << 2;
+        QTest::newRow("main keeps the first screen") << QList{monitor, tv, panel} << ScreenChoice::Main << 0;
+        QTest::newRow("built-in without internal panel") << QList{monitor, tv} << ScreenChoice::BuiltIn << 0;
         QTest::newRow("main, no screens") << QList<ScreenInfo>{} << ScreenChoice::Main << -1;
     }
     void target()
@@ -83,6 +94,26 @@ private slots:
         QFETCH(int, expected);
         const auto index = targetScreen(screens, choice);
         QCOMPARE(index ? int(*index) : -1, expected);
+    }
+
+    void internalPanel_data()
+    {
+        QTest::addColumn<QString>("connector");
+        QTest::addColumn<bool>("internal");
+        QTest::newRow("eDP") << u"eDP-1"_qs << true;
+        QTest::newRow("eDP without dash") << u"eDP1"_qs << true;
+        QTest::newRow("LVDS") << u"LVDS-1"_qs << true;
+        QTest::newRow("DSI") << u"DSI-1"_qs << true;
+        QTest::newRow("DisplayPort") << u"DP-2"_qs << false;
+        QTest::newRow("HDMI") << u"HDMI-A-1"_qs << false;
+        QTest::newRow("virtual") << u"VIRTUAL1"_qs << false;
+        QTest::newRow("unnamed") << QString() << false;
+    }
+    void internalPanel()
+    {
+        QFETCH(QString, connector);
+        QFETCH(bool, internal);
+        QCOMPARE(isInternalPanel(connector), internal);
     }
 
     void frame_data()

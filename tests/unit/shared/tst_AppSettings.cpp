@@ -405,38 +405,160 @@ private slots:
         QCOMPARE(m_defaults->type(u"hoverDelay"_s), UserDefaults::Type::Double);
     }
 
-    // Every stored form, read back by a new store and settings object.
+    // Every setting: a value other than its default, assigned, written in its
+    // stored form, and read back by a new store and settings object.
+    void persistenceAcrossRestart_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("storedType");
+        const int b = int(UserDefaults::Type::Bool), n = int(UserDefaults::Type::Int),
+                  d = int(UserDefaults::Type::Double), t = int(UserDefaults::Type::String),
+                  a = int(UserDefaults::Type::Array);
+        Pages order = allPages;
+        order.move(order.indexOf(IslandPage::Shelf), 0);
+        const QList<std::tuple<const char *, QVariant, int>> rows = {
+            {"openMode", QVariant::fromValue(OpenMode::Click), t},
+            {"hoverDelay", 0.3, d},
+            {"collapseOnLeave", false, b},
+            {"haptics", false, b},
+            {"display", QVariant::fromValue(DisplayChoice::Main), t},
+            {"compactActivities", false, b},
+            {"musicPriority", false, b},
+            {"showMenuBarIcon", false, b},
+            {"pageOrder", QVariant::fromValue(order), a},
+            {"disabledPages", pages({IslandPage::Focus, IslandPage::Slack}), a},
+            {"selectedPage", QVariant::fromValue(IslandPage::Codex), t},
+            {"musicSource", QVariant::fromValue(MusicSource::Scripting), t},
+            {"seekInterval", i64(30), n},
+            {"liveBars", false, b},
+            {"showPausedCompact", false, b},
+            {"trackChangePreview", false, b},
+            {"weatherMode", QVariant::fromValue(WeatherLocationMode::City), t},
+            {"cityName", u"Saint-Étienne"_s, t},
+            {"cityLatitude", 45.4397, d},
+            {"cityLongitude", -4.3872, d},
+            {"temperatureUnit", QVariant::fromValue(TemperatureUnit::Fahrenheit), t},
+            {"weatherRefreshMinutes", i64(60), n},
+            {"volumeHUD", false, b},
+            {"outputChangeBanner", false, b},
+            {"deviceBanners", false, b},
+            {"chargingBanner", false, b},
+            {"lowBatteryAlerts", false, b},
+            {"showDrives", false, b},
+            {"showDisplays", false, b},
+            {"claudeSource", QVariant::fromValue(ClaudeSource::WebSession), t},
+            {"claudeRefreshMinutes", i64(7), n},
+            {"claudeAlerts", false, b},
+            {"claudeAlertStep", i64(25), n},
+            {"claudeSystemNotification", true, b},
+            {"claudeAlertSound", false, b},
+            {"claudeWeeklyAlerts", true, b},
+            {"claudeAutoRefresh", true, b},
+            {"codexSource", QVariant::fromValue(CodexSource::LocalLogs), t},
+            {"codexRefreshMinutes", i64(9), n},
+            {"codexAlerts", false, b},
+            {"codexAlertStep", i64(20), n},
+            {"codexWeeklyAlerts", true, b},
+            {"codexAlertSound", false, b},
+            {"codexSystemNotification", true, b},
+            {"slackEnabled", false, b},
+            {"slackBanners", false, b},
+            {"slackContent", false, b},
+            {"slackHidePreview", true, b},
+            {"dropZones", false, b},
+            {"hiddenCalendars", QStringList({u"cal-2"_s, u"cal-1"_s}), a},
+            {"showAllDayEvents", false, b},
+            {"eventReminders", false, b},
+            {"reminderMinutes", i64(10), n},
+            {"focusMinutes", i64(50), n},
+            {"breakMinutes", i64(10), n},
+            {"focusSessions", i64(4), n},
+            {"focusAutoContinue", false, b},
+            {"focusSound", true, b},
+            {"focusTask", u"écrire le rapport"_s, t},
+            {"demoMode", true, b},
+            {"onboarded", true, b},
+        };
+        for (const auto &[name, value, type] : rows)
+            QTest::newRow(name) << value << type;
+    }
+
     void persistenceAcrossRestart()
     {
+        QFETCH(QVariant, value);
+        QFETCH(int, storedType);
+        const char *name = QTest::currentDataTag();
         {
             auto settings = makeSettings();
-            settings->setOpenMode(OpenMode::Click);
-            settings->setHoverDelay(0.3);
-            settings->setSeekInterval(30);
-            settings->setHaptics(false);
-            settings->setCityName(u"Saint-Étienne"_s);
-            settings->setHiddenCalendars({u"cal-2"_s, u"cal-1"_s});
-            settings->setSelectedPage(IslandPage::Codex);
-            settings->setCodexSource(CodexSource::LocalLogs);
-            settings->movePage(IslandPage::Shelf, -6);
-            settings->setPage(IslandPage::Focus, false);
+            QVERIFY(settings->property(name) != value);
+            QVERIFY(settings->setProperty(name, value));
+            QCOMPARE(settings->property(name), value);
         }
-        QCOMPARE(m_defaults->stringValue(u"openMode"_s), u"click"_s);
-        QCOMPARE(m_defaults->stringValue(u"codexSource"_s), u"localLogs"_s);
-        QCOMPARE(m_defaults->type(u"seekInterval"_s), UserDefaults::Type::Int);
-        QCOMPARE(m_defaults->type(u"haptics"_s), UserDefaults::Type::Bool);
-
         auto settings = restart();
+        QCOMPARE(m_defaults->type(QString::fromLatin1(name)), UserDefaults::Type(storedType));
+        QCOMPARE(settings->property(name), value);
+    }
+
+    // The table above covers every setting of the object.
+    void persistenceTableCoversEverySetting()
+    {
+        auto settings = makeSettings();
+        const QMetaObject *meta = settings->metaObject();
+        int stored = 0;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QString name = QString::fromLatin1(meta->property(i).name());
+            if (name != u"enabledPages" && name != u"launchAtLogin")
+                ++stored;
+        }
+        QCOMPARE(stored, 61);
+    }
+
+    // A hand-written value that cannot be read reads as its default, key by
+    // key; the other settings of the file keep their values.
+    void malformedValueReadsAsItsDefault()
+    {
+        QVERIFY(QDir().mkpath(storeDir()));
+        QFile file(storeDir() + u"/defaults.json"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"orvoDefaults": 1, "values": {"haptics": false, "seekInterval": {"int": 1.5},
+                   "demoMode": {"bool": true}, "openMode": {"string": "click"}}})");
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"illisible sous « haptics »"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"illisible sous « seekInterval »"_s));
+        auto settings = restart();
+        QCOMPARE(settings->haptics(), true);
+        QCOMPARE(settings->seekInterval(), 15);
+        QCOMPARE(settings->demoMode(), true);
         QCOMPARE(settings->openMode(), OpenMode::Click);
-        QCOMPARE(settings->hoverDelay(), 0.3);
-        QCOMPARE(settings->seekInterval(), 30);
-        QCOMPARE(settings->haptics(), false);
-        QCOMPARE(settings->cityName(), u"Saint-Étienne"_s);
-        QCOMPARE(settings->hiddenCalendars(), QStringList({u"cal-2"_s, u"cal-1"_s}));
-        QCOMPARE(settings->selectedPage(), IslandPage::Codex);
-        QCOMPARE(settings->codexSource(), CodexSource::LocalLogs);
-        QCOMPARE(settings->pageOrder().first(), IslandPage::Shelf);
-        QCOMPARE(settings->disabledPages(), Pages({IslandPage::Focus}));
+    }
+
+    // A hand edit of the file while the program runs (the README's demo-mode
+    // step) is taken in and announced, and survives the next write.
+    void outsideEditIsTakenIn()
+    {
+        auto settings = makeSettings();
+        settings->setFocusTask(u"lire"_s);
+        m_defaults->flush();
+        QSignalSpy demo(settings.get(), &AppSettings::demoModeChanged);
+        QSignalSpy enabled(settings.get(), &AppSettings::enabledPagesChanged);
+        QSignalSpy changed(settings.get(), &AppSettings::changed);
+        {
+            UserDefaults editor(storeDir());
+            editor.setBool(u"demoMode"_s, true);
+            editor.setStringList(u"disabledPages"_s, {u"weather"_s});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(settings->demoMode(), 10000);
+        QCOMPARE(demo.count(), 1);
+        QCOMPARE(enabled.count(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(settings->disabledPages(), Pages({IslandPage::Weather}));
+        QCOMPARE(settings->focusTask(), u"lire"_s);
+
+        settings->setFocusTask(u"écrire"_s);
+        m_defaults->flush();
+        UserDefaults after(storeDir());
+        QCOMPARE(after.boolValue(u"demoMode"_s), true);
+        QCOMPARE(after.stringValue(u"focusTask"_s), u"écrire"_s);
     }
 
     void assignedPageOrderIsCompleted()

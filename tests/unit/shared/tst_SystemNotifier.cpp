@@ -64,7 +64,7 @@ private:
 
     static QString call(const QString &title, const QString &body)
     {
-        return uR"("Orvo" 0 "" "%1" "%2" [] {"desktop-entry": "com.orvo.island", "suppress-sound": True} -1)"_s.arg(
+        return uR"("Veyra" 0 "" "%1" "%2" [] {"desktop-entry": "com.orvo.island", "suppress-sound": True} -1)"_s.arg(
             title, body);
     }
 

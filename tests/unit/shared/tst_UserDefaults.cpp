@@ -1,6 +1,10 @@
+#include "fakes/ManualClock.h"
 #include "shared/UserDefaults.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -145,13 +149,124 @@ private slots:
         QVERIFY(!defaults.contains(u"n"_s));
     }
 
-    void everyChangeIsOnDiskAtOnce()
+    // A burst of changes is written once, a moment after the first; flush()
+    // and the end of the store write at once; no change is lost.
+    void changesAreWrittenTogether()
     {
-        UserDefaults defaults(m_dir->path());
-        defaults.setString(u"focusTask"_s, u"écrire"_s);
-        QCOMPARE(UserDefaults(m_dir->path()).stringValue(u"focusTask"_s), u"écrire"_s);
-        defaults.remove(u"focusTask"_s);
-        QVERIFY(!UserDefaults(m_dir->path()).contains(u"focusTask"_s));
+        ManualClock clock;
+        clock.install();
+        const QString path = m_dir->filePath(u"defaults.json"_s);
+        auto onDisk = [&] { return UserDefaults(m_dir->path()).stringValue(u"focusTask"_s); };
+        {
+            UserDefaults defaults(m_dir->path());
+            for (const QString &text : {u"é"_s, u"éc"_s, u"écrire"_s})
+                defaults.setString(u"focusTask"_s, text);
+            QVERIFY(defaults.hasPendingWrite());
+            QVERIFY(!QFile::exists(path));
+            clock.advance(UserDefaults::writeDelay - std::chrono::milliseconds(1));
+            QVERIFY(!QFile::exists(path));
+            clock.advance(std::chrono::milliseconds(1));
+            QCOMPARE(onDisk(), u"écrire"_s);
+            QVERIFY(!defaults.hasPendingWrite());
+
+            defaults.setString(u"focusTask"_s, u"lire"_s);
+            defaults.flush();
+            QCOMPARE(onDisk(), u"lire"_s);
+
+            defaults.remove(u"focusTask"_s);
+            defaults.setInt(u"seekInterval"_s, 30);
+        }
+        // Written by the store's end, before any delay passed.
+        QCOMPARE(onDisk(), std::nullopt);
+        QCOMPARE(UserDefaults(m_dir->path()).intValue(u"seekInterval"_s), 30);
+    }
+
+    // A value that cannot be read is left out (its setting reads as its
+    // default), kept in the file as it was, and replaced once set again.
+    void unreadableValueReadsAsAbsent()
+    {
+        const QString path = m_dir->filePath(u"defaults.json"_s);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"orvoDefaults": 1, "values": {
+                "haptics": false, "step": {"int": 1.5}, "seekInterval": {"int": 30},
+                "names": {"array": [{"string": "a"}, 3]}}})");
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"réglage illisible sous « haptics »"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"réglage illisible sous « step »"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"réglage illisible sous « names »"_s));
+        {
+            UserDefaults defaults(m_dir->path());
+            QCOMPARE(defaults.keys(), QStringList({u"seekInterval"_s}));
+            QCOMPARE(defaults.intValue(u"seekInterval"_s), 30);
+            QVERIFY(!defaults.contains(u"haptics"_s));
+            QVERIFY(QDir(m_dir->path()).entryList({u"defaults.json.damaged-*"_s}, QDir::Files).isEmpty());
+
+            defaults.setBool(u"onboarded"_s, true);
+            defaults.setBool(u"haptics"_s, true);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object().value(u"values"_s).toObject();
+        QCOMPARE(values.value(u"step"_s).toObject().value(u"int"_s).toDouble(), 1.5);
+        QCOMPARE(values.value(u"haptics"_s).toObject().value(u"bool"_s), QJsonValue(true));
+        QCOMPARE(values.value(u"onboarded"_s).toObject().value(u"bool"_s), QJsonValue(true));
+        QCOMPARE(values.value(u"names"_s).toObject().value(u"array"_s).toArray().size(), 2);
+    }
+
+    // Another program's edit of the file is taken in, not written away;
+    // changes of ours not yet written keep their value.
+    void outsideEditIsTakenIn()
+    {
+        ManualClock clock;
+        clock.install();
+        UserDefaults running(m_dir->path());
+        running.setBool(u"demoMode"_s, false);
+        running.setInt(u"seekInterval"_s, 15);
+        running.flush();
+        {
+            UserDefaults editor(m_dir->path());
+            editor.setBool(u"demoMode"_s, true);
+            editor.setInt(u"seekInterval"_s, 45);
+            editor.setString(u"cityName"_s, u"Lyon"_s);
+        }
+        running.setInt(u"seekInterval"_s, 30); // not written yet
+        QSignalSpy changed(&running, &UserDefaults::changed);
+        QSignalSpy outside(&running, &UserDefaults::changedOutside);
+        running.takeOutsideEdit();
+        QCOMPARE(running.boolValue(u"demoMode"_s), true);
+        QCOMPARE(running.stringValue(u"cityName"_s), u"Lyon"_s);
+        QCOMPARE(running.intValue(u"seekInterval"_s), 30);
+        QCOMPARE(outside.count(), 1);
+        QStringList keys = outside.at(0).at(0).toStringList();
+        keys.sort();
+        QCOMPARE(keys, QStringList({u"cityName"_s, u"demoMode"_s}));
+        QCOMPARE(changed.count(), 2);
+
+        // The next write keeps the edit and adds ours.
+        clock.advance(UserDefaults::writeDelay);
+        UserDefaults after(m_dir->path());
+        QCOMPARE(after.boolValue(u"demoMode"_s), true);
+        QCOMPARE(after.intValue(u"seekInterval"_s), 30);
+        // Our own write is no outside edit.
+        running.takeOutsideEdit();
+        QCOMPARE(outside.count(), 1);
+    }
+
+    // The store notices the edit by itself.
+    void outsideEditIsNoticed()
+    {
+        UserDefaults running(m_dir->path());
+        running.setBool(u"demoMode"_s, false);
+        running.flush();
+        QSignalSpy outside(&running, &UserDefaults::changedOutside);
+        {
+            UserDefaults editor(m_dir->path());
+            editor.setBool(u"demoMode"_s, true);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(running.boolValue(u"demoMode"_s) == true, 10000);
+        QCOMPARE(outside.count(), 1);
     }
 
     void unsupportedValueIsRefused()
@@ -168,8 +283,7 @@ private slots:
         QTest::newRow("truncated json") << QByteArray("{\"orvoDefaults\": 1, \"values\": {\"a\"");
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("foreign json") << QByteArray("{\"hoverDelay\": 0.5}");
-        QTest::newRow("bad tagged value")
-            << QByteArray("{\"orvoDefaults\": 1, \"values\": {\"a\": {\"int\": 1.5}}}");
+        QTest::newRow("values not a map") << QByteArray("{\"orvoDefaults\": 1, \"values\": [1]}");
     }
 
     void damagedFileIsKeptAside()
@@ -193,6 +307,7 @@ private slots:
 
         // The store works on: a new file, the old one untouched.
         defaults.setBool(u"onboarded"_s, true);
+        defaults.flush();
         QCOMPARE(UserDefaults(m_dir->path()).boolValue(u"onboarded"_s), true);
         QCOMPARE(QDir(m_dir->path()).entryList({u"defaults.json.damaged-*"_s}, QDir::Files), aside);
     }
@@ -202,6 +317,7 @@ private slots:
         UserDefaults first(m_dir->path());
         UserDefaults second(m_dir->path());
         first.setInt(u"seekInterval"_s, 30);
+        first.flush();
         QVERIFY(!second.contains(u"seekInterval"_s));
         QSignalSpy spy(&second, &UserDefaults::changed);
         second.reload();

@@ -9,9 +9,10 @@
 #include <QQuickView>
 #include <QtTest>
 
-// Renders every component of the view kit offscreen and saves one PNG per
-// group under <build>/gallery, for people to look at. Still captures use
-// snapshot mode; "-live" captures show the live drawing before anything moves.
+// A tool, not a test (`make gallery`): renders every component of the view
+// kit offscreen and saves one PNG per group under <build>/gallery, for people
+// to look at. Still captures use snapshot mode; "-live" captures show the
+// live drawing before anything moves.
 class TestGallery : public QObject
 {
     Q_OBJECT
@@ -62,4 +63,4 @@ private slots:
 };
 
 QTEST_MAIN(TestGallery)
-#include "tst_Gallery.moc"
+#include "GalleryTool.moc"
