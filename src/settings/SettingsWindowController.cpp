@@ -54,6 +54,8 @@ void SettingsWindowController::show(std::optional<SettingsPane> pane)
     if (!m_window)
         build();
     m_services.permissions()->refresh();
+    m_services.claude()->detectClaudeCode();
+    m_services.codex()->detect();
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

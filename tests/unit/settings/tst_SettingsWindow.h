@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTemporaryDir>
+#include <QFile>
 #include "SettingsFixture.h"
 #include "fakes/ManualClock.h"
 #include "settings/SettingsPane.h"
@@ -108,6 +110,24 @@ private slots:
         QCOMPARE(controller.window(), window);
         QVERIFY(window->isVisible());
         QCOMPARE(fixture.permissions->refreshes, 3);
+    }
+
+    // Every show detects Codex again: a login made while the window was
+    // away is seen at the next show.
+    void everyShowDetectsCodex()
+    {
+        QTemporaryDir codexHome;
+        qputenv("CODEX_HOME", codexHome.path().toUtf8());
+        SettingsFixture fixture;
+        SettingsWindowController controller(*fixture.services, *fixture.defaults);
+        controller.show(SettingsPane::Codex);
+        QVERIFY(!fixture.services->codex()->detected());
+        QFile auth(codexHome.filePath(u"auth.json"_s));
+        QVERIFY(auth.open(QIODevice::WriteOnly));
+        auth.close();
+        controller.show(std::nullopt);
+        QVERIFY(fixture.services->codex()->detected());
+        qunsetenv("CODEX_HOME");
     }
 
     void firstShowWithoutPaneIsGeneral()
