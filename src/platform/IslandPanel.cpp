@@ -1,5 +1,6 @@
 #include "IslandPanel.h"
 
+#include "platform/WindowList.h"
 #include "platform/X11TopKeeper.h"
 #include "shared/Log.h"
 
@@ -37,6 +38,7 @@ IslandPanel::IslandPanel()
     setFormat(surface);
     setColor(Qt::transparent);
     setTitle(QStringLiteral("Orvo"));
+    WindowList::add(this);
     resize(720, 300);
     create(); // the X window exists from here: shapes can be set before show()
     if (m_x11) {

@@ -14,6 +14,7 @@ list(APPEND ORVO_SOURCES
     platform/ScreenPlacement.h platform/ScreenPlacement.cpp
     platform/SingleInstance.h platform/SingleInstance.cpp
     platform/IslandPanel.h platform/IslandPanel.cpp
+    platform/WindowList.h platform/WindowList.cpp
     platform/X11TopKeeper.h platform/X11TopKeeper.cpp
     platform/PanelCanvas.h platform/PanelCanvas.cpp
 )

@@ -1,5 +1,6 @@
 #include "SettingsWindowController.h"
 
+#include "platform/WindowList.h"
 #include "shared/Log.h"
 
 #include <QQuickWindow>
@@ -30,5 +31,6 @@ void SettingsWindowController::build()
     m_window->setColor(QColor::fromRgbF(0.039f, 0.039f, 0.043f));
     m_window->resize(800, 580);
     m_window->setMinimumSize(QSize(720, 480));
+    WindowList::add(m_window.get());
     qCDebug(lcSettings) << "settings window built";
 }
