@@ -2,10 +2,12 @@
 
 #include "app/StatusItemController.h"
 #include "app/UrlCommandRouter.h"
+#include "app/WindowCapture.h"
 #include "design/Symbol.h"
 #include "island/IslandController.h"
 #include "island/IslandModel.h"
 #include "platform/IslandPanel.h"
+#include "platform/WindowList.h"
 #include "platform/X11PointerSource.h"
 #include "settings/SettingsWindowController.h"
 #include "shared/AppSettings.h"
@@ -257,10 +259,10 @@ void AppDelegate::showDemo(Demo demo)
 
 void AppDelegate::capture(const QString &folder)
 {
-    if (m_capture)
-        m_capture(folder);
-    else
-        qCInfo(lcApp) << "capture: no capture command in this build";
+    // URLs wait for the launch, so the model is there; nothing to capture
+    // without it.
+    if (m_model)
+        WindowCapture::capture(folder, *m_model, m_services, WindowList::windows());
 }
 
 QList<StatusMenuModel::Page> AppDelegate::menuPages() const

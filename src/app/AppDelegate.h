@@ -31,7 +31,6 @@ class AppDelegate : public QObject, public UrlCommandTarget, public StatusMenuHo
 {
     Q_OBJECT
 public:
-    using CaptureCommand = std::function<void(const QString &folder)>;
     using ScreenList = std::function<QList<ScreenPlacement::ScreenInfo>()>;
     static constexpr std::chrono::milliseconds onboardingDelay{800};
 
@@ -53,9 +52,6 @@ public:
     IslandController *island() const { return m_island.get(); }
     SettingsWindowController *settingsWindow() const { return m_settingsWindow.get(); }
     StatusItemController *statusItem() const { return m_statusItem.get(); }
-
-    // What orvo://capture runs, with the checked folder (none: nothing).
-    void setCaptureCommand(CaptureCommand command) { m_capture = std::move(command); }
 
     // Island operations shared by URL commands and the status menu.
     bool isIslandExpanded() const override;
@@ -88,7 +84,6 @@ private:
     std::unique_ptr<X11PointerSource> m_pointerSource;
     std::unique_ptr<IslandController> m_island;
     std::unique_ptr<StatusItemController> m_statusItem;
-    CaptureCommand m_capture;
     QStringList m_pending;
     bool m_launched = false;
 };

@@ -2,6 +2,8 @@ list(APPEND ORVO_SOURCES
     app/UrlCommandTarget.h
     app/UrlCommandRouter.h app/UrlCommandRouter.cpp
     app/CaptureFolder.h app/CaptureFolder.cpp
+    app/CaptureReport.h app/CaptureReport.cpp
+    app/WindowCapture.h app/WindowCapture.cpp
 )
 list(APPEND ORVO_SOURCES
     app/StatusMenuModel.h app/StatusMenuModel.cpp

@@ -1,6 +1,8 @@
 #include "IslandPanel.h"
 
 #include "platform/X11CompositorWatch.h"
+
+#include "platform/WindowList.h"
 #include "platform/X11TopKeeper.h"
 #include "shared/Log.h"
 
@@ -38,6 +40,7 @@ IslandPanel::IslandPanel()
     setFormat(surface);
     setColor(Qt::transparent);
     setTitle(QStringLiteral("Orvo"));
+    WindowList::add(this);
     resize(720, 300);
     create(); // the X window exists from here: shapes can be set before show()
     if (m_x11) {

@@ -16,6 +16,7 @@ list(APPEND ORVO_SOURCES
     platform/SingleInstance.h platform/SingleInstance.cpp
     platform/X11Display.h platform/X11Display.cpp
     platform/IslandPanel.h platform/IslandPanel.cpp
+    platform/WindowList.h platform/WindowList.cpp
     platform/X11TopKeeper.h platform/X11TopKeeper.cpp
     platform/PanelCanvas.h platform/PanelCanvas.cpp
 )

@@ -1,6 +1,7 @@
 #include "SettingsWindowController.h"
 
 #include "services/Services.h"
+#include "platform/WindowList.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
 #include "shared/OrvoQml.h"
@@ -70,6 +71,7 @@ void SettingsWindowController::build()
     view.setTitle(u"Réglages de Veyra"_s);
     view.setColor(QColor::fromRgbF(0.039f, 0.039f, 0.043f));
     view.setMinimumSize(minimumSize);
+    WindowList::add(m_window.get());
     view.setResizeMode(QQuickView::SizeRootObjectToView);
 
     QList<QRect> screens;

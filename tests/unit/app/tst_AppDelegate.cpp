@@ -8,7 +8,10 @@
 #include "shared/AppSettings.h"
 #include "services/Services.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -192,6 +195,29 @@ private slots:
         QCOMPARE(delegate.model()->transient()->kind.caseName(), u"lowBattery"_qs);
         // A banner makes the panel tall at once.
         QCOMPARE(delegate.island()->canvas(), ScreenPlacement::Canvas::Large);
+    }
+
+    void captureUrlWritesReportAndWindows()
+    {
+        settings().setOnboarded(true);
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.applicationDidFinishLaunching();
+        delegate.showSettings(u"general"_qs);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"report"_qs);
+        delegate.handle(u"orvo://capture?dir="_qs + folder);
+        // The panel is window 0, the settings window window 1.
+        QStringList names = QDir(folder).entryList(QDir::Files);
+        names.sort();
+        QCOMPARE(names, (QStringList{u"island.png"_qs, u"state.txt"_qs, u"window-1-layers.png"_qs,
+                                     u"window-1.pdf"_qs, u"window-1.png"_qs}));
+        QFile state(QDir(folder).filePath(u"state.txt"_qs));
+        QVERIFY(state.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(state.readAll()).split(u'\n');
+        QCOMPARE(lines.size(), 17);
+        QVERIFY(lines.at(0).startsWith(u"island.state=collapsed "_qs));
+        QVERIFY(lines.at(15).startsWith(u"window \"Orvo\" visible=true frame=(705.0, 0.0, 510.0, 46.0)"_qs));
+        QVERIFY(lines.at(16).startsWith(u"window \"Réglages de Veyra\" visible=true"_qs));
     }
 };
 
