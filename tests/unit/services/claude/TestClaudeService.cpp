@@ -320,10 +320,13 @@ void TestClaudeService::wakeRefreshesFourSecondsLater()
         signal << sleeping;
         logind.send(signal);
     };
+    // Scheduled before the signal: the timer, and a settings write if one
+    // is waiting.
+    const int before = f->clock.pendingCount();
     emitSleep(true);
     emitSleep(false);
     // The signal arrives, then the refresh is 4 s away.
-    QTRY_COMPARE_WITH_TIMEOUT(f->clock.pendingCount(), 2, 10000); // timer + wake
+    QTRY_COMPARE_WITH_TIMEOUT(f->clock.pendingCount(), before + 1, 10000);
     f->clock.advance(3999ms);
     QVERIFY(f->noFetchBeyond(1));
     f->clock.advance(1ms);

@@ -353,11 +353,13 @@ private slots:
     {
         Run run;
         run.settings.setDemoMode(true);
+        // Only a settings write may be waiting.
+        const int pending = run.clock.pendingCount();
         run.focus->applyDemo();
         QCOMPARE(run.focus->task(), u"Enfin terminer ce projet"_s);
         QCOMPARE(run.settings.focusTask(), QString());
         QCOMPARE(run.focus->remaining(), 434.0);
-        QCOMPARE(run.clock.pendingCount(), 0);
+        QCOMPARE(run.clock.pendingCount(), pending);
         QVERIFY(!run.focus->isNoisePlaying());
     }
 };
