@@ -272,6 +272,7 @@ void X11PointerSource::selectionOwnerChanged(std::uint32_t owner, std::uint32_t 
     m_dragUrls.clear();
     m_targetsListUriList = false;
     m_attempts = 0;
+    m_refusals = 0;
     qCDebug(lcPlatform) << "drag" << m_dragChangeCount << "started by window" << Qt::hex << owner;
     convert(m_atomTargets);
     Q_EMIT dragChanged();
@@ -290,8 +291,9 @@ void X11PointerSource::convert(std::uint32_t target)
 // A drag's content stays unknown until its source has really answered: an
 // answer that does not come, or a refusal of the file list by a source that
 // offered it (or that refuses the list of targets, as Qt sources do, and may
-// only be slow), is asked again a moment later, a few times, before the drag
-// is taken as carrying no files.
+// only be slow), is asked again a moment later. Only repeated refusals make
+// the drag one without files; a source that stays silent (a busy machine)
+// leaves it unknown.
 void X11PointerSource::askAgainLater()
 {
     MainQueue::shared().cancel(m_reask);
@@ -301,9 +303,13 @@ void X11PointerSource::askAgainLater()
         if (!self || self->m_dragChangeCount != drag || self->m_dragFiles != DragFiles::Unknown)
             return;
         self->m_reask = 0;
-        if (self->m_attempts >= maxAttempts) {
+        if (self->m_refusals >= maxRefusals) {
             qCDebug(lcPlatform) << "drag" << drag << "never handed its file list over";
             self->settleDrag(DragFiles::No, {});
+            return;
+        }
+        if (self->m_attempts >= maxSilentAttempts) {
+            qCDebug(lcPlatform) << "drag" << drag << "source does not answer; its content stays unknown";
             return;
         }
         self->convert(self->m_pendingTarget);
@@ -350,7 +356,8 @@ void X11PointerSource::selectionAnswered(std::uint32_t property, std::uint32_t t
     if (target == m_atomUriList) {
         if (property == XCB_NONE) {
             // Refused: perhaps not ready yet. Asked again (askAgainLater)
-            // until the attempts run out.
+            // until the refusals run out.
+            ++m_refusals;
             return;
         }
         if (type == m_atomIncr) {

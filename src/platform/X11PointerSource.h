@@ -40,9 +40,13 @@ public:
     std::optional<bool> naturalScrolling(qint64 deviceId) const override;
 
     // A drag source that has not answered (or refused the file list) is asked
-    // again after `reaskDelay`, at most `maxAttempts` conversions in all.
+    // again after `reaskDelay`. After `maxRefusals` refusals the drag carries
+    // no files. Silence is never taken for "no files": a source that does
+    // not answer is asked `maxSilentAttempts` times in all, then left
+    // unknown.
     static constexpr std::chrono::milliseconds reaskDelay{200};
-    static constexpr int maxAttempts = 10;
+    static constexpr int maxRefusals = 10;
+    static constexpr int maxSilentAttempts = 100;
 
     // Parses a text/uri-list answer (comment lines and blank lines skipped).
     static QList<QUrl> parseUriList(const QByteArray &data);
@@ -85,5 +89,6 @@ private:
     // Conversions of the current drag asked so far; a source that is slow to
     // answer (or answers "none" before its data is ready) is asked again.
     int m_attempts = 0;
+    int m_refusals = 0;
     std::uint64_t m_reask = 0;
 };
