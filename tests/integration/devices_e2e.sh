@@ -76,10 +76,12 @@ upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Prope
     org.freedesktop.UPower OnBattery '<true>'
 upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Mock.SetDeviceProperties \
     /org/freedesktop/UPower/devices/battery_BAT0 "{'State': <uint32 2>}"
+# The wings grow on a spring: wait until both sides are fully grown.
 for _ in $(seq 40); do
     shot unplugged
-    m=$(behind "$out/unplugged.png" 20 20 820 2)
-    awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' && break
+    left=$(behind "$out/unplugged.png" 20 20 820 2)
+    right=$(behind "$out/unplugged.png" 20 20 1080 2)
+    awk -v l="$left" -v r="$right" 'BEGIN { exit !(l < 0.05 && r < 0.05) }' && break
     sleep 0.1
 done
 expect "unplugging grows the charging wings (left)" "$out/unplugged.png" 20 20 820 2 island
