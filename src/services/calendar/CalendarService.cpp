@@ -3,7 +3,7 @@
 #include "design/Color.h"
 #include "services/calendar/DefaultCalendarStore.h"
 #include "services/calendar/GioCalendarDesktop.h"
-#include "services/calendar/SleepWatcher.h"
+#include "platform/WakeWatcher.h"
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"
@@ -58,8 +58,8 @@ void CalendarService::start()
     m_store->setParent(nullptr);
     connect(m_store.get(), &CalendarStore::changed, this, &CalendarService::reload);
 
-    m_sleepWatcher = new SleepWatcher(m_sleepBus ? *m_sleepBus : QDBusConnection::systemBus(), this);
-    connect(m_sleepWatcher, &SleepWatcher::woke, this, &CalendarService::reload);
+    m_sleepWatcher = new WakeWatcher(m_sleepBus ? *m_sleepBus : QDBusConnection::systemBus(), this);
+    connect(m_sleepWatcher, &WakeWatcher::woke, this, &CalendarService::reload);
 
     scheduleTick();
     m_store->open();

@@ -19,7 +19,7 @@
 
 class AppSettings;
 class EventBus;
-class SleepWatcher;
+class WakeWatcher;
 
 // Today's and tomorrow's calendar events and the user's calendars, read from
 // a calendar store; reminders of the events about to begin. Lives on the main
@@ -142,7 +142,7 @@ private:
     AppSettings *m_settings = nullptr;
     EventBus *m_bus = nullptr;
     std::optional<QDBusConnection> m_sleepBus;
-    SleepWatcher *m_sleepWatcher = nullptr;
+    WakeWatcher *m_sleepWatcher = nullptr;
     MainQueue::Handle m_tick = 0;
     // Answers of older fetches are dropped.
     quint64 m_fetchGeneration = 0;

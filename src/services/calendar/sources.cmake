@@ -14,7 +14,6 @@ list(APPEND ORVO_SOURCES
     services/calendar/PreferredCalendarStore.h services/calendar/PreferredCalendarStore.cpp
     services/calendar/DefaultCalendarStore.h services/calendar/DefaultCalendarStore.cpp
     services/calendar/GioCalendarDesktop.h services/calendar/GioCalendarDesktop.cpp
-    services/calendar/SleepWatcher.h services/calendar/SleepWatcher.cpp
     services/calendar/CalendarService.h services/calendar/CalendarService.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_CALENDAR)
