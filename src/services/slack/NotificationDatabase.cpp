@@ -60,11 +60,13 @@ QString stringAt(plist_t dict, const char *key)
     plist_t node = plist_dict_get_item(dict, key);
     if (!node || plist_get_node_type(node) != PLIST_STRING)
         return {};
-    char *value = nullptr;
-    plist_get_string_val(node, &value);
-    const QString text = QString::fromUtf8(value);
-    free(value);
-    return text;
+    // By pointer and length: the copying accessor aborts on a string that
+    // holds a NUL byte, which a damaged record may.
+    uint64_t length = 0;
+    const char *value = plist_get_string_ptr(node, &length);
+    if (!value || length > uint64_t(std::numeric_limits<int>::max()))
+        return {};
+    return QString::fromUtf8(value, qsizetype(length));
 }
 
 plist_t dictAt(plist_t dict, const char *key)

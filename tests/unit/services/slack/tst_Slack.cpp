@@ -449,6 +449,16 @@ private slots:
         QCOMPARE(NotificationDatabase::highestRecord(u"com.tinyspeck.slackmacgap"_s), std::optional<qint64>(7));
     }
 
+    // A record whose text holds a NUL byte (found by fuzzing) is read, not
+    // fatal.
+    void textWithANulByte()
+    {
+        const QByteArray record = QByteArray::fromBase64(
+            "YnBsaXN0MDDRAQJTcmVx0wMEBQYHCFRib2R5VHN1YnRUdGl0bGEAAAB1dFcjZGVzaWVuVAAAbmEICw8WGyAlKzMAAAAAAAABAQAAAAAAAAAJAAAAAAAAAAAAAAAAAAAAOA==");
+        const auto content = NotificationDatabase::parse(record);
+        QVERIFY(!content || content->title.size() + content->body.size() > 0);
+    }
+
     void schemaVariants()
     {
         {
