@@ -1,0 +1,6 @@
+#include "fakes/TestMain.h"
+#include "tst_SettingsView.h"
+
+#include <QGuiApplication>
+
+ORVO_TEST_MAIN(QGuiApplication, TestSettingsView)
