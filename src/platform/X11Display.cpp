@@ -88,6 +88,10 @@ void endCleanlyWhenLost(std::function<void()> beforeExit)
     if (!x11 || appConnection)
         return;
     appConnection = x11->connection();
+    // The application closes its connection when it is destroyed: from then
+    // on there is no display to lose, and the exit handler below must not
+    // read the freed connection on a normal end.
+    QObject::connect(qGuiApp, &QObject::destroyed, [] { appConnection = nullptr; });
     lastWork = new std::function<void()>(std::move(beforeExit));
     std::atexit(onExit);
     XSetIOErrorHandler(onIoError);

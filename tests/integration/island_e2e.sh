@@ -122,5 +122,13 @@ if command -v openbox >/dev/null && command -v xmessage >/dev/null; then
     expect "the other window is there" "$out/openbox.png" 60 60 1300 250 island
 fi
 
+# A termination signal ends Orvo normally, status 0, after the settings
+# window was shown.
+kill -TERM "$orvo_pid"
+status=0
+wait "$orvo_pid" || status=$?
+if [ "$status" = 0 ]; then echo "ok   ended by SIGTERM with status 0"; else
+    echo "FAIL: ended by SIGTERM with status $status"; fails=$((fails + 1)); fi
+
 [ "$fails" = 0 ] || { echo "log:"; cat "$out/orvo.log"; exit 1; }
 echo "screenshots in $out"
