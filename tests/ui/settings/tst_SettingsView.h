@@ -135,8 +135,8 @@ private slots:
 
     void pendingPaneShowsItsHeader()
     {
-        m_controller->show(SettingsPane::Weather);
-        QTRY_COMPARE_WITH_TIMEOUT(text(u"paneHeader.title"_s), u"Météo"_s, 10000);
+        m_controller->show(SettingsPane::Focus);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"paneHeader.title"_s), u"Flow"_s, 10000);
         QVERIFY(!shown(item(u"paneHeader.text"_s)));
     }
 

@@ -85,12 +85,14 @@ private slots:
         SettingsWindowController controller(*fixture.services, *fixture.defaults);
         QVERIFY(!controller.window());
 
-        controller.show(SettingsPane::Connections);
+        // On a pane that refreshes nothing itself (the connections pane
+        // refreshes once more when it appears).
+        controller.show(SettingsPane::General);
         QVERIFY2(controller.loadErrors().isEmpty(), qPrintable(controller.loadErrors()));
         QQuickWindow *window = controller.window();
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QCOMPARE(controller.router().pane(), SettingsPane::Connections);
+        QCOMPARE(controller.router().pane(), SettingsPane::General);
         QCOMPARE(fixture.permissions->refreshes, 1);
         QCOMPARE(window->title(), u"Réglages de Veyra"_s);
         QCOMPARE(window->minimumSize(), QSize(720, 480));
