@@ -1,5 +1,7 @@
 #include "SnapshotRenderer.h"
 
+#include "app/SnapshotSlackPlatform.h"
+
 #include "design/Fonts.h"
 #include "design/RenderContext.h"
 #include "design/Symbol.h"
@@ -24,17 +26,30 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace SnapshotRenderer {
 
 namespace {
+
+// The clock of the captures, stopped at one moment.
+class FixedClock final : public Clock
+{
+public:
+    explicit FixedClock(QDateTime moment) : m_moment(std::move(moment)) {}
+    QDateTime now() const override { return m_moment; }
+
+private:
+    QDateTime m_moment;
+};
 
 using State = IslandModel::State;
 using Kind = Transient::Kind;
@@ -157,6 +172,11 @@ QQuickItem *create(QQmlEngine &engine, const QUrl &url, const QVariantMap &prope
 
 } // namespace
 
+QDateTime demoMoment()
+{
+    return QDateTime(QDate(2026, 11, 16), QTime(9, 55));
+}
+
 QStringList captureNames()
 {
     QStringList names;
@@ -171,6 +191,13 @@ QStringList renderAll(const QString &folder)
     QStringList failures;
     QDir().mkpath(folder);
 
+    // Every service, view and rule reads the time through the shared clock:
+    // stopped at the demo moment, the captures are the same whenever and
+    // wherever they are made.
+    FixedClock clock(demoMoment().toUTC());
+    Clock::setShared(&clock);
+    const auto restoreClock = qScopeGuard([] { Clock::setShared(nullptr); });
+
     // Default settings in a throwaway store: the captures look the same on
     // every machine and never touch the user's settings.
     QTemporaryDir store;
@@ -184,7 +211,9 @@ QStringList renderAll(const QString &folder)
     // Every page shown, whatever the first-run rules would find installed:
     // the captures are the same on every machine.
     settings.setDisabledPages({});
-    Services services(settings);
+    Services::Parts parts;
+    parts.slack = std::make_unique<SlackService>(settings, std::make_unique<SnapshotSlackPlatform>());
+    Services services(settings, std::move(parts));
     Services::setQmlInstance(&services);
     services.applyDemo();
 

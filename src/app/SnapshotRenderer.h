@@ -20,7 +20,8 @@ inline constexpr qreal scale = 2;
 // The fake desktop of every scene, in points.
 inline constexpr int canvasWidth = 720;
 inline constexpr int canvasHeight = 250;
-// The alerts in the captures reset this long after the rendering.
+// The alerts in the captures reset this long after the moment they are drawn
+// at (the demo moment): 2 h 14, as the demo Claude usage's five-hour window.
 inline constexpr qint64 resetDelaySeconds = 8040;
 
 // The snapshot mode of the program, before any application object exists:
@@ -32,6 +33,12 @@ int exec(int argc, char **argv, const QString &folder);
 // Renders every capture into `folder` (created when missing) and returns the
 // failures, one line each ("<file>: <reason>"). Needs a QGuiApplication.
 QStringList renderAll(const QString &folder);
+
+// The moment the demo world of the captures is drawn at, in local time:
+// Monday 16 November 2026 at 09:55, five minutes (the default reminder lead)
+// before the first demo event. A wall-clock time, so the captures read the
+// same in every time zone.
+QDateTime demoMoment();
 
 // The file names of every capture, without ".png", in writing order.
 QStringList captureNames();

@@ -30,6 +30,7 @@ install(CODE "execute_process(COMMAND update-desktop-database \"\$ENV{DESTDIR}${
 list(APPEND ORVO_SOURCES
     app/SnapshotRenderer.h app/SnapshotRenderer.cpp
     app/SnapshotBackdrop.h app/SnapshotBackdrop.cpp
+    app/SnapshotSlackPlatform.h
     app/DistroLogo.h app/DistroLogo.cpp
 )
 list(APPEND ORVO_QML_FILES

@@ -36,6 +36,8 @@ private slots:
     void eventTimeText_data();
     void eventTimeText();
     void smallTexts();
+    void fittedSpacing_data();
+    void fittedSpacing();
 };
 
 void tst_IslandViewRules::radii_data()
@@ -294,6 +296,29 @@ void tst_IslandViewRules::smallTexts()
     QCOMPARE(R::focusTint(false), Color::systemBlueDark());
     QCOMPARE(R::dotWidth(true), 14.0);
     QCOMPARE(R::dotWidth(false), 5.0);
+}
+
+void tst_IslandViewRules::fittedSpacing_data()
+{
+    QTest::addColumn<double>("contentHeight");
+    QTest::addColumn<int>("gaps");
+    QTest::addColumn<double>("available");
+    QTest::addColumn<double>("expected");
+    // Spacing 9, at least 4.
+    QTest::newRow("room to spare") << 80.0 << 2 << 125.0 << 9.0;
+    QTest::newRow("exactly fits") << 107.0 << 2 << 125.0 << 9.0;
+    QTest::newRow("5 points over, two gaps") << 112.0 << 2 << 125.0 << 6.5;
+    QTest::newRow("too tall even at the minimum") << 130.0 << 2 << 125.0 << 4.0;
+    QTest::newRow("one item: nothing to close") << 200.0 << 0 << 125.0 << 9.0;
+}
+
+void tst_IslandViewRules::fittedSpacing()
+{
+    QFETCH(double, contentHeight);
+    QFETCH(int, gaps);
+    QFETCH(double, available);
+    QFETCH(double, expected);
+    QCOMPARE(IslandViewRules::fittedSpacing(9, 4, contentHeight, gaps, available), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_IslandViewRules)

@@ -66,6 +66,8 @@ private slots:
     void expandedHeaderAndDots();
     void outgoingContentKeepsItsLook();
     void pageChangesWithoutAnimationDoNotSlide();
+    void expandedPagesFitTheirArea_data();
+    void expandedPagesFitTheirArea();
     void trackBannerChangesInPlace();
     void bannerTextSpacingAndLineLimits();
     void wingsDrawWithoutBindingLoops_data();
@@ -457,6 +459,50 @@ void tst_IslandViews::pageChangesWithoutAnimationDoNotSlide()
     m_model->selectPage(IslandPage::Sound, 1, true);
     page = view->property("pageItem").value<QQuickItem *>();
     QVERIFY(page->x() > 0 || page->opacity() < 1);
+}
+
+void tst_IslandViews::expandedPagesFitTheirArea_data()
+{
+    QTest::addColumn<IslandPage>("page");
+    for (IslandPage page : {IslandPage::Music, IslandPage::Weather, IslandPage::Calendar, IslandPage::Focus,
+                            IslandPage::Sound, IslandPage::Devices, IslandPage::Shelf, IslandPage::Slack,
+                            IslandPage::Claude, IslandPage::Codex})
+        QTest::newRow(QMetaEnum::fromType<IslandPage>().valueToKey(int(page))) << page;
+}
+
+// With the demo data, nothing of a page reaches below the page area of the
+// open island (the page dots' row): the area clips, so whatever did would
+// lose its bottom edge. What a page clips itself on purpose is not looked at.
+void tst_IslandViews::expandedPagesFitTheirArea()
+{
+    QFETCH(IslandPage, page);
+    stage(State::Expanded, std::nullopt, page, page);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *view = find(body, [](QQuickItem *i) { return i->property("pageItem").isValid(); }).value(0);
+    QVERIFY(view);
+    auto *host = view->property("pageItem").value<QQuickItem *>();
+    QVERIFY(host);
+    const QImage image = m_harness->grab(body, 2);
+    ViewHarness::save(image, u"island-page-"_s + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(host->height() > 100);
+
+    QStringList overflowing;
+    const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            if (!child->isVisible() || child->opacity() == 0)
+                continue;
+            const QRectF box = child->mapRectToItem(host, QRectF(0, 0, child->width(), child->height()));
+            if (child->width() > 0 && child->height() > 0 && box.bottom() > host->height() + 0.5)
+                overflowing.append(QString::fromLatin1(child->metaObject()->className()) + u' '
+                                   + child->objectName() + u" ends at "_s + QString::number(box.bottom()) + u" of "_s
+                                   + QString::number(host->height()));
+            if (!child->clip())
+                visit(child);
+        }
+    };
+    visit(host);
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u"; "_s)));
 }
 
 // A new track in the shown banner: its lines are pushed up from below while

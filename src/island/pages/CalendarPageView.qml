@@ -54,7 +54,7 @@ Item {
         Item {
             id: content
             width: parent.width - tile.width - parent.spacing
-            height: page.height
+            height: page.height - parent.y
 
             // The connect prompt.
             Column {

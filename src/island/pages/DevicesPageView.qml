@@ -20,10 +20,17 @@ Item {
         objectName: "devicesColumn"
         y: 4
         width: page.width
-        spacing: 9
+        // 9 points between the rows, closed up when the gauges' captions,
+        // the status line and the capsules would not fit the page.
+        spacing: IslandViewRules.fittedSpacing(
+                     9, 4,
+                     gaugeRow.height + (statusLine.visible ? statusLine.height : 0)
+                     + (capsuleRow.visible ? capsuleRow.height : 0),
+                     (statusLine.visible ? 1 : 0) + (capsuleRow.visible ? 1 : 0), page.height - y)
 
         // The gauges, then the empty-state block when no accessory reports a battery.
         Row {
+            id: gaugeRow
             objectName: "gaugeRow"
             spacing: 12
 
@@ -117,6 +124,7 @@ Item {
         }
 
         IslandLabel {
+            id: statusLine
             objectName: "statusLine"
             visible: presenter.accessoryBattery
             width: page.width
@@ -128,6 +136,7 @@ Item {
 
         // Drives, then displays; what does not fit is clipped.
         Item {
+            id: capsuleRow
             objectName: "capsuleRow"
             visible: presenter.driveCapsules.length > 0 || presenter.displayCapsules.length > 0
             width: page.width

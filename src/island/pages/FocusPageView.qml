@@ -52,9 +52,14 @@ Item {
     Component {
         id: runningView
         Column {
-            spacing: 8
+            // 8 points between the rows, closed up when the controls would
+            // reach below the page.
+            spacing: IslandViewRules.fittedSpacing(
+                         8, 4, sessionRow.height + timeline.height + controls.height, 2,
+                         page.height - running.y)
 
             Row {
+                id: sessionRow
                 width: parent.width
                 spacing: 14
                 Item {
@@ -129,6 +134,7 @@ Item {
             }
 
             Item {
+                id: timeline
                 width: parent.width
                 height: Math.max(elapsed.implicitHeight, 5)
                 MonoDigitText {
@@ -169,6 +175,7 @@ Item {
             }
 
             Row {
+                id: controls
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 22
                 IslandButton {

@@ -21,7 +21,13 @@ Item {
         id: column
         y: 4
         width: parent.width
-        spacing: 8
+        // 8 points between the header and the body, closed up when two
+        // notification rows would not fit the page.
+        spacing: IslandViewRules.fittedSpacing(
+                     8, 3,
+                     header.height + (message.visible ? message.height : 0)
+                     + (accessPrompt.visible ? accessPrompt.height : 0) + (rows.visible ? rows.height : 0),
+                     1, page.height - y)
 
         Row {
             id: header
@@ -87,6 +93,7 @@ Item {
 
         // Cases 1, 3 and 5: a message.
         Text {
+            id: message
             objectName: "message"
             visible: page.body === 1 || page.body === 3 || page.body === 5
             width: parent.width
@@ -101,6 +108,7 @@ Item {
 
         // Case 2: the access prompt.
         Item {
+            id: accessPrompt
             objectName: "accessPrompt"
             visible: page.body === 2
             width: parent.width
@@ -139,6 +147,7 @@ Item {
 
         // Case 4: the two newest notifications.
         Column {
+            id: rows
             objectName: "rows"
             visible: page.body === 4
             width: parent.width

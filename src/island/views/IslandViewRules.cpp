@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QQmlEngine>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -176,6 +177,14 @@ QColor IslandViewRules::batteryRingColor(int level)
 qreal IslandViewRules::dotWidth(bool selected)
 {
     return selected ? 14 : 5;
+}
+
+qreal IslandViewRules::fittedSpacing(qreal spacing, qreal minimum, qreal contentHeight, int gaps, qreal available)
+{
+    if (gaps <= 0)
+        return spacing;
+    const qreal room = (available - contentHeight) / gaps;
+    return std::clamp(room, std::min(minimum, spacing), spacing);
 }
 
 QDateTime IslandViewRules::now()

@@ -100,6 +100,15 @@ public:
     // Page dots.
     Q_INVOKABLE static qreal dotWidth(bool selected);
 
+    // The space between `gaps + 1` stacked items, `contentHeight` high in
+    // all, so they fit in `available`: `spacing` when there is room, less
+    // when there is not, never below `minimum` (what still overflows is
+    // clipped). The open island's page area is fixed; a page whose texts
+    // come out a little taller than planned closes up instead of losing
+    // its last row.
+    Q_INVOKABLE static qreal fittedSpacing(qreal spacing, qreal minimum, qreal contentHeight, int gaps,
+                                           qreal available);
+
     // The artwork of the playing item (null image when none); `artworkID`
     // is only there so a binding follows artwork changes.
     Q_INVOKABLE static QImage artworkOf(NowPlayingService *nowPlaying, int artworkID);

@@ -71,7 +71,8 @@ Item {
                         readonly property real radius: 2.8 + 2.6 * index
                         objectName: "wave"
                         readonly property bool lit: index < speakerGlyph.litWaves
-                        x: 7.2
+                        // Centred just right of the cone, so the first wave clears it.
+                        x: 8.2
                         y: (speakerGlyph.height - height) / 2
                         width: radius + 1
                         height: Math.min(2 * radius, 2 * radius * 0.8)

@@ -1,5 +1,6 @@
 #include "design/DemoArt.h"
 #include "app/SnapshotRenderer.h"
+#include "settings/SettingsPane.h"
 
 #include <QImage>
 #include <QProcess>
@@ -18,7 +19,9 @@ private slots:
     void writesEveryCapture();
     void capturesShowTheIsland_data();
     void capturesShowTheIsland();
-    void secondRunOverwritesAndKeepsOtherFiles();
+    void dropModeOnlyInItsScene_data();
+    void dropModeOnlyInItsScene();
+    void secondRunElsewhereGivesTheSameBytes();
     void unwritableFolderFailsLoudly();
     void demoArtwork();
     void capturesDoNotDependOnTheMachine();
@@ -30,16 +33,21 @@ private:
         QString out;
         QString err;
     };
-    static Run run(const QStringList &arguments, const QString &workingDirectory = {});
+    static Run run(const QStringList &arguments, const QString &workingDirectory = {},
+                   const QMap<QString, QString> &environment = {});
+    QString folder() const { return m_dir.filePath(u"captures"_s); }
 
     QTemporaryDir m_dir;
     Run m_first;
 };
 
-tst_SnapshotMode::Run tst_SnapshotMode::run(const QStringList &arguments, const QString &workingDirectory)
+tst_SnapshotMode::Run tst_SnapshotMode::run(const QStringList &arguments, const QString &workingDirectory,
+                                             const QMap<QString, QString> &environment)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = environment.begin(); it != environment.end(); ++it)
+        env.insert(it.key(), it.value());
     // A private settings folder: the captures never touch the user's.
     static QTemporaryDir config;
     env.insert(u"XDG_CONFIG_HOME"_s, config.path());
@@ -101,7 +109,10 @@ void tst_SnapshotMode::writesEveryCapture()
         const QImage image(QDir(folder).filePath(name + u".png"_s));
         QVERIFY2(!image.isNull(), qPrintable(name));
         if (name == u"22-icones")
-            QVERIFY(image.width() > image.height() && image.height() >= 2 * 104);
+            // One 44-point icon per pane, the 96-point mascot and the 64-point
+            // logo, 14 points apart, 20 points of margin all round.
+            QCOMPARE(image.size(),
+                     QSize(2 * (int(SettingsPanes::all().size()) * (44 + 14) + 96 + 14 + 64 + 2 * 20), 2 * (64 + 2 * 20)));
         else
             QCOMPARE(image.size(), QSize(1440, 500));
     }
@@ -140,26 +151,69 @@ void tst_SnapshotMode::capturesShowTheIsland()
     QVERIFY(qRed(corner) > qBlue(corner));
 }
 
-void tst_SnapshotMode::secondRunOverwritesAndKeepsOtherFiles()
+// The presentation rule puts drop mode before everything else: a scene that
+// kept drop mode would show the 150-point drop zones instead of its own
+// island. Only "24-zones-depot" has it, even the scenes right after it.
+void tst_SnapshotMode::dropModeOnlyInItsScene_data()
 {
-    const QString folder = m_dir.filePath(u"captures"_s);
-    QFile other(QDir(folder).filePath(u"notes.txt"_s));
+    QTest::addColumn<QString>("name");
+    for (const QString &name : SnapshotRenderer::captureNames())
+        if (name != u"22-icones")
+            QTest::newRow(qPrintable(name)) << name;
+}
+
+void tst_SnapshotMode::dropModeOnlyInItsScene()
+{
+    QFETCH(QString, name);
+    const QImage image = QImage(QDir(folder()).filePath(name + u".png"_s)).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!image.isNull());
+    const auto black = [&](int x, int yPoints) { return (image.pixel(x, 2 * yPoints) & 0xffffff) == 0; };
+    if (name.contains(u"zones-depot"_s)) {
+        // The drop zones: 150 points high.
+        QVERIFY(black(500, 146));
+        QVERIFY(!black(500, 156));
+    } else if (name.contains(u"ouvert"_s)) {
+        // The open island, 182 points high, reaches below where the drop
+        // zones end.
+        QVERIFY(black(500, 174));
+    } else {
+        // Notch, compact, wings or banner: 86 points at most.
+        QVERIFY(!black(720, 100));
+    }
+}
+
+// The demo world is drawn at a fixed moment in local wall-clock time: a run
+// in another time zone and locale, at another time, writes the very same
+// bytes over the files of the first run, and leaves other files alone.
+void tst_SnapshotMode::secondRunElsewhereGivesTheSameBytes()
+{
+    const QDir dir(folder());
+    QHash<QString, QByteArray> first;
+    for (const QString &name : SnapshotRenderer::captureNames()) {
+        QFile file(dir.filePath(name + u".png"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        first.insert(name, file.readAll());
+    }
+    QFile other(dir.filePath(u"notes.txt"_s));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.write("keep");
     other.close();
-    const QByteArray before = [&] {
-        QFile f(QDir(folder).filePath(u"06-compact-son.png"_s));
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    QFile stale(dir.filePath(u"01-encoche.png"_s));
+    QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stale.write("stale");
+    stale.close();
 
-    const Run second = run({u"--snapshot"_s, folder});
-    QCOMPARE(second.exitCode, 0);
-    QVERIFY(QFile::exists(other.fileName()));
-    QFile again(QDir(folder).filePath(u"06-compact-son.png"_s));
-    QVERIFY(again.open(QIODevice::ReadOnly));
-    // Nothing on this capture depends on the time: the same bytes again.
-    QCOMPARE(again.readAll(), before);
+    const Run second = run({u"--snapshot"_s, folder()}, {},
+                           {{u"TZ"_s, u"NZST-12NZDT,M9.5.0,M4.1.0/3"_s}, {u"LC_ALL"_s, u"C.UTF-8"_s}});
+    QVERIFY2(second.exitCode == 0, qPrintable(second.err));
+
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("keep"));
+    for (const QString &name : SnapshotRenderer::captureNames()) {
+        QFile file(dir.filePath(name + u".png"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == first.value(name), qPrintable(name));
+    }
 }
 
 void tst_SnapshotMode::unwritableFolderFailsLoudly()
