@@ -9,6 +9,7 @@ list(APPEND ORVO_SOURCES
     shared/FocusEvent.h shared/FocusEvent.cpp
     shared/EventBus.h shared/EventBus.cpp
     shared/Format.h shared/Format.cpp
+    shared/Uuid.h
     shared/Published.h
     shared/LimitAlerts.h shared/LimitAlerts.cpp
     shared/SystemNotifier.h shared/SystemNotifier.cpp

@@ -36,3 +36,18 @@ private slots:
     void mountAndEject();
     void failingEjectBeeps();
 };
+
+// The copy of a service's objects behind the Bluetooth and drives sources,
+// against a scripted object manager that also misbehaves.
+class TestObjectManagerMirror : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void followsTheObjects();
+    void followsOnlyTheInterfacesAsked();
+    void misshapenSignalsAreIgnored_data();
+    void misshapenSignalsAreIgnored();
+    void wrongAnswerAndRestartKeepTheCopy();
+};

@@ -1,7 +1,8 @@
 # The power and devices services against their system services on a private
-# bus: python3-dbusmock's UPower, power-profiles-daemon and BlueZ, and a fake
-# UDisks2.
-orvo_add_test(tst_devicesbus SOURCES DevicesBusTests.h tst_DevicesBus.cpp tst_PowerBus.cpp tst_BluetoothBus.cpp tst_DrivesBus.cpp DBUS)
+# bus: python3-dbusmock's UPower, power-profiles-daemon and BlueZ, a fake
+# UDisks2 and a scripted object manager.
+orvo_add_test(tst_devicesbus SOURCES DevicesBusTests.h tst_DevicesBus.cpp tst_PowerBus.cpp tst_BluetoothBus.cpp tst_DrivesBus.cpp
+    tst_ObjectManagerMirror.cpp DBUS)
 
 # The live island reading a mocked UPower: unplugging shows the charging
 # wings (screenshots in <build>/tests/integration/artifacts-devices).

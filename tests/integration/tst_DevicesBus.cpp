@@ -1,4 +1,4 @@
 #include "DevicesBusTests.h"
 #include "fakes/TestMain.h"
 
-ORVO_TEST_MAIN(QApplication, TestPowerBus, TestBluetoothBus, TestDrivesBus)
+ORVO_TEST_MAIN(QApplication, TestPowerBus, TestBluetoothBus, TestDrivesBus, TestObjectManagerMirror)

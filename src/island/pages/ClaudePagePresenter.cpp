@@ -1,8 +1,6 @@
 #include "ClaudePagePresenter.h"
 
 #include "design/Color.h"
-#include "services/claude/ClaudeUsageService.h"
-#include "shared/AppSettings.h"
 
 ClaudePagePresenter::ClaudePagePresenter(QObject *parent)
     : UsagePagePresenter(parent)
@@ -11,30 +9,16 @@ ClaudePagePresenter::ClaudePagePresenter(QObject *parent)
 
 void ClaudePagePresenter::setService(ClaudeUsageService *service)
 {
-    if (m_service == service)
+    if (!follow(m_service, service))
         return;
-    if (m_service)
-        disconnect(m_service, nullptr, this, nullptr);
-    m_service = service;
-    if (m_service)
-        connect(m_service, &ClaudeUsageService::changed, this, &ClaudePagePresenter::update);
     emit serviceChanged();
     update();
 }
 
-void ClaudePagePresenter::setSettings(AppSettings *settings)
+void ClaudePagePresenter::followSettings(AppSettings &settings)
 {
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings) {
-        connect(m_settings, &AppSettings::claudeSourceChanged, this, &ClaudePagePresenter::update);
-        connect(m_settings, &AppSettings::claudeAlertStepChanged, this, &ClaudePagePresenter::update);
-    }
-    emit settingsChanged();
-    update();
+    connect(&settings, &AppSettings::claudeSourceChanged, this, &ClaudePagePresenter::update);
+    connect(&settings, &AppSettings::claudeAlertStepChanged, this, &ClaudePagePresenter::update);
 }
 
 QColor ClaudePagePresenter::brand() const
@@ -50,7 +34,7 @@ void ClaudePagePresenter::refresh()
 
 void ClaudePagePresenter::update()
 {
-    if (!m_service || !m_settings)
+    if (!m_service || !settings())
         return;
     const auto &usage = m_service->usage();
     if (usage && usage->fiveHour) {
@@ -69,10 +53,10 @@ void ClaudePagePresenter::update()
         showUsage(five, QStringLiteral("5 h"), rows, footer);
         return;
     }
-    if (m_settings->claudeSource() == SettingsEnums::ClaudeSource::Off) {
+    if (settings()->claudeSource() == SettingsEnums::ClaudeSource::Off) {
         showConnect(QStringLiteral("orvo.claude"), QStringLiteral("Connectez Claude"),
                         u"Suivez vos limites de 5 h et de la semaine, avec une alerte tous les "
-                            + QString::number(m_settings->claudeAlertStep()) + u" %.");
+                            + QString::number(settings()->claudeAlertStep()) + u" %.");
         return;
     }
     const ClaudeStatus status = m_service->status();

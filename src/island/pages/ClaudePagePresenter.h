@@ -1,11 +1,9 @@
 #pragma once
 
 #include "island/pages/UsagePagePresenter.h"
+#include "services/claude/ClaudeUsageService.h"
 
 #include <QPointer>
-
-#include "shared/AppSettings.h"
-#include "services/claude/ClaudeUsageService.h"
 
 // The Claude page's values: the five-hour ring, the rows "Session de 5 h",
 // "Semaine · tous modèles" and at most one model row, the footer with the
@@ -15,15 +13,12 @@ class ClaudePagePresenter : public UsagePagePresenter
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ClaudeUsageService *service READ service WRITE setService NOTIFY serviceChanged)
-    Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
 public:
     explicit ClaudePagePresenter(QObject *parent = nullptr);
 
     ClaudeUsageService *service() const { return m_service; }
     void setService(ClaudeUsageService *service);
-    AppSettings *settings() const { return m_settings; }
-    void setSettings(AppSettings *settings);
 
     QString loadingText() const override { return QStringLiteral("Lecture de vos limites…"); }
     QColor brand() const override;
@@ -31,13 +26,12 @@ public:
 
 signals:
     void serviceChanged();
-    void settingsChanged();
 
 protected:
     void update() override;
     QString settingsPane() const override { return QStringLiteral("claude"); }
+    void followSettings(AppSettings &settings) override;
 
 private:
     QPointer<ClaudeUsageService> m_service;
-    QPointer<AppSettings> m_settings;
 };

@@ -1,8 +1,6 @@
 #include "CodexPagePresenter.h"
 
 #include "design/Color.h"
-#include "services/codex/CodexUsageService.h"
-#include "shared/AppSettings.h"
 #include "shared/Format.h"
 
 CodexPagePresenter::CodexPagePresenter(QObject *parent)
@@ -12,30 +10,16 @@ CodexPagePresenter::CodexPagePresenter(QObject *parent)
 
 void CodexPagePresenter::setService(CodexUsageService *service)
 {
-    if (m_service == service)
+    if (!follow(m_service, service))
         return;
-    if (m_service)
-        disconnect(m_service, nullptr, this, nullptr);
-    m_service = service;
-    if (m_service)
-        connect(m_service, &CodexUsageService::changed, this, &CodexPagePresenter::update);
     emit serviceChanged();
     update();
 }
 
-void CodexPagePresenter::setSettings(AppSettings *settings)
+void CodexPagePresenter::followSettings(AppSettings &settings)
 {
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings) {
-        connect(m_settings, &AppSettings::codexSourceChanged, this, &CodexPagePresenter::update);
-        connect(m_settings, &AppSettings::codexAlertStepChanged, this, &CodexPagePresenter::update);
-    }
-    emit settingsChanged();
-    update();
+    connect(&settings, &AppSettings::codexSourceChanged, this, &CodexPagePresenter::update);
+    connect(&settings, &AppSettings::codexAlertStepChanged, this, &CodexPagePresenter::update);
 }
 
 QColor CodexPagePresenter::brand() const
@@ -51,7 +35,7 @@ void CodexPagePresenter::refresh()
 
 void CodexPagePresenter::update()
 {
-    if (!m_service || !m_settings)
+    if (!m_service || !settings())
         return;
     const auto &usage = m_service->usage();
     if (usage && (usage->fiveHour || usage->weekly)) {
@@ -72,10 +56,10 @@ void CodexPagePresenter::update()
                   parts.join(u" · "));
         return;
     }
-    if (m_settings->codexSource() == SettingsEnums::CodexSource::Off) {
+    if (settings()->codexSource() == SettingsEnums::CodexSource::Off) {
         showConnect(QStringLiteral("orvo.codex"), QStringLiteral("Connectez Codex"),
                         u"Suivez les limites de 5 h et de la semaine de Codex (ChatGPT), avec une alerte tous les "
-                            + QString::number(m_settings->codexAlertStep()) + u" %.");
+                            + QString::number(settings()->codexAlertStep()) + u" %.");
         return;
     }
     const ClaudeStatus status = m_service->status();

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "island/pages/UsagePagePresenter.h"
+#include "services/codex/CodexUsageService.h"
 
 #include <QPointer>
-
-#include "shared/AppSettings.h"
-#include "services/codex/CodexUsageService.h"
 
 // The Codex page's values: the ring of the main window (five hours, else the
 // week), the rows "Fenêtre de 5 h" and "Semaine", the footer (age or the
@@ -16,15 +14,12 @@ class CodexPagePresenter : public UsagePagePresenter
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CodexUsageService *service READ service WRITE setService NOTIFY serviceChanged)
-    Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
 public:
     explicit CodexPagePresenter(QObject *parent = nullptr);
 
     CodexUsageService *service() const { return m_service; }
     void setService(CodexUsageService *service);
-    AppSettings *settings() const { return m_settings; }
-    void setSettings(AppSettings *settings);
 
     QString loadingText() const override { return QStringLiteral("Lecture des limites de Codex…"); }
     QColor brand() const override;
@@ -32,13 +27,12 @@ public:
 
 signals:
     void serviceChanged();
-    void settingsChanged();
 
 protected:
     void update() override;
     QString settingsPane() const override { return QStringLiteral("codex"); }
+    void followSettings(AppSettings &settings) override;
 
 private:
     QPointer<CodexUsageService> m_service;
-    QPointer<AppSettings> m_settings;
 };

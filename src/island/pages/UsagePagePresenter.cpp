@@ -7,6 +7,19 @@
 
 #include <cmath>
 
+void UsagePagePresenter::setSettings(AppSettings *settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings)
+        followSettings(*m_settings);
+    emit settingsChanged();
+    update();
+}
+
 void UsagePagePresenter::placeholderAction(IslandModel *model)
 {
     if (m_display == u"connect") {

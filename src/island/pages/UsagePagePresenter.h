@@ -2,9 +2,11 @@
 
 #include "services/claude/ClaudeLimit.h"
 #include "services/claude/ClaudeStatus.h"
+#include "shared/AppSettings.h"
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QtQmlIntegration>
 
@@ -16,10 +18,13 @@ class IslandModel;
 // the settings: which of the four displays, and every text and colour of it.
 // The page's QML only draws these values. Texts that depend on the time are
 // worked out when the service or the settings change, with Clock::shared().
+// Each page gives its own service (a `service` property whose changed()
+// signal it follows with follow()) and the settings it shows.
 class UsagePagePresenter : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
+    Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     // "usage", "connect", "failure" or "loading"
     Q_PROPERTY(QString display READ display NOTIFY changed)
     Q_PROPERTY(qreal ringProgress READ ringProgress NOTIFY changed)
@@ -40,6 +45,9 @@ class UsagePagePresenter : public QObject
 
 public:
     using QObject::QObject;
+
+    AppSettings *settings() const { return m_settings; }
+    void setSettings(AppSettings *settings);
 
     QString display() const { return m_display; }
     qreal ringProgress() const { return m_ringProgress; }
@@ -80,11 +88,29 @@ public:
 
 signals:
     void changed();
+    void settingsChanged();
 
 protected:
     // Recomputes every value from the service; emits changed().
     virtual void update() = 0;
     virtual QString settingsPane() const = 0;
+    // Connects the changes of the settings this page shows to update().
+    virtual void followSettings(AppSettings &settings) = 0;
+
+    // Makes `service` the one held in `current`, whose changed() signal
+    // then runs update(); false when it already was.
+    template<typename Service>
+    bool follow(QPointer<Service> &current, Service *service)
+    {
+        if (current == service)
+            return false;
+        if (current)
+            disconnect(current, nullptr, this, nullptr);
+        current = service;
+        if (current)
+            connect(current, &Service::changed, this, &UsagePagePresenter::update);
+        return true;
+    }
 
     void showUsage(const ClaudeLimit &primary, const QString &label, const QVariantList &rows, const QString &footer);
     // The connect notice (its button opens the settings pane)…
@@ -98,6 +124,7 @@ private:
                          const QString &button);
     void publish(const QString &display);
 
+    QPointer<AppSettings> m_settings;
     QString m_display = QStringLiteral("loading");
     qreal m_ringProgress = 0;
     QString m_ringNumber;

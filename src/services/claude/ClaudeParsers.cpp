@@ -1,5 +1,7 @@
 #include "ClaudeParsers.h"
 
+#include "shared/Uuid.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -108,22 +110,6 @@ std::variant<ClaudeUsage, ClaudeError> parseUsage(const QByteArray &body, const 
     return usage;
 }
 
-bool isUuid(const QString &text)
-{
-    if (text.size() != 36)
-        return false;
-    for (int i = 0; i < 36; ++i) {
-        const QChar c = text.at(i);
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != u'-')
-                return false;
-        } else if (!isDigit(c) && !(c >= u'a' && c <= u'f') && !(c >= u'A' && c <= u'F')) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::variant<QString, ClaudeError> parseOrganizations(const QByteArray &body)
 {
     QJsonParseError error;
@@ -148,7 +134,7 @@ std::variant<QString, ClaudeError> parseOrganizations(const QByteArray &body)
         }
     }
     const QJsonValue uuid = chosen.value(u"uuid");
-    if (!uuid.isString() || !isUuid(uuid.toString()))
+    if (!uuid.isString() || !Uuid::isCanonical(uuid.toString()))
         return ClaudeError::parse();
     return uuid.toString();
 }

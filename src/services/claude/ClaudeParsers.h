@@ -33,9 +33,6 @@ std::variant<ClaudeUsage, ClaudeError> parseUsage(const QByteArray &body, const 
 // The body of a 200 organisations answer: the chosen organisation's id,
 // which must have the shape of a UUID.
 std::variant<QString, ClaudeError> parseOrganizations(const QByteArray &body);
-// 8-4-4-4-12 hexadecimal digits.
-bool isUuid(const QString &text);
-
 // A credentials JSON text; none unless it holds a non-empty access token.
 std::optional<ClaudeCredentials> parseCredentials(const QByteArray &bytes, bool fromFile);
 

@@ -5,6 +5,7 @@
 #include "services/claude/ClaudeParsers.h"
 #include "shared/Clock.h"
 #include "shared/Log.h"
+#include "shared/Uuid.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,7 +102,7 @@ Result webSession(const Inputs &inputs)
         return fail(ClaudeError::noCredentials());
     Result result{ClaudeError::parse(), std::nullopt, Result::OwnCopy::Keep, {}};
     QString orgID;
-    if (inputs.cachedOrgID && ClaudeParsers::isUuid(*inputs.cachedOrgID)) {
+    if (inputs.cachedOrgID && Uuid::isCanonical(*inputs.cachedOrgID)) {
         orgID = *inputs.cachedOrgID;
     } else {
         const auto found = fetchOrganization(*inputs.sessionKey);

@@ -1,60 +1,16 @@
 #include "BlueZSource.h"
 
-#include "platform/DBusCall.h"
 #include "services/power/UPowerClient.h"
-
-#include <QDBusArgument>
-#include <QDBusObjectPath>
-#include <QDBusServiceWatcher>
 
 #include <cmath>
 
 namespace {
 
 const QString service = QStringLiteral("org.bluez");
-const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 const QString deviceInterface = QStringLiteral("org.bluez.Device1");
 const QString batteryInterface = QStringLiteral("org.bluez.Battery1");
 
-using Interfaces = QMap<QString, QVariantMap>;
-
-// a{sa{sv}}; nothing for another signature.
-std::optional<Interfaces> interfacesOf(const QVariant &value)
-{
-    if (value.userType() != qMetaTypeId<QDBusArgument>())
-        return std::nullopt;
-    const auto argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() != u"a{sa{sv}}")
-        return std::nullopt;
-    Interfaces interfaces;
-    argument >> interfaces;
-    return interfaces;
-}
-
-// The a{oa{sa{sv}}} of GetManagedObjects; nothing for another answer.
-std::optional<QMap<QString, Interfaces>> managedObjectsOf(const QDBusMessage &reply)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
-        return std::nullopt;
-    const QVariant value = reply.arguments().constFirst();
-    if (value.userType() != qMetaTypeId<QDBusArgument>())
-        return std::nullopt;
-    const auto argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() != u"a{oa{sa{sv}}}")
-        return std::nullopt;
-    QMap<QString, Interfaces> objects;
-    argument.beginMap();
-    while (!argument.atEnd()) {
-        QDBusObjectPath path;
-        Interfaces interfaces;
-        argument.beginMapEntry();
-        argument >> path >> interfaces;
-        argument.endMapEntry();
-        objects.insert(path.path(), interfaces);
-    }
-    argument.endMap();
-    return objects;
-}
+using Interfaces = ObjectManagerMirror::Interfaces;
 
 QString textOf(const QVariant &value)
 {
@@ -71,9 +27,10 @@ bool isPaired(const Interfaces &interfaces)
 
 BlueZSource::BlueZSource(const QDBusConnection &bus, QObject *parent)
     : BluetoothSource(parent)
-    , m_bus(bus)
+    , m_objects(new ObjectManagerMirror(bus, service, QStringLiteral("/"), {deviceInterface, batteryInterface}, this))
     , m_upower(new UPowerClient(bus, this))
 {
+    connect(m_objects, &ObjectManagerMirror::objectsChanged, this, &BlueZSource::announce);
 }
 
 BlueZSource::~BlueZSource() = default;
@@ -83,22 +40,14 @@ void BlueZSource::start()
     if (m_started)
         return;
     m_started = true;
-    m_bus.connect(service, QStringLiteral("/"), objectManager, QStringLiteral("InterfacesAdded"), this,
-                  SLOT(interfacesAdded(QDBusMessage)));
-    m_bus.connect(service, QStringLiteral("/"), objectManager, QStringLiteral("InterfacesRemoved"), this,
-                  SLOT(interfacesRemoved(QDBusMessage)));
-    m_bus.connect(service, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                  QStringLiteral("PropertiesChanged"), this, SLOT(propertiesChanged(QDBusMessage)));
-    auto *watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &BlueZSource::reload);
-    reload();
+    m_objects->start();
     m_upower->start();
 }
 
 QList<BluetoothDevice> BlueZSource::pairedDevices() const
 {
     QList<BluetoothDevice> devices;
-    for (const Interfaces &interfaces : m_objects) {
+    for (const Interfaces &interfaces : m_objects->objects()) {
         if (isPaired(interfaces))
             devices.append(deviceOf(interfaces));
     }
@@ -144,108 +93,11 @@ BluetoothDevice BlueZSource::deviceOf(const Interfaces &interfaces)
     return result;
 }
 
-// A signal that comes while a reading is on its way may be older or newer
-// than that answer (replies are delivered later than signals): read again.
-bool BlueZSource::deferWhileLoading()
+// Every change, the first answer included (all its connected devices are
+// new), and BlueZ's return after a restart.
+void BlueZSource::announce(const ObjectManagerMirror::Objects &before)
 {
-    if (!m_loading && m_loaded)
-        return false;
-    m_again = true;
-    if (!m_loading)
-        reload();
-    return true;
-}
-
-void BlueZSource::reload()
-{
-    if (m_loading) {
-        m_again = true;
-        return;
-    }
-    m_loading = true;
-    m_again = false;
-    const QDBusMessage call
-        = QDBusMessage::createMethodCall(service, QStringLiteral("/"), objectManager, QStringLiteral("GetManagedObjects"));
-    DBusCall::send(m_bus, call, this, [this](const QDBusMessage &reply) {
-        m_loading = false;
-        // No answer (BlueZ missing or gone mid-call): keep what we had.
-        if (std::optional<QMap<QString, Interfaces>> objects = managedObjectsOf(reply)) {
-            apply(std::move(*objects));
-            m_loaded = true;
-        }
-        if (m_again)
-            reload();
-    });
-}
-
-void BlueZSource::interfacesAdded(const QDBusMessage &message)
-{
-    if (deferWhileLoading())
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>())
-        return;
-    const std::optional<Interfaces> added = interfacesOf(arguments.at(1));
-    if (!added)
-        return;
-    QMap<QString, Interfaces> objects = m_objects;
-    Interfaces &interfaces = objects[arguments.at(0).value<QDBusObjectPath>().path()];
-    for (auto it = added->cbegin(); it != added->cend(); ++it)
-        interfaces.insert(it.key(), it.value());
-    apply(std::move(objects));
-}
-
-void BlueZSource::interfacesRemoved(const QDBusMessage &message)
-{
-    if (deferWhileLoading())
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>()
-        || arguments.at(1).typeId() != QMetaType::QStringList)
-        return;
-    const QString path = arguments.at(0).value<QDBusObjectPath>().path();
-    if (!m_objects.contains(path))
-        return;
-    QMap<QString, Interfaces> objects = m_objects;
-    Interfaces &interfaces = objects[path];
-    for (const QString &name : arguments.at(1).toStringList())
-        interfaces.remove(name);
-    if (interfaces.isEmpty())
-        objects.remove(path);
-    apply(std::move(objects));
-}
-
-void BlueZSource::propertiesChanged(const QDBusMessage &message)
-{
-    if (deferWhileLoading())
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2 || arguments.at(0).typeId() != QMetaType::QString)
-        return;
-    const QString interface = arguments.at(0).toString();
-    if (interface != deviceInterface && interface != batteryInterface)
-        return;
-    if (!m_objects.contains(message.path()))
-        return;
-    QVariantMap changed;
-    if (arguments.at(1).typeId() == QMetaType::QVariantMap)
-        changed = arguments.at(1).toMap();
-    else if (arguments.at(1).userType() == qMetaTypeId<QDBusArgument>())
-        arguments.at(1).value<QDBusArgument>() >> changed;
-    QMap<QString, Interfaces> objects = m_objects;
-    QVariantMap &properties = objects[message.path()][interface];
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
-        properties.insert(it.key(), it.value());
-    if (arguments.size() > 2 && arguments.at(2).typeId() == QMetaType::QStringList) {
-        for (const QString &name : arguments.at(2).toStringList())
-            properties.remove(name);
-    }
-    apply(std::move(objects));
-}
-
-void BlueZSource::apply(QMap<QString, Interfaces> objects)
-{
-    const auto connectedDevices = [](const QMap<QString, Interfaces> &all) {
+    const auto connectedDevices = [](const ObjectManagerMirror::Objects &all) {
         QMap<QString, BluetoothDevice> connected;
         for (auto it = all.cbegin(); it != all.cend(); ++it) {
             if (!isPaired(it.value()))
@@ -256,15 +108,14 @@ void BlueZSource::apply(QMap<QString, Interfaces> objects)
         }
         return connected;
     };
-    const QMap<QString, BluetoothDevice> before = connectedDevices(m_objects);
-    m_objects = std::move(objects);
-    const QMap<QString, BluetoothDevice> after = connectedDevices(m_objects);
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (!after.contains(it.key()))
+    const QMap<QString, BluetoothDevice> was = connectedDevices(before);
+    const QMap<QString, BluetoothDevice> now = connectedDevices(m_objects->objects());
+    for (auto it = was.cbegin(); it != was.cend(); ++it) {
+        if (!now.contains(it.key()))
             emit deviceDisconnected(it.value());
     }
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!before.contains(it.key()))
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!was.contains(it.key()))
             emit deviceConnected(it.value());
     }
 }

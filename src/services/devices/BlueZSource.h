@@ -1,11 +1,11 @@
 #pragma once
 
 #include "services/devices/BluetoothSource.h"
+#include "services/devices/ObjectManagerMirror.h"
 
 #include <QDBusConnection>
 #include <QMap>
 
-class QDBusMessage;
 class UPowerClient;
 
 // Bluetooth accessories from BlueZ (org.bluez: ObjectManager, Device1,
@@ -28,24 +28,11 @@ public:
     // A device from its object's interfaces (Device1, Battery1).
     static BluetoothDevice deviceOf(const QMap<QString, QVariantMap> &interfaces);
 
-private slots:
-    void reload();
-    void interfacesAdded(const QDBusMessage &message);
-    void interfacesRemoved(const QDBusMessage &message);
-    void propertiesChanged(const QDBusMessage &message);
-
 private:
-    bool deferWhileLoading();
-    using Interfaces = QMap<QString, QVariantMap>;
-    // Replaces the objects and announces the devices that connected or left.
-    void apply(QMap<QString, Interfaces> objects);
+    // Announces the devices that connected or left since `before`.
+    void announce(const ObjectManagerMirror::Objects &before);
 
-    QDBusConnection m_bus;
+    ObjectManagerMirror *m_objects;
     UPowerClient *m_upower;
     bool m_started = false;
-    bool m_loading = false;
-    bool m_again = false;
-    // The first answer came.
-    bool m_loaded = false;
-    QMap<QString, Interfaces> m_objects;
 };

@@ -5,7 +5,6 @@
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
-#include <QDBusServiceWatcher>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -15,7 +14,6 @@ namespace {
 
 const QString service = QStringLiteral("org.freedesktop.UDisks2");
 const QString rootPath = QStringLiteral("/org/freedesktop/UDisks2");
-const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 const QString blockInterface = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString filesystemInterface = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString driveInterface = QStringLiteral("org.freedesktop.UDisks2.Drive");
@@ -72,48 +70,12 @@ QString objectPathOf(const QVariantMap &properties, const QString &key)
     return value.userType() == qMetaTypeId<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path() : QString();
 }
 
-std::optional<Interfaces> interfacesOf(const QVariant &value)
-{
-    if (value.userType() != qMetaTypeId<QDBusArgument>())
-        return std::nullopt;
-    const auto argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() != u"a{sa{sv}}")
-        return std::nullopt;
-    Interfaces interfaces;
-    argument >> interfaces;
-    return interfaces;
-}
-
-std::optional<QMap<QString, Interfaces>> managedObjectsOf(const QDBusMessage &reply)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
-        return std::nullopt;
-    const QVariant value = reply.arguments().constFirst();
-    if (value.userType() != qMetaTypeId<QDBusArgument>())
-        return std::nullopt;
-    const auto argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() != u"a{oa{sa{sv}}}")
-        return std::nullopt;
-    QMap<QString, Interfaces> objects;
-    argument.beginMap();
-    while (!argument.atEnd()) {
-        QDBusObjectPath path;
-        Interfaces interfaces;
-        argument.beginMapEntry();
-        argument >> path >> interfaces;
-        argument.endMapEntry();
-        objects.insert(path.path(), interfaces);
-    }
-    argument.endMap();
-    return objects;
-}
-
 // Mount path → (object path, volume name) of every mounted filesystem.
 struct Mounted {
     QString object;
     QString name;
 };
-QMap<QString, Mounted> mountedOf(const QMap<QString, Interfaces> &objects)
+QMap<QString, Mounted> mountedOf(const ObjectManagerMirror::Objects &objects)
 {
     QMap<QString, Mounted> mounted;
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
@@ -139,8 +101,10 @@ QDBusMessage withNoOptions(QDBusMessage message)
 UDisksSource::UDisksSource(const QDBusConnection &bus, QObject *parent)
     : DriveSource(parent)
     , m_bus(bus)
+    , m_objects(new ObjectManagerMirror(bus, service, rootPath, {}, this))
     , m_sizes(new QThreadPool(this))
 {
+    connect(m_objects, &ObjectManagerMirror::objectsChanged, this, &UDisksSource::announce);
     // One reading at a time, so answers come back in order.
     m_sizes->setMaxThreadCount(1);
 }
@@ -152,21 +116,10 @@ UDisksSource::~UDisksSource()
 
 void UDisksSource::start()
 {
-    if (m_started)
-        return;
-    m_started = true;
-    m_bus.connect(service, rootPath, objectManager, QStringLiteral("InterfacesAdded"), this,
-                  SLOT(interfacesAdded(QDBusMessage)));
-    m_bus.connect(service, rootPath, objectManager, QStringLiteral("InterfacesRemoved"), this,
-                  SLOT(interfacesRemoved(QDBusMessage)));
-    m_bus.connect(service, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                  QStringLiteral("PropertiesChanged"), this, SLOT(propertiesChanged(QDBusMessage)));
-    auto *watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &UDisksSource::reload);
-    reload();
+    m_objects->start();
 }
 
-QList<VolumeInfo> UDisksSource::volumesOf(const QMap<QString, Interfaces> &objects)
+QList<VolumeInfo> UDisksSource::volumesOf(const ObjectManagerMirror::Objects &objects)
 {
     QList<VolumeInfo> volumes;
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
@@ -198,7 +151,7 @@ QList<VolumeInfo> UDisksSource::volumesOf(const QMap<QString, Interfaces> &objec
 
 void UDisksSource::readVolumes(std::function<void(QList<VolumeInfo>)> done)
 {
-    QList<VolumeInfo> volumes = volumesOf(m_objects);
+    QList<VolumeInfo> volumes = volumesOf(m_objects->objects());
     m_sizes->start([volumes = std::move(volumes), done = std::move(done)]() mutable {
         for (VolumeInfo &volume : volumes) {
             const QStorageInfo storage(volume.mountPath);
@@ -213,14 +166,15 @@ void UDisksSource::readVolumes(std::function<void(QList<VolumeInfo>)> done)
 
 void UDisksSource::eject(const QString &mountPath, std::function<void(bool ok)> done)
 {
-    const QMap<QString, Mounted> mounted = mountedOf(m_objects);
+    const ObjectManagerMirror::Objects &objects = m_objects->objects();
+    const QMap<QString, Mounted> mounted = mountedOf(objects);
     const auto found = mounted.constFind(mountPath);
     if (found == mounted.constEnd()) {
         done(false);
         return;
     }
-    const QString drivePath = objectPathOf(m_objects.value(found->object).value(blockInterface), QStringLiteral("Drive"));
-    const QVariantMap drive = m_objects.value(drivePath).value(driveInterface);
+    const QString drivePath = objectPathOf(objects.value(found->object).value(blockInterface), QStringLiteral("Drive"));
+    const QVariantMap drive = objects.value(drivePath).value(driveInterface);
     QString method;
     if (isTrue(drive, QStringLiteral("Ejectable")))
         method = QStringLiteral("Eject");
@@ -249,114 +203,19 @@ void UDisksSource::callDrive(const QString &path, const QString &method, std::fu
     });
 }
 
-// A signal that comes while a reading is on its way may be older or newer
-// than that answer (replies are delivered later than signals): read again.
-bool UDisksSource::deferWhileLoading()
-{
-    if (!m_loading && m_loaded)
-        return false;
-    m_again = true;
-    if (!m_loading)
-        reload();
-    return true;
-}
-
-void UDisksSource::reload()
-{
-    if (m_loading) {
-        m_again = true;
-        return;
-    }
-    m_loading = true;
-    m_again = false;
-    const QDBusMessage call
-        = QDBusMessage::createMethodCall(service, rootPath, objectManager, QStringLiteral("GetManagedObjects"));
-    DBusCall::send(m_bus, call, this, [this](const QDBusMessage &reply) {
-        m_loading = false;
-        if (std::optional<QMap<QString, Interfaces>> objects = managedObjectsOf(reply))
-            apply(std::move(*objects));
-        if (m_again)
-            reload();
-    });
-}
-
-void UDisksSource::interfacesAdded(const QDBusMessage &message)
-{
-    if (deferWhileLoading())
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>())
-        return;
-    const std::optional<Interfaces> added = interfacesOf(arguments.at(1));
-    if (!added)
-        return;
-    QMap<QString, Interfaces> objects = m_objects;
-    Interfaces &interfaces = objects[arguments.at(0).value<QDBusObjectPath>().path()];
-    for (auto it = added->cbegin(); it != added->cend(); ++it)
-        interfaces.insert(it.key(), it.value());
-    apply(std::move(objects));
-}
-
-void UDisksSource::interfacesRemoved(const QDBusMessage &message)
-{
-    if (deferWhileLoading())
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>()
-        || arguments.at(1).typeId() != QMetaType::QStringList)
-        return;
-    const QString path = arguments.at(0).value<QDBusObjectPath>().path();
-    if (!m_objects.contains(path))
-        return;
-    QMap<QString, Interfaces> objects = m_objects;
-    Interfaces &interfaces = objects[path];
-    for (const QString &name : arguments.at(1).toStringList())
-        interfaces.remove(name);
-    if (interfaces.isEmpty())
-        objects.remove(path);
-    apply(std::move(objects));
-}
-
-void UDisksSource::propertiesChanged(const QDBusMessage &message)
-{
-    if (deferWhileLoading())
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2 || arguments.at(0).typeId() != QMetaType::QString || !m_objects.contains(message.path()))
-        return;
-    QVariantMap changed;
-    if (arguments.at(1).typeId() == QMetaType::QVariantMap)
-        changed = arguments.at(1).toMap();
-    else if (arguments.at(1).userType() == qMetaTypeId<QDBusArgument>())
-        arguments.at(1).value<QDBusArgument>() >> changed;
-    QMap<QString, Interfaces> objects = m_objects;
-    QVariantMap &properties = objects[message.path()][arguments.at(0).toString()];
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
-        properties.insert(it.key(), it.value());
-    if (arguments.size() > 2 && arguments.at(2).typeId() == QMetaType::QStringList) {
-        for (const QString &name : arguments.at(2).toStringList())
-            properties.remove(name);
-    }
-    apply(std::move(objects));
-}
-
-void UDisksSource::apply(QMap<QString, Interfaces> objects)
+void UDisksSource::announce(const ObjectManagerMirror::Objects &before, bool first)
 {
     // What is mounted at the first answer was there before: no announcement.
-    if (!m_loaded) {
-        m_objects = std::move(objects);
-        m_loaded = true;
+    if (first)
         return;
-    }
-    const QMap<QString, Mounted> before = mountedOf(m_objects);
-    m_objects = std::move(objects);
-    const QMap<QString, Mounted> after = mountedOf(m_objects);
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (!after.contains(it.key()))
+    const QMap<QString, Mounted> was = mountedOf(before);
+    const QMap<QString, Mounted> now = mountedOf(m_objects->objects());
+    for (auto it = was.cbegin(); it != was.cend(); ++it) {
+        if (!now.contains(it.key()))
             emit volumeUnmounted(it->name);
     }
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!before.contains(it.key()))
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!was.contains(it.key()))
             emit volumeMounted(it.key());
     }
 }

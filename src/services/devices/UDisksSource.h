@@ -1,12 +1,10 @@
 #pragma once
 
 #include "services/devices/DriveSource.h"
+#include "services/devices/ObjectManagerMirror.h"
 
 #include <QDBusConnection>
-#include <QMap>
-#include <QVariantMap>
 
-class QDBusMessage;
 class QThreadPool;
 
 // Mounted volumes from UDisks2 (org.freedesktop.UDisks2: ObjectManager,
@@ -28,30 +26,19 @@ public:
     void eject(const QString &mountPath, std::function<void(bool ok)> done) override;
     void start() override;
     // UDisks2 has answered once.
-    bool isLoaded() const { return m_loaded; }
+    bool isLoaded() const { return m_objects->isLoaded(); }
 
-    using Interfaces = QMap<QString, QVariantMap>;
+    using Interfaces = ObjectManagerMirror::Interfaces;
     // The volumes of UDisks2's objects, without sizes, by mount path order
     // of the objects.
-    static QList<VolumeInfo> volumesOf(const QMap<QString, Interfaces> &objects);
-
-private slots:
-    void reload();
-    void interfacesAdded(const QDBusMessage &message);
-    void interfacesRemoved(const QDBusMessage &message);
-    void propertiesChanged(const QDBusMessage &message);
+    static QList<VolumeInfo> volumesOf(const ObjectManagerMirror::Objects &objects);
 
 private:
-    bool deferWhileLoading();
-    void apply(QMap<QString, Interfaces> objects);
+    // Announces the filesystems mounted and unmounted since `before`.
+    void announce(const ObjectManagerMirror::Objects &before, bool first);
     void callDrive(const QString &path, const QString &method, std::function<void(bool ok)> done);
 
     QDBusConnection m_bus;
+    ObjectManagerMirror *m_objects;
     QThreadPool *m_sizes;
-    bool m_started = false;
-    bool m_loading = false;
-    bool m_again = false;
-    // The first answer came.
-    bool m_loaded = false;
-    QMap<QString, Interfaces> m_objects;
 };

@@ -1,5 +1,7 @@
 #include "ShelfItemCodec.h"
 
+#include "shared/Uuid.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,23 +47,6 @@ void appendNumber(QByteArray &out, double value)
     out.append(buffer, int(result.ptr - buffer));
 }
 
-// The canonical 8-4-4-4-12 form, in either case.
-bool isUuidText(const QString &text)
-{
-    if (text.size() != 36)
-        return false;
-    for (int i = 0; i < 36; ++i) {
-        const QChar c = text.at(i);
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != u'-')
-                return false;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 QByteArray ShelfItemCodec::encode(const QList<ShelfItem> &items)
@@ -99,7 +84,7 @@ std::optional<QList<ShelfItem>> ShelfItemCodec::decode(const QByteArray &data)
         const QJsonValue id = object.value(QLatin1String("id"));
         const QJsonValue path = object.value(QLatin1String("path"));
         const QJsonValue addedAt = object.value(QLatin1String("addedAt"));
-        if (!id.isString() || !path.isString() || !addedAt.isDouble() || !isUuidText(id.toString()))
+        if (!id.isString() || !path.isString() || !addedAt.isDouble() || !Uuid::isCanonical(id.toString()))
             return std::nullopt;
         const double seconds = addedAt.toDouble();
         // Beyond what a date can hold (about ±292 million years) is not a date.

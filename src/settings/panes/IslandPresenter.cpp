@@ -163,5 +163,5 @@ void IslandPresenter::setPageEnabled(const QString &page, bool enabled)
 void IslandPresenter::clearShelf()
 {
     if (m_shelf)
-        m_shelf->setItems({});
+        m_shelf->clear();
 }

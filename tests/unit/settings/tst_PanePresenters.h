@@ -2,7 +2,10 @@
 
 #include "SettingsFixture.h"
 #include "fakes/ManualClock.h"
+#include "services/shelf/NearbySharing.h"
+#include "services/shelf/ShelfFiles.h"
 #include "services/shelf/ShelfItem.h"
+#include "services/shelf/ShelfService.h"
 #include "settings/panes/AboutPresenter.h"
 #include "settings/panes/AppRelauncher.h"
 #include "settings/panes/GeneralPresenter.h"
@@ -12,6 +15,13 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+// Nearby sharing with no device in reach.
+class NoSharing final : public NearbySharing
+{
+public:
+    void share(const QList<QUrl> &, Done done) override { done(false); }
+};
 
 // The texts and choices of the general, about and island panes, and what
 // their controls write.
@@ -220,21 +230,44 @@ private slots:
         QCOMPARE(fixture.settings->selectedPage(), fixture.settings->enabledPages().first());
     }
 
+    // "Vider" empties the shelf as the shelf page's own clear does: the
+    // shelf's copies are deleted, the user's files are left alone and the
+    // empty shelf is stored.
     void shelfRow()
     {
         SettingsFixture fixture;
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(fixture.root.filePath(u"data"_s)));
+        const auto restore = qScopeGuard([&] {
+            if (hadDataHome)
+                qputenv("XDG_DATA_HOME", dataHome);
+            else
+                qunsetenv("XDG_DATA_HOME");
+        });
+        ShelfService shelf(*fixture.defaults, std::make_unique<NoSharing>());
         IslandPresenter presenter;
-        presenter.setShelf(fixture.services->shelf());
+        presenter.setShelf(&shelf);
         QCOMPARE(presenter.shelfText(), u"Vide"_s);
         QVERIFY(!presenter.shelfClearable());
-        ShelfItem item;
-        item.path = u"/tmp/a.txt"_s;
-        fixture.services->shelf()->setItems({item});
-        QCOMPARE(presenter.shelfText(), u"1 fichier"_s);
+
+        const QString mine = fixture.root.filePath(u"mine.txt"_s);
+        QFile file(mine);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString copy = ShelfFiles::createCopy(u"copie.txt"_s, "x");
+        QVERIFY(!copy.isEmpty());
+        QCOMPARE(shelf.add({QUrl::fromLocalFile(mine), QUrl::fromLocalFile(copy)}), 2);
+        QCOMPARE(presenter.shelfText(), u"2 fichiers"_s);
         QVERIFY(presenter.shelfClearable());
+
         presenter.clearShelf();
         QCOMPARE(presenter.shelfText(), u"Vide"_s);
-        QCOMPARE(fixture.services->shelf()->count(), 0);
+        QCOMPARE(shelf.count(), 0);
+        QVERIFY(shelf.thumbnails().isEmpty());
+        QVERIFY(!QFileInfo::exists(copy));
+        QVERIFY(QFileInfo::exists(mine));
+        QCOMPARE(fixture.defaults->dataValue(ShelfService::key), std::optional<QByteArray>("[]"));
     }
 
     void aboutTexts()

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+class QDBusMessage;
+
+// A copy of the objects that a system service publishes through
+// org.freedesktop.DBus.ObjectManager at `root` (BlueZ, UDisks2): read whole
+// with GetManagedObjects at start() and each time the service comes (back)
+// on the bus, then kept up to date from InterfacesAdded, InterfacesRemoved
+// and PropertiesChanged. Answers and signals of another shape are ignored;
+// while the service is gone the last copy stays. A signal that comes while a
+// reading is on its way may be older or newer than that answer (replies are
+// delivered later than signals): it asks for one more reading instead.
+class ObjectManagerMirror : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Interface name → its properties.
+    using Interfaces = QMap<QString, QVariantMap>;
+    // Object path → its interfaces.
+    using Objects = QMap<QString, Interfaces>;
+
+    // Property changes are applied for the `followed` interfaces only, or
+    // for every interface when the list is empty.
+    ObjectManagerMirror(const QDBusConnection &bus, const QString &service, const QString &root,
+                        const QStringList &followed = {}, QObject *parent = nullptr);
+
+    // Listens and reads; later calls do nothing.
+    void start();
+    const Objects &objects() const { return m_objects; }
+    // The service has answered once.
+    bool isLoaded() const { return m_loaded; }
+
+    // The a{sa{sv}} of InterfacesAdded; nothing for another signature.
+    static std::optional<Interfaces> interfacesOf(const QVariant &value);
+    // The a{oa{sa{sv}}} of GetManagedObjects; nothing for an error or
+    // another answer.
+    static std::optional<Objects> managedObjectsOf(const QDBusMessage &reply);
+
+signals:
+    // The copy changed (objects() is the new one). `first`: the service's
+    // first answer since start().
+    void objectsChanged(const ObjectManagerMirror::Objects &before, bool first);
+
+private slots:
+    void reload();
+    void interfacesAdded(const QDBusMessage &message);
+    void interfacesRemoved(const QDBusMessage &message);
+    void propertiesChanged(const QDBusMessage &message);
+
+private:
+    bool deferWhileLoading();
+    void replace(Objects objects);
+
+    QDBusConnection m_bus;
+    QString m_service;
+    QString m_root;
+    QStringList m_followed;
+    bool m_started = false;
+    bool m_loading = false;
+    bool m_again = false;
+    bool m_loaded = false;
+    Objects m_objects;
+};
