@@ -121,7 +121,6 @@ private slots:
         QCOMPARE(item(u"source.picker"_s)->property("displayText").toString(), u"Désactivé"_s);
         // The pane's own detection has looked for Claude Code and found nothing.
         QTRY_VERIFY_WITH_TIMEOUT(!m_secretTool->calls().isEmpty(), 10000);
-        QTest::qWait(100);
         for (const QString &hidden : {u"detected"_s, u"credentials"_s, u"autoRefresh"_s, u"sessionKey"_s,
                                       u"keyInput"_s, u"connection"_s, u"usage"_s})
             QVERIFY2(!shown(item(hidden)), qPrintable(hidden));
