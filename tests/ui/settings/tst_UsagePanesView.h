@@ -172,6 +172,13 @@ private slots:
         const QString shownText = item(u"keyInput.field"_s)->property("displayText").toString();
         QVERIFY(!shownText.contains(u"sk-ant"_s));
         QCOMPARE(shownText, QString(shownText.size(), QChar(0x2022)));
+        // Nor can it be copied or cut out of the field.
+        QGuiApplication::clipboard()->setText(u"before"_s);
+        QTest::keyClick(m_controller->window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_controller->window(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(m_controller->window(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"before"_s);
+        QCOMPARE(item(u"keyInput.field"_s)->property("text").toString(), u"sessionKey=sk-ant-sid01-typed"_s);
         click(u"keyInput.button"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_keychain.items.value(ClaudePanePresenter::sessionKeyAccount),
                                   QByteArray("sk-ant-sid01-typed"), 10000);
