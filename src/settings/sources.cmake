@@ -18,6 +18,7 @@ list(APPEND ORVO_QML_FILES
     settings/SettingsPickerRow.qml
     settings/SettingsSegmentedRow.qml
     settings/SettingsTextFieldRow.qml
+    settings/SettingsSecureFieldRow.qml
     settings/PaneHeader.qml
     settings/StatusPill.qml
     settings/InfoRow.qml

@@ -3,7 +3,8 @@
 #include "tst_PanePresenters.h"
 #include "tst_Permissions.h"
 #include "tst_SettingsWindow.h"
+#include "tst_UsagePanes.h"
 
 #include <QGuiApplication>
 
-ORVO_TEST_MAIN(QGuiApplication, TestSettingsWindow, TestPanePresenters, TestRelauncher, TestPermissions, TestConnectionPanes)
+ORVO_TEST_MAIN(QGuiApplication, TestSettingsWindow, TestPanePresenters, TestRelauncher, TestPermissions, TestConnectionPanes, TestUsagePanes)
