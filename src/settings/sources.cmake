@@ -17,6 +17,7 @@ list(APPEND ORVO_QML_FILES
     settings/SymbolButton.qml
     settings/SettingsPickerRow.qml
     settings/SettingsSegmentedRow.qml
+    settings/SettingsSliderRow.qml
     settings/PaneHeader.qml
     settings/StatusPill.qml
     settings/InfoRow.qml

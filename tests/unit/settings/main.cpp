@@ -1,8 +1,10 @@
 #include "fakes/TestMain.h"
+#include "tst_MediaPanes.h"
 #include "tst_PanePresenters.h"
 #include "tst_Permissions.h"
 #include "tst_SettingsWindow.h"
 
 #include <QGuiApplication>
 
-ORVO_TEST_MAIN(QGuiApplication, TestSettingsWindow, TestPanePresenters, TestRelauncher, TestPermissions)
+ORVO_TEST_MAIN(QGuiApplication, TestSettingsWindow, TestPanePresenters, TestRelauncher, TestPermissions,
+               TestMediaPanes)
