@@ -99,6 +99,27 @@ class TestMediaPanesView : public SettingsViewFixture
         useFakes();
     }
 
+    // The colour of a rendered window at a point of `name`.
+    QRgb pixelOf(const QImage &image, const QString &name, QPointF local) const
+    {
+        const QPoint at = item(name)->mapToScene(local).toPoint();
+        return image.pixel(at);
+    }
+
+    // The whole window with its pop-ups (the overlay they sit in).
+    void renderWindow(const QString &name)
+    {
+        QImage image;
+        auto result = root()->grabToImage();
+        if (result) {
+            QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
+            if (ready.wait(10000))
+                image = result->image();
+        }
+        QVERIFY(!image.isNull());
+        ViewHarness::save(image, u"settings-"_s + name);
+    }
+
     bool checked(const QString &name) const { return item(name)->property("checked").toBool(); }
 
     void showPane(SettingsPane pane, const QString &firstRow)
@@ -154,7 +175,13 @@ private slots:
         QCOMPARE(text(u"playing.label"_s), u"En cours"_s);
         QCOMPARE(text(u"playing.text"_s), u"Nightcall \u2014 Kavinsky"_s);
         QVERIFY(!item(u"playing.text"_s)->property("truncated").toBool());
-        render(u"music"_s);
+        const QImage music = render(u"music"_s);
+        // The pill's dot in the backend's orange, its capsule a faint tint of it.
+        QQuickItem *pill = item(u"status.pill"_s);
+        QVERIFY2(near(pixelOf(music, u"status.pill"_s, QPointF(8 + 3.5, pill->height() / 2)), QColor(255, 159, 10), 24),
+                 qPrintable(describe(pixelOf(music, u"status.pill"_s, QPointF(8 + 3.5, pill->height() / 2)))));
+        const QColor capsule = QColor::fromRgb(pixelOf(music, u"status.pill"_s, QPointF(3, pill->height() / 2)));
+        QVERIFY2(capsule.red() > capsule.blue() + 10 && capsule.red() < 90, qPrintable(describe(capsule.rgb())));
         renderWhole(u"music"_s);
 
         // A stored step that is no choice: nothing selected.
@@ -200,9 +227,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(findItem(root(), u"output.choice1"_s)
                                      && findItem(root(), u"output.choice1"_s)->isVisible(),
                                  10000);
-        render(u"sound-menu"_s);
         QTRY_VERIFY_WITH_TIMEOUT(item(u"output.picker"_s)->property("popup").value<QObject *>()->property("opened").toBool(),
                                  10000);
+        renderWindow(u"sound-menu"_s);
         click(u"output.choice1"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_audioBackend->defaultWrites, QList<quint32>({2}), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(text(u"output.text"_s), u"AirPods Pro"_s, 10000);
@@ -223,7 +250,13 @@ private slots:
         m_audioBackend->serverSetDevice(fixed);
         QTRY_VERIFY_WITH_TIMEOUT(!item(u"volume.slider"_s)->isEnabled(), 10000);
         QVERIFY(!text(u"volume.value"_s).isEmpty());
-        render(u"sound-fixed-volume"_s);
+        const QImage fixedVolume = render(u"sound-fixed-volume"_s);
+        // The handle is greyed, not white.
+        QQuickItem *handle = item(u"volume.slider"_s)->property("handle").value<QQuickItem *>();
+        QVERIFY(handle);
+        const QPoint handleCentre = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QVERIFY2(near(fixedVolume.pixel(handleCentre), QColor(0x7a, 0x7a, 0x7f), 12),
+                 qPrintable(describe(fixedVolume.pixel(handleCentre))));
 
         // No default output: no choice shown.
         m_audioBackend->serverSetDefault(0);
@@ -255,7 +288,10 @@ private slots:
         QCOMPARE(text(u"run.start"_s), u"Démarrer une session"_s);
         QVERIFY(!shown(item(u"run.stop"_s)));
         QVERIFY(!shown(item(u"run.text"_s)));
-        render(u"focus"_s);
+        const QImage idle = render(u"focus"_s);
+        // The prominent button is filled with the tint.
+        QVERIFY2(near(pixelOf(idle, u"run.start"_s, QPointF(4, 13)), QColor(139, 92, 246), 12),
+                 qPrintable(describe(pixelOf(idle, u"run.start"_s, QPointF(4, 13)))));
         renderWhole(u"focus"_s);
 
         // The steppers write at each step and stop at their ends.
