@@ -13,7 +13,6 @@ SettingsForm {
 
     DevicesPresenter {
         id: presenter
-        settings: pane.settings
         devices: pane.services ? pane.services.devices : null
         power: pane.services ? pane.services.power : null
     }

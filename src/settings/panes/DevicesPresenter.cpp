@@ -3,21 +3,12 @@
 #include "island/pages/DevicesPagePresenter.h"
 #include "services/devices/DevicesService.h"
 #include "services/power/PowerService.h"
-#include "shared/AppSettings.h"
 
 using namespace Qt::StringLiterals;
 
 DevicesPresenter::DevicesPresenter(QObject *parent)
     : QObject(parent)
 {
-}
-
-void DevicesPresenter::setSettings(AppSettings *settings)
-{
-    if (m_settings == settings)
-        return;
-    m_settings = settings;
-    emit settingsChanged();
 }
 
 void DevicesPresenter::setDevices(DevicesService *devices)

@@ -7,22 +7,20 @@
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
-class AppSettings;
 class DevicesService;
 class PowerService;
 struct ExternalDrive;
 struct Peripheral;
 struct PowerState;
 
-// What the devices pane shows and does: the five switches of the power and
-// device events, and what the program sees now (the battery, the connected
-// accessories, the mounted drives with their eject button, the external
-// displays), following the services as they publish.
+// What the devices pane shows and does besides its five switches: what the
+// program sees now (the battery, the connected accessories, the mounted
+// drives with their eject button, the external displays), following the
+// services as they publish.
 class DevicesPresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(DevicesService *devices READ devices WRITE setDevices NOTIFY devicesChanged)
     Q_PROPERTY(PowerService *power READ power WRITE setPower NOTIFY powerChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
@@ -37,8 +35,6 @@ class DevicesPresenter : public QObject
 public:
     explicit DevicesPresenter(QObject *parent = nullptr);
 
-    AppSettings *settings() const { return m_settings; }
-    void setSettings(AppSettings *settings);
     DevicesService *devices() const { return m_devices; }
     void setDevices(DevicesService *devices);
     PowerService *power() const { return m_power; }
@@ -62,7 +58,6 @@ public:
     static QString freeText(qint64 available);
 
 signals:
-    void settingsChanged();
     void devicesChanged();
     void powerChanged();
     void powerStateChanged();
@@ -71,7 +66,6 @@ signals:
     void displaysChanged();
 
 private:
-    QPointer<AppSettings> m_settings;
     QPointer<DevicesService> m_devices;
     QPointer<PowerService> m_power;
 };

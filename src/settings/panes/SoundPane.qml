@@ -13,7 +13,6 @@ SettingsForm {
 
     SoundPresenter {
         id: presenter
-        settings: pane.settings
         audio: pane.services ? pane.services.audio : null
     }
 

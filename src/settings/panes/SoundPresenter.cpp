@@ -1,7 +1,6 @@
 #include "SoundPresenter.h"
 
 #include "services/audio/AudioService.h"
-#include "shared/AppSettings.h"
 #include "shared/Format.h"
 
 using namespace Qt::StringLiterals;
@@ -9,14 +8,6 @@ using namespace Qt::StringLiterals;
 SoundPresenter::SoundPresenter(QObject *parent)
     : QObject(parent)
 {
-}
-
-void SoundPresenter::setSettings(AppSettings *settings)
-{
-    if (m_settings == settings)
-        return;
-    m_settings = settings;
-    emit settingsChanged();
 }
 
 void SoundPresenter::setAudio(AudioService *audio)

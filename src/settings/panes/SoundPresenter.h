@@ -6,18 +6,16 @@
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
-class AppSettings;
 class AudioService;
 
-// What the sound pane shows and offers: the two sound transients of the
-// island, the system's default output and its volume. The output choice and
-// the volume go to the audio service, which publishes the result when the
-// sound server reports it back; the pane keeps nothing of its own.
+// What the sound pane shows and offers besides its two switches: the
+// system's default output and its volume. Both go to the audio service,
+// which publishes the result when the sound server reports it back; the
+// pane keeps nothing of its own.
 class SoundPresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(AudioService *audio READ audio WRITE setAudio NOTIFY audioChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     // The outputs in the service's order: {id, name, symbol}.
@@ -31,8 +29,6 @@ class SoundPresenter : public QObject
 public:
     explicit SoundPresenter(QObject *parent = nullptr);
 
-    AppSettings *settings() const { return m_settings; }
-    void setSettings(AppSettings *settings);
     AudioService *audio() const { return m_audio; }
     void setAudio(AudioService *audio);
 
@@ -54,13 +50,11 @@ public:
     static QString volumeText(double volume);
 
 signals:
-    void settingsChanged();
     void audioChanged();
     void outputsChanged();
     void volumeChanged();
     void canSetVolumeChanged();
 
 private:
-    QPointer<AppSettings> m_settings;
     QPointer<AudioService> m_audio;
 };
