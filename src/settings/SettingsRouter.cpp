@@ -1,6 +1,5 @@
 #include "SettingsRouter.h"
 
-#include <QFile>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -48,8 +47,5 @@ QUrl SettingsRouter::paneSource(SettingsPane pane)
 {
     QString name = SettingsPanes::name(pane);
     name[0] = name.at(0).toUpper();
-    const QString path = u":/Orvo/settings/panes/"_s + name + u"Pane.qml"_s;
-    if (QFile::exists(path))
-        return QUrl(u"qrc"_s + path);
-    return QUrl(u"qrc:/Orvo/settings/PendingPane.qml"_s);
+    return QUrl(u"qrc:/Orvo/settings/panes/"_s + name + u"Pane.qml"_s);
 }

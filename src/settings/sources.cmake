@@ -19,10 +19,10 @@ list(APPEND ORVO_QML_FILES
     settings/SettingsSegmentedRow.qml
     settings/SettingsTextFieldRow.qml
     settings/SettingsSecureFieldRow.qml
+    settings/SettingsSliderRow.qml
     settings/PaneHeader.qml
     settings/StatusPill.qml
     settings/InfoRow.qml
-    settings/PendingPane.qml
 )
 include(${CMAKE_CURRENT_LIST_DIR}/panes/sources.cmake)
 # The about pane shows the version of the build.

@@ -133,11 +133,19 @@ private slots:
         renderWhole(u"about"_s);
     }
 
-    void pendingPaneShowsItsHeader()
+    // Every pane has its own view, which loads without error under its title.
+    void everyPaneLoads()
     {
-        m_controller->show(SettingsPane::Focus);
-        QTRY_COMPARE_WITH_TIMEOUT(text(u"paneHeader.title"_s), u"Flow"_s, 10000);
-        QVERIFY(!shown(item(u"paneHeader.text"_s)));
+        for (SettingsPane pane : SettingsPanes::all()) {
+            m_controller->show(pane);
+            QQuickItem *detail = item(u"detail"_s);
+            QVERIFY(detail);
+            QTRY_COMPARE_WITH_TIMEOUT(detail->property("source").toUrl(), SettingsRouter::paneSource(pane), 10000);
+            constexpr int ready = 1; // Loader.Ready
+            QTRY_COMPARE_WITH_TIMEOUT(detail->property("status").toInt(), ready, 10000);
+            QCOMPARE(text(u"navigationTitle"_s), SettingsPanes::title(pane));
+            QVERIFY2(m_controller->loadErrors().isEmpty(), qPrintable(m_controller->loadErrors()));
+        }
     }
 
     // The smallest window keeps the sidebar and the brand.
