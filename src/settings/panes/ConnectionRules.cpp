@@ -314,7 +314,7 @@ ConnectionRow fullDisk(SlackService::ContentAccess access)
     return {u"fullDisk"_s,
             u"internaldrive.fill"_s,
             QColor(142, 142, 147),
-            u"Accès complet au disque"_s,
+            u"Accès aux notifications"_s,
             u"Expéditeur et texte des notifications Slack"_s,
             pill.text,
             pill.color,

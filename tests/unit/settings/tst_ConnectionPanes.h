@@ -514,7 +514,7 @@ private slots:
         QFETCH(QString, pill);
         QFETCH(QColor, color);
         const ConnectionRow row = ConnectionRules::fullDisk(access);
-        QCOMPARE(row.title, u"Accès complet au disque"_s);
+        QCOMPARE(row.title, u"Accès aux notifications"_s);
         comparePill(row, pill, color);
         QCOMPARE(row.action, (ConnectionAction{connectionpanes::Kind::BeginFullDiskAccess, {}}));
     }
