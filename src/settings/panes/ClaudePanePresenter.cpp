@@ -62,7 +62,8 @@ void ClaudePanePresenter::setClaude(ClaudeUsageService *claude)
 
 QVariantMap ClaudePanePresenter::fixedTexts()
 {
-    return {
+    QVariantMap texts = sharedTexts();
+    texts.insert({
         {u"header"_s, u"Vos limites d'utilisation Claude dans l'encoche \u2014 session de 5 h et semaine \u2014 "
                       u"avec une alerte à chaque palier franchi."_s},
         {u"connection"_s, u"Connexion"_s},
@@ -87,19 +88,8 @@ QVariantMap ClaudePanePresenter::fixedTexts()
         {u"keyCaption"_s, QString(u"Dans Firefox ou Chrome, sur "_s + webDomain
                               + u" : Outils de développement \u203a Stockage \u203a Cookies \u203a \u00ab sessionKey \u00bb. "
                                 u"La clé reste dans votre trousseau."_s)},
-        {u"connectionRow"_s, u"Connexion"_s},
-        {u"test"_s, u"Tester"_s},
-        {u"usage"_s, u"Utilisation actuelle"_s},
-        {u"alertsHeader"_s, u"Alertes"_s},
-        {u"alerts"_s, u"Alerter à chaque palier de la limite de 5 h"_s},
-        {u"step"_s, u"Palier"_s},
-        {u"weeklyAlerts"_s, u"Alerter aussi pour la limite hebdomadaire"_s},
-        {u"alertSound"_s, u"Son d'alerte"_s},
-        {u"systemNotification"_s, u"Notification du bureau en plus de l'île"_s},
-        {u"testAlert"_s, u"Tester une alerte"_s},
-        {u"refreshHeader"_s, u"Actualisation"_s},
-        {u"refresh"_s, u"Vérifier les limites"_s},
-    };
+    });
+    return texts;
 }
 
 QVariantMap ClaudePanePresenter::texts() const

@@ -48,7 +48,8 @@ void CodexPanePresenter::setCodex(CodexUsageService *codex)
 
 QVariantMap CodexPanePresenter::fixedTexts()
 {
-    return {
+    QVariantMap texts = sharedTexts();
+    texts.insert({
         {u"header"_s, u"Les limites de Codex (ChatGPT Plus, Pro, Team\u2026) dans l'encoche \u2014 fenêtre de 5 h et "
                       u"semaine \u2014 avec une alerte à chaque palier franchi."_s},
         {u"connection"_s, u"Connexion"_s},
@@ -61,19 +62,8 @@ QVariantMap CodexPanePresenter::fixedTexts()
         {u"detected"_s, u"Codex est installé sur ce PC."_s},
         {u"useDetected"_s, u"Utiliser Codex"_s},
         {u"notDetected"_s, u"Codex n'a pas encore été utilisé sur ce PC (dossier ~/.codex introuvable)."_s},
-        {u"connectionRow"_s, u"Connexion"_s},
-        {u"test"_s, u"Tester"_s},
-        {u"usage"_s, u"Utilisation actuelle"_s},
-        {u"alertsHeader"_s, u"Alertes"_s},
-        {u"alerts"_s, u"Alerter à chaque palier de la limite de 5 h"_s},
-        {u"step"_s, u"Palier"_s},
-        {u"weeklyAlerts"_s, u"Alerter aussi pour la limite hebdomadaire"_s},
-        {u"alertSound"_s, u"Son d'alerte"_s},
-        {u"systemNotification"_s, u"Notification du bureau en plus de l'île"_s},
-        {u"testAlert"_s, u"Tester une alerte"_s},
-        {u"refreshHeader"_s, u"Actualisation"_s},
-        {u"refresh"_s, u"Vérifier les limites"_s},
-    };
+    });
+    return texts;
 }
 
 QVariantMap CodexPanePresenter::texts() const

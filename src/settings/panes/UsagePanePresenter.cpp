@@ -22,6 +22,24 @@ void UsagePanePresenter::watchSettings(AppSettings *settings)
         connect(settings, &AppSettings::changed, this, &UsagePanePresenter::changed);
 }
 
+QVariantMap UsagePanePresenter::sharedTexts()
+{
+    return {
+        {u"connectionRow"_s, u"Connexion"_s},
+        {u"test"_s, u"Tester"_s},
+        {u"usage"_s, u"Utilisation actuelle"_s},
+        {u"alertsHeader"_s, u"Alertes"_s},
+        {u"alerts"_s, u"Alerter à chaque palier de la limite de 5 h"_s},
+        {u"step"_s, u"Palier"_s},
+        {u"weeklyAlerts"_s, u"Alerter aussi pour la limite hebdomadaire"_s},
+        {u"alertSound"_s, u"Son d'alerte"_s},
+        {u"systemNotification"_s, u"Notification du bureau en plus de l'île"_s},
+        {u"testAlert"_s, u"Tester une alerte"_s},
+        {u"refreshHeader"_s, u"Actualisation"_s},
+        {u"refresh"_s, u"Vérifier les limites"_s},
+    };
+}
+
 QColor UsagePanePresenter::green()
 {
     return QColor(48, 209, 88);

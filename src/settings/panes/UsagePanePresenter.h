@@ -65,6 +65,9 @@ public:
     };
 
     // The pills' colours: the standard named colours of a dark window.
+    // The texts both usage panes show alike.
+    static QVariantMap sharedTexts();
+
     static QColor green();
     static QColor orange();
     static QColor red();
