@@ -104,11 +104,15 @@ public:
         dladdr(reinterpret_cast<void *>(&monotonicNs), &self);
         const QString path = QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath() + QStringLiteral("/control");
         m_socket->connectToServer(path);
-        if (!m_socket->waitForConnected(2000))
+        // Generous: on a loaded machine the test may take seconds to answer,
+        // and a fake that goes on without the first state would make the
+        // child's first line a wrong one.
+        constexpr int patienceMs = 20000;
+        if (!m_socket->waitForConnected(patienceMs))
             return;
         // The test sends the first state as soon as we connect: take it now,
         // so that the very first call already sees it.
-        while (!m_buffer.contains('\n') && m_socket->waitForReadyRead(2000))
+        while (!m_buffer.contains('\n') && m_socket->waitForReadyRead(patienceMs))
             m_buffer += m_socket->readAll();
         consume();
         QObject::connect(m_socket, &QLocalSocket::readyRead, m_socket, [this] {

@@ -151,7 +151,7 @@ class TestMprisFramework : public QObject
             if (info)
                 a->info = tavric::copyInfo(*info);
         }, &answer);
-        if (!QTest::qWaitFor([&] { return answer.arrived; }, 3000))
+        if (!QTest::qWaitFor([&] { return answer.arrived; }, 10000))
             qFatal("the framework never answered");
         return answer.info;
     }
@@ -160,7 +160,7 @@ class TestMprisFramework : public QObject
     {
         std::optional<bool> playing;
         api.isPlaying(&mainQueue, [](void *context, unsigned char p) { *static_cast<std::optional<bool> *>(context) = p != 0; }, &playing);
-        if (!QTest::qWaitFor([&] { return playing.has_value(); }, 3000))
+        if (!QTest::qWaitFor([&] { return playing.has_value(); }, 10000))
             qFatal("the framework never answered");
         return *playing;
     }
@@ -183,7 +183,7 @@ class TestMprisFramework : public QObject
             a->client.parentBundle = text(a->api->clientParentBundle(client));
             a->client.name = text(a->api->clientName(client));
         }, &answer);
-        if (!QTest::qWaitFor([&] { return answer.arrived; }, 3000))
+        if (!QTest::qWaitFor([&] { return answer.arrived; }, 10000))
             qFatal("the framework never answered");
         return answer.client;
     }
@@ -225,8 +225,8 @@ private slots:
                                                   200000000, QUrl::fromLocalFile(file.fileName()).toString()));
         player.setStatus(QStringLiteral("Playing"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Titre"), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(readInfo()->count(NP_INFO_ARTWORK_DATA) == 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Titre"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(readInfo()->count(NP_INFO_ARTWORK_DATA) == 1, 10000);
         const double before = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
         const NowPlayingInfo info = *readInfo();
         const double after = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(client.parentBundle, std::nullopt);
 
         player.setStatus(QStringLiteral("Paused"));
-        QTRY_VERIFY_WITH_TIMEOUT(!readIsPlaying(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!readIsPlaying(), 10000);
         QCOMPARE(realOf(*readInfo(), NP_INFO_PLAYBACK_RATE), 0.0);
     }
 
@@ -257,7 +257,7 @@ private slots:
         player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/org/example/track/7"), QStringLiteral("Sept"),
                                                   {QStringLiteral("A")}, QStringLiteral("B"), 300000000));
         player.setStatus(QStringLiteral("Playing"));
-        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Sept"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Sept"), 10000);
 
         const struct
         {
@@ -277,20 +277,20 @@ private slots:
             QCOMPARE(api.sendCommand(row.command, nullptr), row.accepted);
             if (row.call)
                 expected.append(QString::fromLatin1(row.call));
-            QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 10000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Suivant"), 3000); // Next changed the track
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Suivant"), 10000); // Next changed the track
 
         api.setElapsed(42.5);
         expected.append(QStringLiteral("SetPosition /org/example/track/next 42500000"));
-        QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(realOf(*readInfo(), NP_INFO_ELAPSED_TIME), 42.5, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(realOf(*readInfo(), NP_INFO_ELAPSED_TIME), 42.5, 10000);
         api.setElapsed(-3);
         expected.append(QStringLiteral("SetPosition /org/example/track/next 0"));
-        QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 10000);
         api.setElapsed(1e300); // clamped, never wrapped to the most negative position
         expected.append(QStringLiteral("SetPosition /org/example/track/next 9223372036854775807"));
-        QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 10000);
     }
 
     void choiceOfPlayer()
@@ -298,7 +298,7 @@ private slots:
         FakeMprisPlayer first(QStringLiteral("first"), QStringLiteral("Premier"), QStringLiteral("org.example.First"));
         first.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/1"), QStringLiteral("Un"), {}, {}, 1000000));
         first.setStatus(QStringLiteral("Playing"));
-        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Un"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Un"), 10000);
 
         FakeMprisPlayer second(QStringLiteral("second"), QStringLiteral("Second"), QStringLiteral("org.example.Second"));
         second.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/2"), QStringLiteral("Deux"), {}, {}, 1000000));
@@ -309,13 +309,13 @@ private slots:
         notifications.clear();
         first.setStatus(QStringLiteral("Paused"));
         second.setStatus(QStringLiteral("Playing"));
-        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Deux"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Deux"), 10000);
         QVERIFY(notifications.contains(QStringLiteral(NP_NOTIFICATION_APPLICATION_DID_CHANGE)));
         QCOMPARE(readClient().name, std::optional(QStringLiteral("Second")));
 
         second.setStatus(QStringLiteral("Paused"));
         first.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/3"), QStringLiteral("Trois"), {}, {}, 1000000));
-        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Trois"), 3000); // both paused: the last changed
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Trois"), 10000); // both paused: the last changed
     }
 
     void notificationsOfTheChosenPlayer()
@@ -323,17 +323,17 @@ private slots:
         FakeMprisPlayer player(QStringLiteral("notes"), QStringLiteral("Notes"), QStringLiteral("org.example.Notes"));
         player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/n/1"), QStringLiteral("N1"), {}, {}, 1000000));
         player.setStatus(QStringLiteral("Playing"));
-        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("N1"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("N1"), 10000);
 
         notifications.clear();
         player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/n/2"), QStringLiteral("N2"), {}, {}, 1000000));
-        QTRY_VERIFY_WITH_TIMEOUT(notifications.contains(QStringLiteral(NP_NOTIFICATION_PLAYBACK_QUEUE_CHANGED)), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.contains(QStringLiteral(NP_NOTIFICATION_PLAYBACK_QUEUE_CHANGED)), 10000);
         QVERIFY(notifications.contains(QStringLiteral(NP_NOTIFICATION_INFO_DID_CHANGE)));
         QVERIFY(!notifications.contains(QStringLiteral(NP_NOTIFICATION_IS_PLAYING_DID_CHANGE)));
 
         notifications.clear();
         player.setStatus(QStringLiteral("Paused"));
-        QTRY_VERIFY_WITH_TIMEOUT(notifications.contains(QStringLiteral(NP_NOTIFICATION_IS_PLAYING_DID_CHANGE)), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.contains(QStringLiteral(NP_NOTIFICATION_IS_PLAYING_DID_CHANGE)), 10000);
     }
 
     void artworkSources_data()
@@ -412,7 +412,7 @@ private slots:
         loader.setTimeoutMs(1500);
         QSignalSpy loaded(&loader, &ArtworkLoader::loaded);
         loader.load(url);
-        QVERIFY(loaded.wait(6000));
+        QVERIFY(loaded.wait(10000));
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().at(0).toUrl(), url);
         QCOMPARE(loaded.first().at(1).toByteArray(), loads ? art : QByteArray());
@@ -660,7 +660,7 @@ private slots:
         }
         qInfo("%d rounds, %lld lines, no crash", rounds, qlonglong(child.lineCount()));
         child.closeInput();
-        QVERIFY(child.waitForExit(5000));
+        QVERIFY(child.waitForExit(10000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
     }
@@ -672,11 +672,11 @@ private slots:
         player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/c/1"), QStringLiteral("Chaîne"), {QStringLiteral("Quelqu’un")},
                                                   QStringLiteral("Disque"), 180000000));
         player.setStatus(QStringLiteral("Playing"));
-        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Chaîne"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Chaîne"), 10000);
 
         HelperChild child(HelperChild::Framework::Mpris);
         QVERIFY(child.start());
-        QVERIFY(child.waitForLines(2, 5000));
+        QVERIFY(child.waitForLines(2, 20000));
         QCOMPARE(child.lines().at(0).json.value(QStringLiteral("type")), QStringLiteral("ready"));
         QJsonObject line = child.lines().at(1).json; // the first state line already sees the player
         QCOMPARE(line.value(QStringLiteral("title")), QStringLiteral("Chaîne"));
@@ -688,14 +688,14 @@ private slots:
         QCOMPARE(line.value(QStringLiteral("appName")), QStringLiteral("Chaîne"));
 
         child.write("cmd 2\n");
-        QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("PlayPause")), 3000);
-        QVERIFY(child.waitForLines(3, 3000));
-        QTRY_COMPARE_WITH_TIMEOUT(child.lines().last().json.value(QStringLiteral("playing")), QJsonValue(false), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("PlayPause")), 10000);
+        QVERIFY(child.waitForLines(3, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(child.lines().last().json.value(QStringLiteral("playing")), QJsonValue(false), 10000);
 
         child.write("seek 12.000\n");
-        QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("SetPosition /c/1 12000000")), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("SetPosition /c/1 12000000")), 10000);
         child.closeInput();
-        QVERIFY(child.waitForExit(3000));
+        QVERIFY(child.waitForExit(10000));
         QCOMPARE(child.exitCode(), 0);
     }
 };

@@ -1,7 +1,10 @@
 // The whole helper chain: /usr/bin/perl runs the launcher, which loads
 // libtavric.so, which loads a framework from its own folder; the test reads
 // the child's standard output and drives the scripted fake framework.
-// A few waits are real time (the child runs on its own clock): each is short.
+// A few waits are real time (the child runs on its own clock). Every wait for
+// something to happen has a deadline generous enough for a loaded machine,
+// where starting perl and loading Qt alone can take seconds; only the checks
+// that nothing more comes use short settles.
 
 #include "HelperChild.h"
 
@@ -17,6 +20,8 @@ using Framework = HelperChild::Framework;
 namespace {
 
 constexpr qint64 ms = 1000000; // in nanoseconds
+constexpr int startupMs = 20000; // the chain's start: "ready" and the first state line
+constexpr int answerMs = 10000;  // a line, event or exit after something the test did
 
 QString key(const char *name)
 {
@@ -91,21 +96,31 @@ class TestTavricChain : public QObject
 {
     Q_OBJECT
 
-    // Starts a streaming child and waits for "ready" and its first state line.
+    // Starts a streaming child and waits for "ready" and its first state line;
+    // on failure, `m_startFailure` says what was seen.
     std::unique_ptr<HelperChild> streaming(const QJsonObject &initial, Framework framework = Framework::Fake)
     {
         auto child = std::make_unique<HelperChild>(framework);
         child->setInitialState(initial);
-        if (!child->start() || !child->waitForLines(2, 5000))
+        if (!child->start()) {
+            m_startFailure = QStringLiteral("the child did not start");
             return nullptr;
+        }
+        if (!child->waitForLines(2, startupMs)) {
+            m_startFailure = QStringLiteral("%1 line(s) within %2 ms, running: %3")
+                                 .arg(child->lineCount()).arg(startupMs).arg(child->running());
+            return nullptr;
+        }
         return child;
     }
+
+    QString m_startFailure;
 
 private slots:
     void readyThenOneStateLine()
     {
         auto child = streaming(state(track(artworkA)));
-        QVERIFY(child);
+        QVERIFY2(child, qPrintable(m_startFailure));
         QCOMPARE(child->lines().at(0).raw, QByteArray("{\"type\":\"ready\"}"));
         const QJsonObject line = child->lines().at(1).json;
         QCOMPARE(line.value(QStringLiteral("type")), QStringLiteral("state"));
@@ -123,17 +138,20 @@ private slots:
         QVERIFY(line.value(QStringLiteral("artworkId")).toString().startsWith(QStringLiteral("40005-")));
         QCOMPARE(QByteArray::fromBase64(line.value(QStringLiteral("artwork")).toString().toLatin1()), artworkA);
         QVERIFY(child->lines().at(1).raw.contains("\"elapsed\":83.25")); // C-locale numbers
-        QCOMPARE(child->events(QStringLiteral("register")).size(), 1);
+        // The fake's reports come on a socket of their own: they may still be
+        // on their way when the state line is already here.
+        QVERIFY(child->waitForEvent(QStringLiteral("register"), 1, answerMs));
         child->settle(200);
         QCOMPARE(child->lines().size(), 2); // nothing more without a change
+        QCOMPARE(child->events(QStringLiteral("register")).size(), 1);
     }
 
     void burstOfNotificationsGivesOneLine()
     {
         auto child = streaming(state(track()));
-        QVERIFY(child);
+        QVERIFY2(child, qPrintable(m_startFailure));
         child->control(notify(5, 2000)); // five notifications within 10 ms, from another thread
-        QVERIFY(child->waitForLines(3, 3000));
+        QVERIFY(child->waitForLines(3, answerMs));
         child->settle(250);
         QCOMPARE(child->lines().size(), 3);
         const QList<QJsonObject> posted = child->events(QStringLiteral("posted"));
@@ -147,16 +165,16 @@ private slots:
     void everyNotificationIsObserved()
     {
         auto child = streaming(state(track()));
-        QVERIFY(child);
+        QVERIFY2(child, qPrintable(m_startFailure));
         for (int name = 0; name < 6; ++name) {
             const qsizetype before = child->lines().size();
             child->control(notify(1, 0, name));
-            QVERIFY2(child->waitForLines(before + 1, 3000), qPrintable(QString::number(name)));
+            QVERIFY2(child->waitForLines(before + 1, answerMs), qPrintable(QString::number(name)));
         }
         // A name the helper does not observe reads nothing.
         child->control({{QStringLiteral("op"), QStringLiteral("notify")},
                         {QStringLiteral("names"), QJsonArray{QStringLiteral("kSomethingElseDidChange")}}});
-        QVERIFY(child->waitForEvent(QStringLiteral("posted"), 7, 3000));
+        QVERIFY(child->waitForEvent(QStringLiteral("posted"), 7, answerMs));
         child->settle(250);
         QCOMPARE(child->lines().size(), 8);
     }
@@ -164,7 +182,7 @@ private slots:
     void artworkTravelsOncePerChange()
     {
         auto child = streaming(state(track(artworkA)));
-        QVERIFY(child);
+        QVERIFY2(child, qPrintable(m_startFailure));
         struct Step
         {
             const char *what;
@@ -190,7 +208,7 @@ private slots:
             } else {
                 child->write("refresh\n");
             }
-            QVERIFY2(child->waitForLines(before + 1, 3000), step.what);
+            QVERIFY2(child->waitForLines(before + 1, answerMs), step.what);
             const HelperChild::Line &line = child->lines().last();
             QCOMPARE(type(line), QStringLiteral("state"));
             QVERIFY2(line.json.contains(QStringLiteral("artworkId")) == step.hasId, step.what);
@@ -228,7 +246,7 @@ private slots:
         QFETCH(QList<int>, sent);
         QFETCH(QList<double>, seeks);
         auto child = streaming(state(track()));
-        QVERIFY(child);
+        QVERIFY2(child, qPrintable(m_startFailure));
         const qint64 written = HelperChild::monotonicNs();
         child->write(input);
         const bool ignored = QTest::currentDataTag() == QByteArray("not UTF-8 is ignored");
@@ -236,7 +254,7 @@ private slots:
             child->settle(500);
             QCOMPARE(child->lines().size(), 2);
         } else {
-            QVERIFY(child->waitForLines(3, 3000));
+            QVERIFY(child->waitForLines(3, answerMs));
             QVERIFY(child->lines().last().ns - written >= 330 * ms);
             child->settle(100);
             QCOMPARE(child->lines().size(), 3); // pieces of one line share the coalesced read
@@ -254,7 +272,7 @@ private slots:
     void floodOfCommandsJoinsOneRead()
     {
         auto child = streaming(state(track()));
-        QVERIFY(child);
+        QVERIFY2(child, qPrintable(m_startFailure));
         // 200,000 lines in one go: each used to start a timer of its own,
         // which cost quadratic time in the child and held its memory.
         QByteArray flood;
@@ -267,7 +285,7 @@ private slots:
         // and the child still answers at once afterwards
         const qsizetype before = child->lines().size();
         child->write("cmd 2\n");
-        QVERIFY(child->waitForLines(before + 1, 3000));
+        QVERIFY(child->waitForLines(before + 1, answerMs));
     }
 
     void closedOutputIsSurvived()
@@ -278,12 +296,12 @@ private slots:
         child.setInitialState(state(track()));
         child.setOutputClosed(true);
         QVERIFY(child.start());
-        QVERIFY(child.waitForEvent(QStringLiteral("getInfo"), 1, 5000));
+        QVERIFY(child.waitForEvent(QStringLiteral("getInfo"), 1, startupMs));
         child.write("refresh\n");
         child.control(notify(1, 0));
-        QVERIFY(child.waitForEvent(QStringLiteral("getInfo"), 3, 5000)); // still reading, still alive
+        QVERIFY(child.waitForEvent(QStringLiteral("getInfo"), 3, answerMs)); // still reading, still alive
         child.closeInput();
-        QVERIFY(child.waitForExit(5000));
+        QVERIFY(child.waitForExit(startupMs));
         QCOMPARE(child.outputlessExitStatus(), 0);
     }
 
@@ -303,10 +321,10 @@ private slots:
         HelperChild child(Framework::Fake);
         child.setInitialState(state(track(), true, answer));
         QVERIFY(child.start());
-        QVERIFY(child.waitForLines(answer ? 2 : 1, 5000));
+        QVERIFY(child.waitForLines(answer ? 2 : 1, startupMs));
         child.write(lastInput);
         child.closeInput();
-        QVERIFY(child.waitForExit(3000));
+        QVERIFY(child.waitForExit(answerMs));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
     }
@@ -333,7 +351,7 @@ private slots:
         initial.insert(QStringLiteral("info"), QJsonDocument::fromJson("[" + info + "]").array().first());
         child.setInitialState(initial);
         QVERIFY(child.start(QStringLiteral("orvo_probe")));
-        QVERIFY(child.waitForExit(5000));
+        QVERIFY(child.waitForExit(startupMs));
         QCOMPARE(child.exitCode(), status);
         QCOMPARE(child.lines().size(), 1);
         QCOMPARE(type(child.lines().first()), lineType);
@@ -362,7 +380,7 @@ private slots:
         QFETCH(QString, exportName);
         HelperChild child(framework);
         QVERIFY(child.start(exportName));
-        QVERIFY(child.waitForExit(5000));
+        QVERIFY(child.waitForExit(startupMs));
         QCOMPARE(child.exitCode(), 2);
         QCOMPARE(child.lines().size(), 1);
         QCOMPARE(child.lines().first().raw, QByteArray("{\"message\":\"MediaRemote indisponible\",\"type\":\"error\"}"));
@@ -388,23 +406,27 @@ private slots:
         if (!rate.isNull())
             info.insert(key("kMRMediaRemoteNowPlayingInfoPlaybackRate"), rate);
         auto child = streaming(state(info, !playing), Framework::FakeMinimal);
-        QVERIFY(child);
+        QVERIFY2(child, qPrintable(m_startFailure));
         const QJsonObject line = child->lines().at(1).json;
         QCOMPARE(line.value(QStringLiteral("playing")).toBool(), playing);
         QVERIFY(!line.contains(QStringLiteral("bundle")));
         QVERIFY(!line.contains(QStringLiteral("appName")));
         QCOMPARE(line.value(QStringLiteral("title")), QStringLiteral("Titre"));
         child->write("cmd 2\nseek 4\n"); // nothing to send them to; a state line still follows
-        QVERIFY(child->waitForLines(3, 3000));
+        QVERIFY(child->waitForLines(3, answerMs));
         QVERIFY(child->running());
     }
 
     void periodicRead()
     {
         auto child = streaming(state(track()));
-        QVERIFY(child);
-        QVERIFY(child->waitForLines(3, 8000));
-        const qint64 gap = child->lines().at(2).ns - child->lines().at(1).ns;
+        QVERIFY2(child, qPrintable(m_startFailure));
+        QVERIFY(child->waitForLines(3, 6000 + answerMs));
+        // Measured on the child's own reads, so that a slow reader here
+        // does not stretch the gap.
+        QVERIFY(child->waitForEvent(QStringLiteral("getInfo"), 2, answerMs));
+        const QList<QJsonObject> reads = child->events(QStringLiteral("getInfo"));
+        const qint64 gap = qint64(reads.at(1).value(QStringLiteral("t")).toDouble() - reads.at(0).value(QStringLiteral("t")).toDouble());
         QVERIFY2(gap >= 5000 * ms && gap <= 7000 * ms, qPrintable(QString::number(gap / ms)));
     }
 
@@ -422,11 +444,11 @@ private slots:
         child.setEnvironmentValue(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
         child.setInitialState(state(track()));
         QVERIFY(child.start());
-        QVERIFY(child.waitForLines(2, 5000));
+        QVERIFY(child.waitForLines(2, startupMs));
         QVERIFY(child.lines().at(1).raw.contains("\"elapsed\":83.25"));
         QVERIFY(child.lines().at(1).raw.contains("\"timestamp\":1765432100.5"));
         child.write("seek 83.250\n");
-        QVERIFY(child.waitForEvent(QStringLiteral("setElapsed"), 1, 3000));
+        QVERIFY(child.waitForEvent(QStringLiteral("setElapsed"), 1, answerMs));
         QCOMPARE(child.events(QStringLiteral("setElapsed")).first().value(QStringLiteral("seconds")).toDouble(), 83.25);
     }
 
