@@ -59,15 +59,22 @@ expect() { # name shot w h x y island|root
     fi
 }
 shot() { import -window root "$out/$1.png"; }
-# Shoots until the rectangle shows the island (the island moves in with a
+# Shoots until every rectangle shows the island (the island moves in with a
 # spring, and a loaded machine may be slow to hand the URL over), for at
 # most $1 tries 0.1 s apart.
-shoot_until_island() { # tries name w h x y
-    local i m
-    for i in $(seq "$1"); do
-        shot "$2"
-        m=$(behind "$out/$2.png" "$3" "$4" "$5" "$6")
-        awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' && return 0
+shoot_until_island() { # tries name w h x y [w h x y …]
+    local tries=$1 name=$2 i m all
+    shift 2
+    for i in $(seq "$tries"); do
+        shot "$name"
+        all=1
+        local rest=("$@")
+        while [ "${#rest[@]}" -ge 4 ]; do
+            m=$(behind "$out/$name.png" "${rest[0]}" "${rest[1]}" "${rest[2]}" "${rest[3]}")
+            awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' || all=0
+            rest=("${rest[@]:4}")
+        done
+        [ "$all" = 1 ] && return 0
         sleep 0.1
     done
     return 0
@@ -87,9 +94,11 @@ expect "the panel margin below the island is see-through" "$out/collapsed.png" 2
 for _ in 1 2 3; do
     timeout 10 "$orvo" orvo://demo/volume
     kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; exit 1; }
-    shoot_until_island 12 volume 20 20 780 2
-    m=$(behind "$out/volume.png" 20 20 780 2)
-    awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' && break
+    # Both wings: the right one may still be on its spring when the left is done.
+    shoot_until_island 12 volume 20 20 780 2 20 20 1120 2
+    left=$(behind "$out/volume.png" 20 20 780 2)
+    right=$(behind "$out/volume.png" 20 20 1120 2)
+    awk -v l="$left" -v r="$right" 'BEGIN { exit !(l < 0.05 && r < 0.05) }' && break
 done
 expect "volume wings widen the island" "$out/volume.png" 20 20 780 2 island
 expect "on both sides" "$out/volume.png" 20 20 1120 2 island
