@@ -140,6 +140,9 @@ void AudioService::readVolume(bool fromSystem)
 
 void AudioService::setVolume(float volume)
 {
+    // A mute Orvo wrote moments ago counts even while the server's report of
+    // it is still on its way (an older report may say "not muted" meanwhile).
+    const bool mutedHere = m_isMuted || (m_ownMute && Clock::shared().now() <= m_userAdjustingUntil);
     m_userAdjustingUntil = Clock::shared().now().addMSecs(ownChangeWindowMs);
     // At or below 0 (or not a number) is silence; above 1 is full volume.
     const float clamped = !(volume > 0.f) ? 0.f : volume > 1.f ? 1.f : volume;
@@ -147,7 +150,7 @@ void AudioService::setVolume(float volume)
         m_deviceId != 0 && m_backend ? m_backend->device(m_deviceId) : std::nullopt;
     if (device && device->volumeSettable)
         m_backend->setVolume(m_deviceId, clamped);
-    if (m_isMuted && clamped > 0.f)
+    if (mutedHere && clamped > 0.f)
         setMuted(false);
     setVolumeValue(clamped);
 }
@@ -155,6 +158,7 @@ void AudioService::setVolume(float volume)
 void AudioService::setMuted(bool muted)
 {
     m_userAdjustingUntil = Clock::shared().now().addMSecs(ownChangeWindowMs);
+    m_ownMute = muted;
     const std::optional<AudioDevice> device =
         m_deviceId != 0 && m_backend ? m_backend->device(m_deviceId) : std::nullopt;
     if (device && device->muteSettable)

@@ -112,4 +112,5 @@ private:
     quint32 m_deviceId = 0;
     // End of the own-change window.
     QDateTime m_userAdjustingUntil = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    bool m_ownMute = false; // what Orvo's own last mute write asked for
 };

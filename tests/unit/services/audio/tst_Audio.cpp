@@ -186,6 +186,27 @@ private slots:
         QCOMPARE(rig.volumeEvents(), 0);
     }
 
+    // A report older than Orvo's own mute may arrive before the mute's echo
+    // and say "not muted": raising the volume right after still unmutes.
+    // Once the moment has passed, only what the server says counts.
+    void raisingTheVolumeUnmutesDespiteAStaleReport()
+    {
+        Rig rig;
+        rig.backend->echoWrites = false;
+        rig.service->setMuted(true);
+        rig.backend->serverSetMuted(speakers, false); // the stale report
+        QCOMPARE(rig.service->isMuted(), false);
+        rig.service->setVolume(0.5f);
+        QCOMPARE(rig.backend->muteWrites.size(), 2);
+        QCOMPARE(rig.backend->muteWrites.at(1).muted, false);
+
+        rig.service->setMuted(true);
+        rig.backend->serverSetMuted(speakers, false); // another program unmuted it
+        rig.clock.advance(std::chrono::milliseconds(AudioService::ownChangeWindowMs + 1));
+        rig.service->setVolume(0.6f);
+        QCOMPARE(rig.backend->muteWrites.size(), 3);
+    }
+
     void changesOfOtherDevicesAreNotAnnounced()
     {
         Rig rig;
