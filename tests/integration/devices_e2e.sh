@@ -41,32 +41,9 @@ for _ in $(seq 50); do upower --object-path /org/freedesktop/UPower \
 upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Mock.AddChargingBattery \
     battery_BAT0 Batterie 64.0 3600
 
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-"$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)
-orvo_pid=$!
-for _ in $(seq 50); do
-    if xdotool search --name '^Orvo$' >/dev/null 2>&1; then break; fi
-    sleep 0.2
-done
-xdotool search --name '^Orvo$' >/dev/null || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
-sleep 2
+. "$(dirname "$0")/e2e-screen.sh"
+start_orvo
 
-fails=0
-# Share of a W×H rectangle at X,Y that shows what is behind the panel.
-behind() {
-    local root; root=$(convert "$1" -format '%[pixel:p{4,1075}]' info:)
-    convert "$1" -crop "$2x$3+$4+$5" +repage -fuzz 3% -fill black +opaque "$root" -fill white -opaque "$root" \
-        -colorspace Gray -format '%[fx:mean]' info:
-}
-expect() { # name shot w h x y island|root
-    local m; m=$(behind "$2" "$3" "$4" "$5" "$6")
-    if awk -v m="$m" -v want="$7" 'BEGIN { exit !((want == "island") ? (m < 0.05) : (m > 0.95)) }'; then
-        echo "ok   $1 ($m behind)"
-    else
-        echo "FAIL $1: $m of the pixels show what is behind, expected $7"; fails=$((fails + 1))
-    fi
-}
-shot() { import -window root "$out/$1.png"; }
 
 shot plugged
 expect "plugged in: nothing beside the notch" "$out/plugged.png" 20 20 820 2 root
@@ -77,13 +54,7 @@ upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Prope
 upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Mock.SetDeviceProperties \
     /org/freedesktop/UPower/devices/battery_BAT0 "{'State': <uint32 2>}"
 # The wings grow on a spring: wait until both sides are fully grown.
-for _ in $(seq 40); do
-    shot unplugged
-    left=$(behind "$out/unplugged.png" 20 20 820 2)
-    right=$(behind "$out/unplugged.png" 20 20 1080 2)
-    awk -v l="$left" -v r="$right" 'BEGIN { exit !(l < 0.05 && r < 0.05) }' && break
-    sleep 0.1
-done
+shoot_until_island 40 unplugged 20 20 820 2 20 20 1080 2
 expect "unplugging grows the charging wings (left)" "$out/unplugged.png" 20 20 820 2 island
 expect "and right" "$out/unplugged.png" 20 20 1080 2 island
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }

@@ -1,0 +1,57 @@
+# Shared by the end-to-end scripts, sourced after they set $orvo, $out and
+# the pids array: starting Orvo under the compositor and judging screenshots
+# of the root window.
+
+# Starts the compositor and Orvo, then waits for the panel to be mapped;
+# sets orvo_pid.
+start_orvo() {
+    xcompmgr >/dev/null 2>&1 & pids+=($!)
+    "$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)
+    orvo_pid=$!
+    for _ in $(seq 50); do
+        if xdotool search --name '^Orvo$' >/dev/null 2>&1; then break; fi
+        sleep 0.2
+    done
+    xdotool search --name '^Orvo$' >/dev/null || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
+    sleep 2
+}
+
+fails=0
+# Share of the pixels of a W×H rectangle at X,Y that show what is behind the
+# panel (the colour of the screen's bottom-left corner, far from the island):
+# about 0 on the island whatever it draws, about 1 where the panel is
+# see-through or absent.
+behind() {
+    local root; root=$(convert "$1" -format '%[pixel:p{4,1075}]' info:)
+    convert "$1" -crop "$2x$3+$4+$5" +repage -fuzz 3% -fill black +opaque "$root" -fill white -opaque "$root" \
+        -colorspace Gray -format '%[fx:mean]' info:
+}
+expect() { # name shot w h x y island|root
+    local m; m=$(behind "$2" "$3" "$4" "$5" "$6")
+    if awk -v m="$m" -v want="$7" 'BEGIN { exit !((want == "island") ? (m < 0.05) : (m > 0.95)) }'; then
+        echo "ok   $1 ($m behind)"
+    else
+        echo "FAIL $1: $m of the pixels show what is behind, expected $7"; fails=$((fails + 1))
+    fi
+}
+shot() { import -window root "$out/$1.png"; }
+# Shoots until every rectangle shows the island (the island moves in with a
+# spring, and a loaded machine may be slow to hand the URL over), for at
+# most $1 tries 0.1 s apart.
+shoot_until_island() { # tries name w h x y [w h x y …]
+    local tries=$1 name=$2 i m all
+    shift 2
+    for i in $(seq "$tries"); do
+        shot "$name"
+        all=1
+        local rest=("$@")
+        while [ "${#rest[@]}" -ge 4 ]; do
+            m=$(behind "$out/$name.png" "${rest[0]}" "${rest[1]}" "${rest[2]}" "${rest[3]}")
+            awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' || all=0
+            rest=("${rest[@]:4}")
+        done
+        [ "$all" = 1 ] && return 0
+        sleep 0.1
+    done
+    return 0
+}
