@@ -210,6 +210,17 @@ bool X11PointerSource::nativeEventFilter(const QByteArray &eventType, void *mess
             return false;
         switch (ge->event_type) {
         case XCB_INPUT_RAW_MOTION:
+        case XCB_INPUT_MOTION:
+        case XCB_INPUT_RAW_BUTTON_PRESS:
+        case XCB_INPUT_RAW_BUTTON_RELEASE:
+            // Raw and device events share their header, time included.
+            m_pointerTime = reinterpret_cast<xcb_input_raw_motion_event_t *>(event)->time;
+            break;
+        default:
+            break;
+        }
+        switch (ge->event_type) {
+        case XCB_INPUT_RAW_MOTION:
         case XCB_INPUT_MOTION: // over our own windows, delivered to Qt as well
             // Many raw events can come per frame: one query for all of them.
             if (!m_motionQueued) {
@@ -273,17 +284,50 @@ void X11PointerSource::selectionOwnerChanged(std::uint32_t owner, std::uint32_t 
     m_targetsListUriList = false;
     m_attempts = 0;
     m_refusals = 0;
+    m_askedAtCurrentTime = false;
     qCDebug(lcPlatform) << "drag" << m_dragChangeCount << "started by window" << Qt::hex << owner;
     convert(m_atomTargets);
     Q_EMIT dragChanged();
+}
+
+namespace {
+// X timestamps wrap around: a is at or after b when the difference is
+// less than half the range.
+bool atOrAfter(std::uint32_t a, std::uint32_t b)
+{
+    return std::int32_t(a - b) >= 0;
+}
+} // namespace
+
+// The time a conversion is asked at. Some sources (Qt's among them) serve
+// only a request bearing the time of the last position they sent to a drop
+// target, or the current time while no target is under the pointer, and
+// refuse any other: the drag's own start time works only until the pointer
+// moves on. The asks therefore take turns: the newest pointer event's time
+// (what such a source stamped its last position with when the pointer rests),
+// the current time, then the selection's time.
+std::uint32_t X11PointerSource::requestTime() const
+{
+    switch (m_attempts % 3) {
+    case 0:
+        return atOrAfter(m_pointerTime, m_dragTime) ? m_pointerTime : m_dragTime;
+    case 1:
+        return XCB_CURRENT_TIME;
+    default:
+        return m_dragTime;
+    }
 }
 
 void X11PointerSource::convert(std::uint32_t target)
 {
     // The property is named after the target, so two answers never share one.
     m_pendingTarget = target;
+    const std::uint32_t time = requestTime();
+    if (time == XCB_CURRENT_TIME)
+        m_askedAtCurrentTime = true;
+    m_pointerTimeAtRequest = m_pointerTime;
     ++m_attempts;
-    xcb_convert_selection(m_connection, m_requestor, m_atomXdndSelection, target, target, m_dragTime);
+    xcb_convert_selection(m_connection, m_requestor, m_atomXdndSelection, target, target, time);
     xcb_flush(m_connection);
     askAgainLater();
 }
@@ -291,9 +335,10 @@ void X11PointerSource::convert(std::uint32_t target)
 // A drag's content stays unknown until its source has really answered: an
 // answer that does not come, or a refusal of the file list by a source that
 // offered it (or that refuses the list of targets, as Qt sources do, and may
-// only be slow), is asked again a moment later. Only repeated refusals make
-// the drag one without files; a source that stays silent (a busy machine)
-// leaves it unknown.
+// only be slow or waiting for another time), is asked again a moment later.
+// Only repeated refusals while the pointer rests make the drag one without
+// files (while it moves, a refusal may only mean the source moved on to a
+// newer time); a source that stays silent (a busy machine) leaves it unknown.
 void X11PointerSource::askAgainLater()
 {
     MainQueue::shared().cancel(m_reask);
@@ -318,8 +363,11 @@ void X11PointerSource::askAgainLater()
 
 void X11PointerSource::selectionAnswered(std::uint32_t property, std::uint32_t time)
 {
-    if (time != m_dragTime || m_dragFiles != DragFiles::Unknown)
-        return; // an answer about an earlier drag
+    // Every ask of this drag is stamped at or after its start, or with the
+    // current time; anything else answers an earlier drag.
+    const bool ours = time == XCB_CURRENT_TIME ? m_askedAtCurrentTime : atOrAfter(time, m_dragTime);
+    if (!ours || m_dragFiles != DragFiles::Unknown)
+        return;
     // A refusal may name no target at all (Qt sources answer None): the
     // answer is about the one conversion under way.
     const std::uint32_t target = m_pendingTarget;
@@ -355,9 +403,10 @@ void X11PointerSource::selectionAnswered(std::uint32_t property, std::uint32_t t
 
     if (target == m_atomUriList) {
         if (property == XCB_NONE) {
-            // Refused: perhaps not ready yet. Asked again (askAgainLater)
-            // until the refusals run out.
-            ++m_refusals;
+            // Refused: perhaps not ready yet, or not at that time. Asked
+            // again (askAgainLater) until the refusals run out.
+            if (m_pointerTime == m_pointerTimeAtRequest)
+                ++m_refusals;
             return;
         }
         if (type == m_atomIncr) {

@@ -40,8 +40,8 @@ public:
     std::optional<bool> naturalScrolling(qint64 deviceId) const override;
 
     // A drag source that has not answered (or refused the file list) is asked
-    // again after `reaskDelay`. After `maxRefusals` refusals the drag carries
-    // no files. Silence is never taken for "no files": a source that does
+    // again after `reaskDelay`. After `maxRefusals` refusals made while the
+    // pointer rested the drag carries no files. Silence is never taken for "no files": a source that does
     // not answer is asked `maxSilentAttempts` times in all, then left
     // unknown.
     static constexpr std::chrono::milliseconds reaskDelay{200};
@@ -59,6 +59,7 @@ private:
     void selectionOwnerChanged(std::uint32_t owner, std::uint32_t timestamp);
     void selectionAnswered(std::uint32_t property, std::uint32_t time);
     void convert(std::uint32_t target);
+    std::uint32_t requestTime() const;
     void askAgainLater();
     void settleDrag(DragFiles files, const QList<QUrl> &urls);
     std::uint32_t atom(const char *name) const;
@@ -91,4 +92,9 @@ private:
     int m_attempts = 0;
     int m_refusals = 0;
     std::uint64_t m_reask = 0;
+    bool m_askedAtCurrentTime = false;
+    // Server time of the newest pointer event, and its value when the
+    // conversion under way was asked.
+    std::uint32_t m_pointerTime = 0;
+    std::uint32_t m_pointerTimeAtRequest = 0;
 };
