@@ -40,8 +40,20 @@ std::atomic_flag ending = ATOMIC_FLAG_INIT;
     ::_exit(0);
 }
 
-// Runs first among the exit handlers (registered last): the toolkit ends the
-// process this way when its X connection breaks.
+// The toolkit ends the process with exit() when its X connection breaks.
+// exit() runs the exiting thread's thread-local destructors before any exit
+// handler or static destructor (whichever library registered them, and
+// whenever): this guard, living in the main thread, where the toolkit calls
+// exit(), saves before anything is torn down. An exit handler covers an
+// exit() called from another thread.
+struct ExitGuard {
+    ~ExitGuard()
+    {
+        if (lost())
+            endNow();
+    }
+};
+
 void onExit()
 {
     if (lost())
@@ -93,6 +105,8 @@ void endCleanlyWhenLost(std::function<void()> beforeExit)
     // read the freed connection on a normal end.
     QObject::connect(qGuiApp, &QObject::destroyed, [] { appConnection = nullptr; });
     lastWork = new std::function<void()>(std::move(beforeExit));
+    thread_local ExitGuard guard;
+    (void)guard;
     std::atexit(onExit);
     XSetIOErrorHandler(onIoError);
     std::signal(SIGSEGV, onCrash);

@@ -14,8 +14,8 @@ bool reachable();
 // makes that end clean: whichever notices first (the toolkit's exit, the
 // graphics library's X I/O error, a thread crashing on the dead connection)
 // runs `beforeExit` once (save what must be saved), then the process ends at
-// once with status 0. Call once, after the application object exists. Other
-// exits and crashes are untouched.
+// once with status 0. Call once, from the main thread, after the application
+// object exists. Other exits and crashes are untouched.
 void endCleanlyWhenLost(std::function<void()> beforeExit);
 
 // Whether the application's X connection has broken.

@@ -14,6 +14,8 @@ if [ "${2:-}" != inner ]; then
     exec dbus-run-session -- "$0" "$orvo" inner
 fi
 
+. "$(dirname "$0")/x11-windows.sh"
+
 home=$(mktemp -d)
 xvfb_pid=
 orvo_pid=
@@ -64,12 +66,8 @@ done
 fails=0
 "$orvo" >"$home/orvo.log" 2>&1 &
 orvo_pid=$!
-for _ in $(seq 100); do
-    xdotool search --name '^Orvo$' >/dev/null 2>&1 && break
-    sleep 0.2
-done
-xdotool search --name '^Orvo$' >/dev/null || { echo "FAIL: no island window"; cat "$home/orvo.log"; exit 1; }
-windows() { xdotool search --name '^Orvo$' 2>/dev/null | wc -l; }
+wait_window '^Orvo$' 100 || { echo "FAIL: no island window"; cat "$home/orvo.log"; exit 1; }
+windows() { find_windows '^Orvo$' | wc -l || true; }
 
 # A launch without a display hands its URL over and ends.
 if env -u DISPLAY timeout 30 "$orvo" orvo://open/calendar >"$home/headless.log" 2>&1; then

@@ -2,17 +2,15 @@
 # the pids array: starting Orvo under the compositor and judging screenshots
 # of the root window.
 
+. "$(dirname "${BASH_SOURCE[0]}")/x11-windows.sh"
+
 # Starts the compositor and Orvo, then waits for the panel to be mapped;
 # sets orvo_pid.
 start_orvo() {
     xcompmgr >/dev/null 2>&1 & pids+=($!)
     "$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)
     orvo_pid=$!
-    for _ in $(seq 50); do
-        if xdotool search --name '^Orvo$' >/dev/null 2>&1; then break; fi
-        sleep 0.2
-    done
-    xdotool search --name '^Orvo$' >/dev/null || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
+    wait_window '^Orvo$' 50 || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
     sleep 2
 }
 

@@ -63,8 +63,7 @@ expect "outside it the screen shows" "$out/weather.png" 100 100 500 50 root
 
 # Starting Orvo again hands a reopen over (and ends): the settings window opens.
 if timeout 10 "$orvo"; then echo "ok   second start handed over"; else echo "FAIL: second start"; fails=$((fails + 1)); fi
-for _ in $(seq 25); do xdotool search --name '^Réglages de Veyra$' >/dev/null 2>&1 && break; sleep 0.2; done
-if xdotool search --name '^Réglages de Veyra$' >/dev/null 2>&1; then echo "ok   settings window shown"; else
+if wait_window '^Réglages de Veyra$' 25; then echo "ok   settings window shown"; else
     echo "FAIL: no settings window"; fails=$((fails + 1)); fi
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }
 
@@ -75,7 +74,7 @@ if command -v openbox >/dev/null && command -v xmessage >/dev/null; then
     sleep 1.5
     xmessage -geometry 900x400+510+0 -bg white "another program" >/dev/null 2>&1 & pids+=($!)
     sleep 1.5
-    xdotool search --name '^xmessage$' windowactivate --sync >/dev/null 2>&1 || true
+    for id in $(find_windows '^xmessage$'); do xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true; done
     sleep 1.5
     shot openbox
     expect "under openbox the island stays on top" "$out/openbox.png" 300 40 810 120 island

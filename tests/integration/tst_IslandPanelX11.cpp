@@ -1,19 +1,27 @@
 #include "platform/IslandPanel.h"
+#include "platform/X11Display.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRasterWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
-// The island panel on a real X server (Xvfb, no window manager).
+#include <sys/socket.h>
+#include <unistd.h>
+
+// The island panel, and the end of the process when the display goes, on a
+// real X server (Xvfb, no window manager).
 namespace {
 
 xcb_connection_t *conn()
@@ -83,6 +91,24 @@ private slots:
     {
         if (!QGuiApplication::platformName().startsWith(u"xcb"))
             QSKIP("needs an X server");
+    }
+
+    // Losing the display ends the process with status 0 after saving, and
+    // the saving runs before any static object is torn down, even one
+    // first used after the loss was taken in hand.
+    void losingTheDisplaySavesBeforeTearingDown()
+    {
+        QTemporaryDir dir;
+        const QString report = dir.filePath(u"report"_qs);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {u"--lose-display"_qs, report});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("intact"));
     }
 
     void overrideRedirectShapesAndClickThrough()
@@ -160,5 +186,36 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIslandPanelX11)
+// Run as a child process (`--lose-display <report>`): takes the display's
+// loss in hand, then first uses a static object (its destructor is
+// registered after that), then breaks the X connection under the toolkit,
+// which ends the process. The report says whether that static was still
+// intact when the saving ran.
+std::atomic<bool> lateStaticTornDown{false};
+struct LateStatic {
+    ~LateStatic() { lateStaticTornDown = true; }
+};
+
+int loseDisplay(int argc, char **argv, const char *report)
+{
+    QGuiApplication app(argc, argv);
+    X11Display::endCleanlyWhenLost([report] {
+        QFile file(QString::fromLocal8Bit(report));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(lateStaticTornDown ? "torn down" : "intact");
+    });
+    static LateStatic late;
+    (void)late;
+    ::shutdown(xcb_get_file_descriptor(conn()), SHUT_RDWR);
+    return app.exec();
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--lose-display") == 0)
+        return loseDisplay(argc, argv, argv[2]);
+    QGuiApplication app(argc, argv);
+    TestIslandPanelX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_IslandPanelX11.moc"
