@@ -278,12 +278,11 @@ private Q_SLOTS:
         X11PointerSource source;
         const int before = source.dragChangeCount();
 
-        ScriptedSource fake;
-        fake.silent = silent;
-        fake.refused = refused;
-        fake.refusedWhileMoving = refusedWhileMoving;
-        fake.servesFiles = servesFiles;
-        fake.stamp = stamp;
+        ScriptedSource fake{.silent = silent,
+                            .refused = refused,
+                            .refusedWhileMoving = refusedWhileMoving,
+                            .servesFiles = servesFiles,
+                            .stamp = stamp};
         QVERIFY(fake.takeSelection());
         if (stamp == Stamp::NewestPointer)
             QVERIFY(moveBy(QPoint(12, 0), 3, 0)); // the selection's own time is stale from here
