@@ -93,7 +93,8 @@ protected:
 class TrickleServer : public QTcpServer
 {
 public:
-    int open = 0;
+    int open = 0;     // connections open
+    int answering = 0; // requests being answered, a byte at a time
 
     TrickleServer() { listen(QHostAddress::LocalHost); }
     QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
@@ -108,9 +109,10 @@ protected:
             --open;
             socket->deleteLater();
         });
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
             if (!socket->readAll().contains("\r\n\r\n"))
                 return;
+            ++answering;
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n");
             auto *drip = new QTimer(socket);
             QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
@@ -610,7 +612,11 @@ private slots:
         ArtworkLoader loader;
         QSignalSpy loaded(&loader, &ArtworkLoader::loaded);
         loader.load(trickle.url(QStringLiteral("/old.png")));
-        QTRY_COMPARE_WITH_TIMEOUT(trickle.open, 1, 10000);
+        // Under way: asked for, and answered a byte at a time. (A connection
+        // opened before its request was sent may stay open, idle, in the
+        // network cache after a cancel: that is no download.)
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.answering, 1, 10000);
+        QCOMPARE(trickle.open, 1);
         loader.load(server.url(QStringLiteral("/new.png")));
         QTRY_COMPARE_WITH_TIMEOUT(trickle.open, 0, 10000); // the earlier track's download is cancelled
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 10000);
