@@ -1,6 +1,7 @@
 #include "AboutPresenter.h"
 
 #include "AppRelauncher.h"
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -12,11 +13,8 @@ AboutPresenter::AboutPresenter(QObject *parent)
 
 void AboutPresenter::setSettings(AppSettings *settings)
 {
-    if (m_settings == settings)
+    if (!Watched::replace(this, m_settings, settings))
         return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
     if (settings)
         connect(settings, &AppSettings::demoModeChanged, this, &AboutPresenter::demoModeChanged);
     emit settingsChanged();

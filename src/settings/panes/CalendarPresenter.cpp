@@ -2,6 +2,7 @@
 
 #include "services/calendar/CalendarService.h"
 #include "services/permissions/PermissionsCenter.h"
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -13,11 +14,8 @@ CalendarPresenter::CalendarPresenter(QObject *parent)
 
 void CalendarPresenter::setSettings(AppSettings *settings)
 {
-    if (m_settings == settings)
+    if (!Watched::replace(this, m_settings, settings))
         return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
     if (settings) {
         connect(settings, &AppSettings::hiddenCalendarsChanged, this, &CalendarPresenter::calendarsChanged);
         connect(settings, &AppSettings::showAllDayEventsChanged, this, &CalendarPresenter::showAllDayEventsChanged);
@@ -32,11 +30,8 @@ void CalendarPresenter::setSettings(AppSettings *settings)
 
 void CalendarPresenter::setCalendar(CalendarService *calendar)
 {
-    if (m_calendar == calendar)
+    if (!Watched::replace(this, m_calendar, calendar))
         return;
-    if (m_calendar)
-        m_calendar->disconnect(this);
-    m_calendar = calendar;
     if (calendar) {
         connect(calendar, &CalendarService::accessChanged, this, &CalendarPresenter::accessChanged);
         connect(calendar, &CalendarService::hasGoogleAccountChanged, this, &CalendarPresenter::accessChanged);

@@ -3,6 +3,7 @@
 #include "design/Color.h"
 #include "services/claude/ClaudeUsageService.h"
 #include "services/claude/UsageWorkers.h"
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 #include "shared/Keychain.h"
 #include "shared/UserDefaults.h"
@@ -45,11 +46,8 @@ void ClaudePanePresenter::setSettings(AppSettings *settings)
 
 void ClaudePanePresenter::setClaude(ClaudeUsageService *claude)
 {
-    if (m_claude == claude)
+    if (!Watched::replace(this, m_claude, claude))
         return;
-    if (m_claude)
-        m_claude->disconnect(this);
-    m_claude = claude;
     if (claude) {
         connect(claude, &ClaudeUsageService::changed, this, &ClaudePanePresenter::changed);
         // The key's row follows every change of the service, as the stored

@@ -2,6 +2,7 @@
 
 #include "design/Color.h"
 #include "services/codex/CodexUsageService.h"
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -35,11 +36,8 @@ void CodexPanePresenter::setSettings(AppSettings *settings)
 
 void CodexPanePresenter::setCodex(CodexUsageService *codex)
 {
-    if (m_codex == codex)
+    if (!Watched::replace(this, m_codex, codex))
         return;
-    if (m_codex)
-        m_codex->disconnect(this);
-    m_codex = codex;
     if (codex)
         connect(codex, &CodexUsageService::changed, this, &CodexPanePresenter::changed);
     emit codexChanged();

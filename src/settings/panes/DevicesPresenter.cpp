@@ -3,6 +3,7 @@
 #include "island/pages/DevicesPagePresenter.h"
 #include "services/devices/DevicesService.h"
 #include "services/power/PowerService.h"
+#include "settings/panes/Watched.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,11 +14,8 @@ DevicesPresenter::DevicesPresenter(QObject *parent)
 
 void DevicesPresenter::setDevices(DevicesService *devices)
 {
-    if (m_devices == devices)
+    if (!Watched::replace(this, m_devices, devices))
         return;
-    if (m_devices)
-        m_devices->disconnect(this);
-    m_devices = devices;
     if (devices) {
         connect(devices, &DevicesService::peripheralsChanged, this, &DevicesPresenter::peripheralsChanged);
         connect(devices, &DevicesService::drivesChanged, this, &DevicesPresenter::drivesChanged);
@@ -31,11 +29,8 @@ void DevicesPresenter::setDevices(DevicesService *devices)
 
 void DevicesPresenter::setPower(PowerService *power)
 {
-    if (m_power == power)
+    if (!Watched::replace(this, m_power, power))
         return;
-    if (m_power)
-        m_power->disconnect(this);
-    m_power = power;
     if (power)
         connect(power, &PowerService::stateChanged, this, &DevicesPresenter::powerStateChanged);
     emit powerChanged();

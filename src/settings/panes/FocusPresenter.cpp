@@ -1,6 +1,7 @@
 #include "FocusPresenter.h"
 
 #include "services/focus/FocusService.h"
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 
 #include <algorithm>
@@ -14,11 +15,8 @@ FocusPresenter::FocusPresenter(QObject *parent)
 
 void FocusPresenter::setSettings(AppSettings *settings)
 {
-    if (m_settings == settings)
+    if (!Watched::replace(this, m_settings, settings))
         return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
     if (settings)
         connect(settings, &AppSettings::focusSessionsChanged, this, &FocusPresenter::runChanged);
     emit settingsChanged();
@@ -27,11 +25,8 @@ void FocusPresenter::setSettings(AppSettings *settings)
 
 void FocusPresenter::setFocus(FocusService *focus)
 {
-    if (m_focus == focus)
+    if (!Watched::replace(this, m_focus, focus))
         return;
-    if (m_focus)
-        m_focus->disconnect(this);
-    m_focus = focus;
     if (focus) {
         connect(focus, &FocusService::phaseChanged, this, &FocusPresenter::runChanged);
         connect(focus, &FocusService::sessionChanged, this, &FocusPresenter::runChanged);

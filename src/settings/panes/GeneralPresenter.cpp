@@ -1,5 +1,6 @@
 #include "GeneralPresenter.h"
 
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 
 #include <cmath>
@@ -13,11 +14,8 @@ GeneralPresenter::GeneralPresenter(QObject *parent)
 
 void GeneralPresenter::setSettings(AppSettings *settings)
 {
-    if (m_settings == settings)
+    if (!Watched::replace(this, m_settings, settings))
         return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
     if (settings) {
         connect(settings, &AppSettings::openModeChanged, this, &GeneralPresenter::openModeChanged);
         connect(settings, &AppSettings::hoverDelayChanged, this, &GeneralPresenter::hoverDelayChanged);

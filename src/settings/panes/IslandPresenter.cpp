@@ -2,6 +2,7 @@
 
 #include "services/shelf/ShelfService.h"
 #include "settings/SettingsPane.h"
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 #include "shared/PageCatalogue.h"
 
@@ -14,11 +15,8 @@ IslandPresenter::IslandPresenter(QObject *parent)
 
 void IslandPresenter::setSettings(AppSettings *settings)
 {
-    if (m_settings == settings)
+    if (!Watched::replace(this, m_settings, settings))
         return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
     if (settings) {
         connect(settings, &AppSettings::pageOrderChanged, this, &IslandPresenter::pagesChanged);
         connect(settings, &AppSettings::disabledPagesChanged, this, &IslandPresenter::pagesChanged);
@@ -32,11 +30,8 @@ void IslandPresenter::setSettings(AppSettings *settings)
 
 void IslandPresenter::setShelf(ShelfService *shelf)
 {
-    if (m_shelf == shelf)
+    if (!Watched::replace(this, m_shelf, shelf))
         return;
-    if (m_shelf)
-        m_shelf->disconnect(this);
-    m_shelf = shelf;
     if (shelf)
         connect(shelf, &ShelfService::itemsChanged, this, &IslandPresenter::shelfItemsChanged);
     emit shelfChanged();

@@ -1,6 +1,7 @@
 #include "MusicPresenter.h"
 
 #include "design/Color.h"
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -12,11 +13,8 @@ MusicPresenter::MusicPresenter(QObject *parent)
 
 void MusicPresenter::setSettings(AppSettings *settings)
 {
-    if (m_settings == settings)
+    if (!Watched::replace(this, m_settings, settings))
         return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
     if (settings) {
         connect(settings, &AppSettings::musicSourceChanged, this, &MusicPresenter::sourceChanged);
         connect(settings, &AppSettings::seekIntervalChanged, this, &MusicPresenter::seekIntervalChanged);
@@ -28,11 +26,8 @@ void MusicPresenter::setSettings(AppSettings *settings)
 
 void MusicPresenter::setNowPlaying(NowPlayingService *nowPlaying)
 {
-    if (m_nowPlaying == nowPlaying)
+    if (!Watched::replace(this, m_nowPlaying, nowPlaying))
         return;
-    if (m_nowPlaying)
-        m_nowPlaying->disconnect(this);
-    m_nowPlaying = nowPlaying;
     if (nowPlaying) {
         connect(nowPlaying, &NowPlayingService::backendChanged, this, &MusicPresenter::backendChanged);
         connect(nowPlaying, &NowPlayingService::itemChanged, this, &MusicPresenter::itemChanged);

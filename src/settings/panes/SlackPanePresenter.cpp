@@ -5,6 +5,7 @@
 #include "services/slack/SlackService.h"
 #include "settings/panes/AppRelauncher.h"
 #include "settings/panes/UsagePanePresenter.h"
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 
 #include <QDir>
@@ -18,11 +19,8 @@ SlackPanePresenter::SlackPanePresenter(QObject *parent)
 
 void SlackPanePresenter::setSettings(AppSettings *settings)
 {
-    if (m_settings == settings)
+    if (!Watched::replace(this, m_settings, settings))
         return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
     if (settings)
         connect(settings, &AppSettings::changed, this, &SlackPanePresenter::changed);
     emit settingsChanged();
@@ -31,11 +29,8 @@ void SlackPanePresenter::setSettings(AppSettings *settings)
 
 void SlackPanePresenter::setSlack(SlackService *slack)
 {
-    if (m_slack == slack)
+    if (!Watched::replace(this, m_slack, slack))
         return;
-    if (m_slack)
-        m_slack->disconnect(this);
-    m_slack = slack;
     if (slack)
         connect(slack, &SlackService::changed, this, &SlackPanePresenter::changed);
     emit slackChanged();

@@ -1,6 +1,7 @@
 #include "SoundPresenter.h"
 
 #include "services/audio/AudioService.h"
+#include "settings/panes/Watched.h"
 #include "shared/Format.h"
 
 using namespace Qt::StringLiterals;
@@ -12,11 +13,8 @@ SoundPresenter::SoundPresenter(QObject *parent)
 
 void SoundPresenter::setAudio(AudioService *audio)
 {
-    if (m_audio == audio)
+    if (!Watched::replace(this, m_audio, audio))
         return;
-    if (m_audio)
-        m_audio->disconnect(this);
-    m_audio = audio;
     if (audio) {
         connect(audio, &AudioService::outputsChanged, this, &SoundPresenter::outputsChanged);
         connect(audio, &AudioService::currentChanged, this, &SoundPresenter::outputsChanged);

@@ -3,6 +3,7 @@
 #include "services/permissions/PermissionsCenter.h"
 #include "services/weather/WeatherService.h"
 #include "settings/panes/ConnectionRules.h"
+#include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -28,11 +29,8 @@ void WeatherPresenter::setSearch(Search search)
 
 void WeatherPresenter::setSettings(AppSettings *settings)
 {
-    if (m_settings == settings)
+    if (!Watched::replace(this, m_settings, settings))
         return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
     if (settings) {
         connect(settings, &AppSettings::weatherModeChanged, this, &WeatherPresenter::modeChanged);
         connect(settings, &AppSettings::cityNameChanged, this, &WeatherPresenter::cityChanged);
@@ -50,11 +48,8 @@ void WeatherPresenter::setSettings(AppSettings *settings)
 
 void WeatherPresenter::setWeather(WeatherService *weather)
 {
-    if (m_weather == weather)
+    if (!Watched::replace(this, m_weather, weather))
         return;
-    if (m_weather)
-        m_weather->disconnect(this);
-    m_weather = weather;
     if (weather) {
         connect(weather, &WeatherService::locationStatusChanged, this, &WeatherPresenter::locationChanged);
         connect(weather, &WeatherService::usingFallbackCityChanged, this, &WeatherPresenter::locationChanged);
