@@ -13,6 +13,23 @@ class FakeAudioBackend final : public AudioBackend
     Q_OBJECT
 
 public:
+    // An output as the server lists it: uid "sink.<id>", its volume settable
+    // when it has one, its mute always.
+    static AudioDevice device(quint32 id, const QString &name, quint32 transport,
+                              std::optional<float> volume = 0.5f, bool muted = false)
+    {
+        AudioDevice d;
+        d.id = id;
+        d.uid = QStringLiteral("sink.") + QString::number(id);
+        d.name = name;
+        d.transport = transport;
+        d.volume = volume;
+        d.volumeSettable = volume.has_value();
+        d.muted = muted;
+        d.muteSettable = true;
+        return d;
+    }
+
     struct VolumeWrite {
         quint32 id;
         float volume;

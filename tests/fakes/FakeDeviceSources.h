@@ -3,6 +3,7 @@
 #include "services/devices/BluetoothSource.h"
 #include "services/devices/DisplaySource.h"
 #include "services/devices/DriveSource.h"
+#include "services/devices/ExternalDrive.h"
 
 // Sources of the devices service that give what the test sets.
 
@@ -40,6 +41,17 @@ class FakeDriveSource final : public DriveSource
     Q_OBJECT
 
 public:
+    // A mounted drive of 64 GB as the devices service lists it.
+    static ExternalDrive drive(const QString &path, const QString &name, qint64 available)
+    {
+        ExternalDrive d;
+        d.url = QUrl::fromLocalFile(path);
+        d.name = name;
+        d.total = 64'000'000'000;
+        d.available = available;
+        return d;
+    }
+
     QList<VolumeInfo> volumes;
     bool ejectSucceeds = true;
     QStringList ejected;

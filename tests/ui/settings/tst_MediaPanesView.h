@@ -3,53 +3,13 @@
 #include "SettingsViewFixture.h"
 #include "fakes/FakeAudioBackend.h"
 #include "fakes/FakeDeviceSources.h"
-#include "services/focus/NoiseOutput.h"
+#include "fakes/FakeNoiseOutput.h"
 #include "settings/panes/SoundPresenter.h"
 
 #include <QQuickItem>
 
-namespace mediapanesview {
-
-// An audio output that plays nothing and only says whether it runs.
-struct SilentNoiseOutput final : NoiseOutput {
-    static inline int running = 0;
-    static std::unique_ptr<NoiseOutput> make() { return std::make_unique<SilentNoiseOutput>(); }
-    int sampleRate() const override { return 48000; }
-    bool start(QIODevice *, int, double, QString *) override
-    {
-        ++running;
-        return true;
-    }
-    void stop() override { --running; }
-};
-
-inline AudioDevice device(quint32 id, const QString &name, quint32 transport, std::optional<float> volume)
-{
-    AudioDevice d;
-    d.id = id;
-    d.uid = u"sink."_s + QString::number(id);
-    d.name = name;
-    d.transport = transport;
-    d.volume = volume;
-    d.volumeSettable = volume.has_value();
-    d.muteSettable = true;
-    return d;
-}
-
-inline ExternalDrive drive(const QString &path, const QString &name, qint64 available)
-{
-    ExternalDrive d;
-    d.url = QUrl::fromLocalFile(path);
-    d.name = name;
-    d.total = 64'000'000'000;
-    d.available = available;
-    return d;
-}
-
-} // namespace mediapanesview
-
 // The music, sound, focus and devices panes in the window, on a fake sound
-// server, fake device sources and a silent noise output.
+// server, fake device sources and a scripted noise output.
 class TestMediaPanesView : public SettingsViewFixture
 {
     Q_OBJECT
@@ -64,9 +24,9 @@ class TestMediaPanesView : public SettingsViewFixture
         m_services.reset();
         Services::Parts parts;
         m_audioBackend = new FakeAudioBackend;
-        m_audioBackend->preset({mediapanesview::device(1, u"Haut-parleurs"_s, AudioService::fourCC("bltn"), 0.4f),
-                                mediapanesview::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), 0.7f),
-                                mediapanesview::device(3, u"Écran HDMI"_s, AudioService::fourCC("hdmi"), 1.0f)},
+        m_audioBackend->preset({FakeAudioBackend::device(1, u"Haut-parleurs"_s, AudioService::fourCC("bltn"), 0.4f),
+                                FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), 0.7f),
+                                FakeAudioBackend::device(3, u"Écran HDMI"_s, AudioService::fourCC("hdmi"), 1.0f)},
                                1);
         parts.audio = std::make_unique<AudioService>(m_audioBackend);
         parts.audio->start();
@@ -76,7 +36,7 @@ class TestMediaPanesView : public SettingsViewFixture
         sources.drives.reset(m_drives);
         sources.displays = std::make_unique<FakeDisplaySource>();
         parts.devices = std::make_unique<DevicesService>(std::move(sources));
-        parts.focus = std::make_unique<FocusService>(*m_settings, &mediapanesview::SilentNoiseOutput::make);
+        parts.focus = std::make_unique<FocusService>(*m_settings, &FakeNoiseOutput::make);
         m_services = std::make_unique<Services>(*m_settings, std::move(parts));
         m_controller = std::make_unique<SettingsWindowController>(*m_services, *m_defaults);
     }
@@ -246,7 +206,7 @@ private slots:
 
         // A device whose volume cannot be set: the slider is off, the level
         // still shows.
-        AudioDevice fixed = mediapanesview::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), std::nullopt);
+        AudioDevice fixed = FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), std::nullopt);
         m_audioBackend->serverSetDevice(fixed);
         QTRY_VERIFY_WITH_TIMEOUT(!item(u"volume.slider"_s)->isEnabled(), 10000);
         QVERIFY(!text(u"volume.value"_s).isEmpty());
@@ -318,11 +278,11 @@ private slots:
         QCOMPARE(text(u"run.stop"_s), u"Arrêter"_s);
 
         // The noise switch turns the setting over and the noise on.
-        const int before = mediapanesview::SilentNoiseOutput::running;
+        const int before = FakeNoiseOutput::running();
         click(u"focusSound.switch"_s);
         QTRY_VERIFY_WITH_TIMEOUT(m_settings->focusSound(), 10000);
         QVERIFY(focus->isNoisePlaying());
-        QCOMPARE(mediapanesview::SilentNoiseOutput::running, before + 1);
+        QCOMPARE(FakeNoiseOutput::running(), before + 1);
         QTRY_VERIFY_WITH_TIMEOUT(checked(u"focusSound.switch"_s), 10000);
 
         // A break keeps the running row; fewer than one session shows a total of 1.
@@ -372,8 +332,8 @@ private slots:
         mouse.name = u"<b>MX</b> Master"_s;
         mouse.symbol = u"computermouse.fill"_s;
         devices->setPeripherals({buds, mouse});
-        devices->setDrives({mediapanesview::drive(u"/media/a/USB"_s, u"USB"_s, 412'000'000'000),
-                            mediapanesview::drive(u"/media/a/USB1"_s, u"USB"_s, 1'540'000'000)});
+        devices->setDrives({FakeDriveSource::drive(u"/media/a/USB"_s, u"USB"_s, 412'000'000'000),
+                            FakeDriveSource::drive(u"/media/a/USB1"_s, u"USB"_s, 1'540'000'000)});
         devices->setDisplays({{7, u"DELL U2720Q"_s}});
 
         QTRY_VERIFY_WITH_TIMEOUT(findItem(root(), u"peripheral1"_s), 10000);

@@ -3,8 +3,8 @@
 #include "SettingsFixture.h"
 #include "fakes/FakeAudioBackend.h"
 #include "fakes/FakeDeviceSources.h"
+#include "fakes/FakeNoiseOutput.h"
 #include "fakes/ManualClock.h"
-#include "services/focus/NoiseOutput.h"
 #include "settings/panes/DevicesPresenter.h"
 #include "settings/panes/FocusPresenter.h"
 #include "settings/panes/MusicPresenter.h"
@@ -17,34 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace mediapanes {
 
-// An audio output that plays nothing and only says whether it runs.
-struct SilentNoiseOutput final : NoiseOutput {
-    static inline int running = 0;
-    static std::unique_ptr<NoiseOutput> make() { return std::make_unique<SilentNoiseOutput>(); }
-    int sampleRate() const override { return 48000; }
-    bool start(QIODevice *, int, double, QString *) override
-    {
-        ++running;
-        return true;
-    }
-    void stop() override { --running; }
-};
-
-inline AudioDevice device(quint32 id, const QString &name, quint32 transport, std::optional<float> volume,
-                          bool muted = false)
-{
-    AudioDevice d;
-    d.id = id;
-    d.uid = u"sink."_s + QString::number(id);
-    d.name = name;
-    d.transport = transport;
-    d.volume = volume;
-    d.volumeSettable = volume.has_value();
-    d.muted = muted;
-    d.muteSettable = true;
-    return d;
-}
-
 // The audio service started on a fake sound server with a laptop's speakers
 // (1) and a Bluetooth headset (2).
 struct AudioRig {
@@ -56,24 +28,14 @@ struct AudioRig {
     explicit AudioRig(quint32 defaultOutput = 1, bool settable = true, bool muted = false)
     {
         clock.install();
-        backend->preset({device(1, u"Haut-parleurs"_s, AudioService::fourCC("bltn"),
+        backend->preset({FakeAudioBackend::device(1, u"Haut-parleurs"_s, AudioService::fourCC("bltn"),
                                 settable ? std::optional(0.4f) : std::nullopt, muted),
-                         device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), 0.7f)},
+                         FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), 0.7f)},
                         defaultOutput);
         service.start();
         presenter.setAudio(&service);
     }
 };
-
-inline ExternalDrive drive(const QString &path, const QString &name, qint64 available)
-{
-    ExternalDrive d;
-    d.url = QUrl::fromLocalFile(path);
-    d.name = name;
-    d.total = 64'000'000'000;
-    d.available = available;
-    return d;
-}
 
 } // namespace mediapanes
 
@@ -348,7 +310,7 @@ private slots:
         ManualClock clock;
         clock.install();
         SettingsFixture fixture;
-        FocusService focus(*fixture.settings, &mediapanes::SilentNoiseOutput::make);
+        FocusService focus(*fixture.settings, &FakeNoiseOutput::make);
         FocusPresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setFocus(&focus);
@@ -387,7 +349,7 @@ private slots:
         ManualClock clock;
         clock.install();
         SettingsFixture fixture;
-        FocusService focus(*fixture.settings, &mediapanes::SilentNoiseOutput::make);
+        FocusService focus(*fixture.settings, &FakeNoiseOutput::make);
         FocusPresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setFocus(&focus);
@@ -502,8 +464,8 @@ private slots:
         QVERIFY(presenter.displays().isEmpty());
 
         QSignalSpy drivesSpy(&presenter, &DevicesPresenter::drivesChanged);
-        devices.setDrives({mediapanes::drive(u"/media/a/USB"_s, u"USB"_s, 412'000'000'000),
-                           mediapanes::drive(u"/media/a/USB1"_s, u"USB"_s, 1'000'000)});
+        devices.setDrives({FakeDriveSource::drive(u"/media/a/USB"_s, u"USB"_s, 412'000'000'000),
+                           FakeDriveSource::drive(u"/media/a/USB1"_s, u"USB"_s, 1'000'000)});
         QCOMPARE(drivesSpy.count(), 1);
         const QVariantList rows = presenter.drives();
         QCOMPARE(rows.size(), 2);

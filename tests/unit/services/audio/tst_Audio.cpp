@@ -25,26 +25,11 @@ constexpr quint32 speakers = 1;
 constexpr quint32 headset = 2;
 constexpr quint32 hdmi = 3;
 
-AudioDevice makeDevice(quint32 id, const QString &name, quint32 transport, std::optional<float> volume = 0.5f,
-                       bool muted = false)
-{
-    AudioDevice device;
-    device.id = id;
-    device.uid = u"sink."_s + QString::number(id);
-    device.name = name;
-    device.transport = transport;
-    device.volume = volume;
-    device.volumeSettable = volume.has_value();
-    device.muted = muted;
-    device.muteSettable = true;
-    return device;
-}
-
 QList<AudioDevice> threeDevices()
 {
-    return {makeDevice(speakers, u"Haut-parleurs"_s, AudioService::fourCC("bltn"), 0.4f),
-            makeDevice(headset, u"Casque WH-1000XM4"_s, AudioService::fourCC("blue"), 0.7f),
-            makeDevice(hdmi, u"Écran HDMI"_s, AudioService::fourCC("hdmi"), 1.0f)};
+    return {FakeAudioBackend::device(speakers, u"Haut-parleurs"_s, AudioService::fourCC("bltn"), 0.4f),
+            FakeAudioBackend::device(headset, u"Casque WH-1000XM4"_s, AudioService::fourCC("blue"), 0.7f),
+            FakeAudioBackend::device(hdmi, u"Écran HDMI"_s, AudioService::fourCC("hdmi"), 1.0f)};
 }
 
 // A started service on a fake server, the events it posts, on manual time.
@@ -119,8 +104,8 @@ private slots:
     {
         QList<AudioDevice> devices = threeDevices();
         std::swap(devices[0], devices[2]);
-        AudioDevice unnamed = makeDevice(7, QString(), 0);
-        AudioDevice noUid = makeDevice(9, u"Sans identifiant"_s, 0);
+        AudioDevice unnamed = FakeAudioBackend::device(7, QString(), 0);
+        AudioDevice noUid = FakeAudioBackend::device(9, u"Sans identifiant"_s, 0);
         noUid.uid.clear();
         devices.insert(1, unnamed);
         devices.append(noUid);
@@ -290,7 +275,7 @@ private slots:
         QFETCH(bool, hasCurrent);
 
         QList<AudioDevice> devices = threeDevices();
-        devices.append(makeDevice(7, QString(), 0, 0.9f));
+        devices.append(FakeAudioBackend::device(7, QString(), 0, 0.9f));
         Rig rig(devices);
         QSignalSpy currentChanges(rig.service.get(), &AudioService::currentChanged);
         rig.backend->serverSetDefault(to);
@@ -323,7 +308,7 @@ private slots:
     void listChangesLeaveCurrentAlone()
     {
         Rig rig;
-        rig.backend->serverAddDevice(makeDevice(5, u"USB Audio"_s, AudioService::fourCC("usb ")));
+        rig.backend->serverAddDevice(FakeAudioBackend::device(5, u"USB Audio"_s, AudioService::fourCC("usb ")));
         QCOMPARE(rig.service->outputs().size(), 4);
         rig.backend->serverRemoveDevice(speakers);
         QCOMPARE(rig.service->outputs().size(), 3);

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/UrlCommandRouter.h"
+#include "fakes/FakeNoiseOutput.h"
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/TestMain.h"
@@ -22,44 +23,6 @@ using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A scripted audio output: its sample rate, whether it starts, and what it
-// was asked.
-struct FakeNoiseOutput final : NoiseOutput {
-    static inline int rate = 48000;
-    static inline bool fails = false;
-    static inline int made = 0;
-    static inline int started = 0;
-    static inline int stopped = 0;
-    static inline double volume = 0;
-    static void reset()
-    {
-        rate = 48000;
-        fails = false;
-        made = started = stopped = 0;
-        volume = 0;
-    }
-    static std::unique_ptr<NoiseOutput> make()
-    {
-        ++made;
-        return std::make_unique<FakeNoiseOutput>();
-    }
-
-    int sampleRate() const override { return rate; }
-    bool start(QIODevice *source, int, double v, QString *error) override
-    {
-        if (fails) {
-            *error = u"la sortie audio n’a pas pu être ouverte"_s;
-            return false;
-        }
-        if (!source->isOpen())
-            return false;
-        ++started;
-        volume = v;
-        return true;
-    }
-    void stop() override { ++stopped; }
-};
 
 // The focus service on its own settings, virtual time, a recorded bus and
 // recorded sounds.
