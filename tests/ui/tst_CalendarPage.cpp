@@ -2,6 +2,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
 #include "fakes/calendar/FakeCalendarStore.h"
+#include "fakes/calendar/RecordingCalendarDesktop.h"
 #include "island/pages/CalendarPagePresenter.h"
 #include "services/Services.h"
 #include "shared/AppSettings.h"
@@ -36,21 +37,6 @@ CalendarEvent makeEvent(const QString &title, const QDateTime &start, const QDat
     made.meetingURL = link;
     return made;
 }
-
-class RecordingDesktop final : public CalendarDesktop
-{
-public:
-    explicit RecordingDesktop(QStringList &log)
-        : m_log(log)
-    {
-    }
-    void openUrl(const QUrl &url) override { m_log << u"url "_s + url.toString(); }
-    void openDefaultApplication(const QString &mimeType) override { m_log << u"default "_s + mimeType; }
-    void openOnlineAccounts() override { m_log << u"accounts"_s; }
-
-private:
-    QStringList &m_log;
-};
 
 } // namespace
 
@@ -226,7 +212,7 @@ private slots:
         CalendarService::Parts parts;
         parts.store = std::move(store);
         m_desktopLog.clear();
-        parts.desktop = std::make_unique<RecordingDesktop>(m_desktopLog);
+        parts.desktop = std::make_unique<RecordingCalendarDesktop>(m_desktopLog);
         parts.settings = m_settings.get();
         parts.sleepBus = QDBusConnection(u"none"_s);
         Services::Parts services;

@@ -4,6 +4,7 @@
 #include "fakes/FakeWeatherSources.h"
 #include "fakes/ManualClock.h"
 #include "fakes/calendar/FakeCalendarStore.h"
+#include "fakes/calendar/RecordingCalendarDesktop.h"
 #include "settings/SettingsRouter.h"
 #include "settings/panes/CalendarPresenter.h"
 #include "settings/panes/ConnectionRules.h"
@@ -25,22 +26,6 @@ using ContentAccess = SlackService::ContentAccess;
 using PermState = PermissionsCenter::State;
 using LocationStatus = WeatherService::LocationStatus;
 using StatusKind = ClaudeStatus::Kind;
-
-// What the calendar service asked of the desktop.
-class RecordingCalendarDesktop final : public CalendarDesktop
-{
-public:
-    explicit RecordingCalendarDesktop(QStringList &log)
-        : m_log(log)
-    {
-    }
-    void openUrl(const QUrl &url) override { m_log << u"url "_s + url.toString(); }
-    void openDefaultApplication(const QString &mimeType) override { m_log << u"default "_s + mimeType; }
-    void openOnlineAccounts() override { m_log << u"accounts"_s; }
-
-private:
-    QStringList &m_log;
-};
 
 // Settings on a temporary store and a services container whose calendar
 // runs on a fake store, whose weather asks a fake location source and whose

@@ -1,6 +1,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
 #include "fakes/calendar/FakeCalendarStore.h"
+#include "fakes/calendar/RecordingCalendarDesktop.h"
 #include "services/calendar/CalendarEventMapping.h"
 #include "services/calendar/CalendarService.h"
 #include "services/calendar/IcalOccurrences.h"
@@ -458,21 +459,6 @@ private slots:
 
 // ---------------------------------------------------------------------------
 // The service on a fake store, in virtual time.
-class RecordingDesktop final : public CalendarDesktop
-{
-public:
-    explicit RecordingDesktop(QStringList &log)
-        : m_log(log)
-    {
-    }
-    void openUrl(const QUrl &url) override { m_log << u"url "_s + url.toString(); }
-    void openDefaultApplication(const QString &mimeType) override { m_log << u"default "_s + mimeType; }
-    void openOnlineAccounts() override { m_log << u"accounts"_s; }
-
-private:
-    QStringList &m_log;
-};
-
 class TestCalendarService : public QObject
 {
     Q_OBJECT
@@ -519,7 +505,7 @@ class TestCalendarService : public QObject
         m_store->setCalendars({{u"perso"_s, u"Perso"_s, u"Fichiers"_s, QColor(10, 132, 255)}});
         CalendarService::Parts parts;
         parts.store = std::move(store);
-        parts.desktop = std::make_unique<RecordingDesktop>(m_desktopLog);
+        parts.desktop = std::make_unique<RecordingCalendarDesktop>(m_desktopLog);
         parts.settings = m_settings.get();
         parts.bus = m_bus.get();
         // A bus where nobody speaks for logind.
