@@ -108,9 +108,12 @@ protected:
         QTest::mouseClick(m_controller->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-    void setUpWindow()
+    // The store and the settings on the temporary folder, read again from
+    // disk when they were open already (as at a new start of the program).
+    void openSettings()
     {
-        m_root.emplace();
+        m_settings.reset();
+        m_defaults.reset();
         m_defaults.emplace(m_root->filePath(u"config/Orvo"_s));
         AppSettings::Environment environment;
         environment.homePath = m_root->filePath(u"home"_s);
@@ -118,6 +121,12 @@ protected:
         environment.autostartDirectory = m_root->filePath(u"config/autostart"_s);
         environment.program = u"/opt/orvo/orvo"_s;
         m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+    }
+
+    void setUpWindow()
+    {
+        m_root.emplace();
+        openSettings();
         m_services = std::make_unique<Services>(*m_settings);
         m_controller = std::make_unique<SettingsWindowController>(*m_services, *m_defaults);
     }

@@ -46,16 +46,7 @@ class TestMediaPanesView : public SettingsViewFixture
     {
         m_controller.reset();
         m_services.reset();
-        m_settings.reset();
-        const QString path = m_root->filePath(u"config/Orvo"_s);
-        m_defaults.reset();
-        m_defaults.emplace(path);
-        AppSettings::Environment environment;
-        environment.homePath = m_root->filePath(u"home"_s);
-        environment.slackInstalled = [] { return true; };
-        environment.autostartDirectory = m_root->filePath(u"config/autostart"_s);
-        environment.program = u"/opt/orvo/orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+        openSettings();
         useFakes();
     }
 
