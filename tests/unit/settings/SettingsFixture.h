@@ -25,18 +25,25 @@ class SettingsFixture
 public:
     SettingsFixture() { restart(); }
 
+    // The settings' surroundings inside `root`: home, autostart folder, and
+    // the program's path.
+    static AppSettings::Environment environmentIn(const QTemporaryDir &root, bool slackInstalled)
+    {
+        AppSettings::Environment environment;
+        environment.homePath = root.filePath(QStringLiteral("home"));
+        environment.slackInstalled = [slackInstalled] { return slackInstalled; };
+        environment.autostartDirectory = root.filePath(QStringLiteral("config/autostart"));
+        environment.program = QStringLiteral("/opt/orvo/orvo");
+        return environment;
+    }
+
     void restart()
     {
         services.reset();
         settings.reset();
         defaults.reset();
         defaults.emplace(root.filePath(QStringLiteral("config/Orvo")));
-        AppSettings::Environment environment;
-        environment.homePath = root.filePath(QStringLiteral("home"));
-        environment.slackInstalled = [] { return false; };
-        environment.autostartDirectory = root.filePath(QStringLiteral("config/autostart"));
-        environment.program = QStringLiteral("/opt/orvo/orvo");
-        settings = std::make_unique<AppSettings>(*defaults, environment);
+        settings = std::make_unique<AppSettings>(*defaults, environmentIn(root, false));
         Services::Parts parts;
         auto counting = std::make_unique<CountingPermissions>();
         permissions = counting.get();

@@ -36,12 +36,7 @@ struct ServicesFixture
     {
         clock.install();
         defaults.emplace(root.filePath(u"config/Orvo"_s));
-        AppSettings::Environment environment;
-        environment.homePath = root.filePath(u"home"_s);
-        environment.slackInstalled = [] { return true; };
-        environment.autostartDirectory = root.filePath(u"config/autostart"_s);
-        environment.program = u"/opt/orvo/orvo"_s;
-        settings = std::make_unique<AppSettings>(*defaults, environment);
+        settings = std::make_unique<AppSettings>(*defaults, SettingsFixture::environmentIn(root, true));
 
         Services::Parts parts;
         auto counting = std::make_unique<CountingPermissions>();
