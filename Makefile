@@ -16,8 +16,12 @@ all: build
 deps:
 	@scripts/install-deps
 
+# Quiet when it works; when it fails, the lines that say what is missing.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
+	@mkdir -p $(BUILD)
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) $(CMAKE_FLAGS) >$(BUILD)/configure.log 2>&1 \
+		|| { grep -E "not found|Could not find|CMake Error" -A3 $(BUILD)/configure.log >&2; \
+		     echo "configure failed (whole log: $(BUILD)/configure.log); a missing module or package belongs in scripts/debian-packages.txt" >&2; exit 1; }
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
