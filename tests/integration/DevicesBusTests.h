@@ -14,7 +14,7 @@ private slots:
     void followsUPower();
     void lowPowerModeFromProfiles();
     void noDaemons();
-    void survivesRestart();
+    void upowerComesAndGoes();
     void unexpectedTypes();
 };
 
@@ -25,6 +25,8 @@ class TestBluetoothBus : public QObject
 private slots:
     void cleanup();
     void connectAndDisconnect();
+    void hotPlugWithBattery();
+    void bluezComesAndGoes();
 };
 
 class TestDrivesBus : public QObject
@@ -35,6 +37,10 @@ private slots:
     void cleanup();
     void mountAndEject();
     void failingEjectBeeps();
+    void ejectTakesEveryPartitionOfTheDrive_data();
+    void ejectTakesEveryPartitionOfTheDrive();
+    void hotPlugAndUnplug();
+    void udisksComesAndGoes();
 };
 
 // The copy of a service's objects behind the Bluetooth and drives sources,
@@ -49,5 +55,6 @@ private slots:
     void followsOnlyTheInterfacesAsked();
     void misshapenSignalsAreIgnored_data();
     void misshapenSignalsAreIgnored();
-    void wrongAnswerAndRestartKeepTheCopy();
+    void wrongAnswerAndRestart();
+    void leavesMidCall();
 };

@@ -140,6 +140,19 @@ void TestPowerBus::lowPowerModeFromProfiles()
     QCOMPARE(profiles->setProperty(path, interface, u"ActiveProfile"_s, u"performance"_s).type(),
              QDBusMessage::ReplyMessage);
     QTRY_VERIFY_WITH_TIMEOUT(!service->state().lowPowerMode, 10'000);
+
+    // The daemon leaves in power-saver: low power mode is off meanwhile;
+    // back, it is read again.
+    QCOMPARE(profiles->setProperty(path, interface, u"ActiveProfile"_s, u"power-saver"_s).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_VERIFY_WITH_TIMEOUT(service->state().lowPowerMode, 10'000);
+    profiles->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!service->state().lowPowerMode, 10'000);
+    QVERIFY(profiles->start());
+    QCOMPARE(profiles->setProperty(path, interface, u"ActiveProfile"_s, u"power-saver"_s).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_VERIFY_WITH_TIMEOUT(service->state().lowPowerMode, 10'000);
+    QCOMPARE(service->state().level, 64);
     QCOMPARE(events.count(), 0);
 }
 
@@ -156,31 +169,38 @@ void TestPowerBus::noDaemons()
     QCOMPARE(service.state().statusText(), u"Sur secteur"_s);
 }
 
-// UPower leaves and comes back: the last snapshot stays meanwhile, and the
-// new daemon is read as soon as it is there.
-void TestPowerBus::survivesRestart()
+// UPower starting after us, leaving and coming back, as upowerd does at
+// login and on a restart: its battery is there from its first answer on.
+// While it is away the machine reads as on mains without battery; each
+// return is a first snapshot again (no "unplugged", no "low battery" for
+// the level it finds); a change after that is announced as usual.
+void TestPowerBus::upowerComesAndGoes()
 {
-    upower = startUPower(true);
-    QVERIFY(upower);
-    addBattery(*upower, 64, false);
     auto service = makeService();
-    service->start();
-    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 64, 10'000);
-    const PowerState before = service->state();
-
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
-    upower->stop();
-    QTest::qWait(200);
-    QCOMPARE(service->state(), before);
-    QCOMPARE(events.count(), 0);
+    service->start();
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().statusText(), u"Sur secteur"_s, 10'000);
+    for (int round = 0; round < 2; ++round) {
+        upower = std::make_unique<DBusMockProcess>(QStringLiteral(ORVO_TEST_DATA "/upower_coldplug.py"),
+                                                   u"org.freedesktop.UPower"_s,
+                                                   u"{\"OnBattery\": true, \"Battery\": 15, \"SecondsToEmpty\": 5400}"_s);
+        QVERIFY(upower->start());
+        QTRY_VERIFY_WITH_TIMEOUT(service->state().hasBattery, 10'000);
+        QCOMPARE(service->state().level, 15);
+        QCOMPARE(service->state().statusText(), u"Sur batterie · 1 h 30 restant"_s);
 
-    upower = startUPower(true);
-    QVERIFY(upower);
-    addBattery(*upower, 63, false);
-    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 63, 10'000);
-    QVERIFY(!service->state().isPluggedIn);
-    // (The new mock may answer once before its battery is added: that reads
-    // as a machine without battery, so no event count is checked here.)
+        upower->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!service->state().hasBattery, 10'000);
+        QCOMPARE(service->state().statusText(), u"Sur secteur"_s);
+        QCOMPARE(service->state().level, 100);
+    }
+    upower = std::make_unique<DBusMockProcess>(QStringLiteral(ORVO_TEST_DATA "/upower_coldplug.py"),
+                                               u"org.freedesktop.UPower"_s, u"{\"OnBattery\": true, \"Battery\": 15}"_s);
+    QVERIFY(upower->start());
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 15, 10'000);
+    setBattery(*upower, {{u"Percentage"_s, 10.0}});
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
+    QCOMPARE(eventsOf(events), QList{IslandEvent(IslandEvent::LowBattery{10})});
 }
 
 // A daemon that answers with the wrong types reads as missing keys.
