@@ -15,6 +15,7 @@ private slots:
     void lowPowerModeFromProfiles();
     void noDaemons();
     void upowerComesAndGoes();
+    void realUPower();
     void unexpectedTypes();
 };
 

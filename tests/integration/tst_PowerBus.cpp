@@ -5,6 +5,9 @@
 #include "shared/EventBus.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFileInfo>
+#include <QProcess>
 #include <QDBusObjectPath>
 #include <QSignalSpy>
 #include <QtTest>
@@ -201,6 +204,51 @@ void TestPowerBus::upowerComesAndGoes()
     setBattery(*upower, {{u"Percentage"_s, 10.0}});
     QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
     QCOMPARE(eventsOf(events), QList{IslandEvent(IslandEvent::LowBattery{10})});
+}
+
+// The real upowerd (Debian's upower), on the test's private bus standing in
+// for the system bus, started after us, stopped and started again: its
+// answers are read (its devices, none in a machine without battery), its
+// departure is no information, and neither its arrival nor its departure
+// posts an event.
+void TestPowerBus::realUPower()
+{
+    const QString daemon = u"/usr/libexec/upowerd"_s;
+    if (!QFileInfo(daemon).isExecutable())
+        QSKIP("upowerd is not installed (Debian package upower)");
+    auto *source = new UPowerSource(QDBusConnection::sessionBus());
+    PowerService service{std::unique_ptr<PowerSource>(source)};
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    service.start();
+    QTRY_VERIFY_WITH_TIMEOUT(source->isReady(), 10'000);
+    QCOMPARE(source->powerSources(), std::nullopt);
+
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    for (int round = 0; round < 2; ++round) {
+        QProcess upowerd;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, environment.value(u"DBUS_SESSION_BUS_ADDRESS"_s));
+        upowerd.setProcessEnvironment(environment);
+        upowerd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        upowerd.setStandardOutputFile(QProcess::nullDevice());
+        upowerd.start(daemon, {});
+        QVERIFY(upowerd.waitForStarted(10'000));
+        QTRY_VERIFY_WITH_TIMEOUT(bus->isServiceRegistered(u"org.freedesktop.UPower"_s), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(source->powerSources().has_value(), 10'000);
+        const QDBusMessage enumerate = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(u"org.freedesktop.UPower"_s, upowerPath, upowerInterface, u"EnumerateDevices"_s));
+        QCOMPARE(enumerate.type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE_WITH_TIMEOUT(source->powerSources()->size(),
+                                  qsizetype(qdbus_cast<QList<QDBusObjectPath>>(enumerate.arguments().value(0)).size()),
+                                  10'000);
+        QCOMPARE(service.state(), PowerService::read(*source));
+
+        upowerd.terminate();
+        QVERIFY(upowerd.waitForFinished(10'000));
+        QTRY_COMPARE_WITH_TIMEOUT(source->powerSources(), std::nullopt, 10'000);
+        QCOMPARE(service.state().statusText(), u"Sur secteur"_s);
+    }
+    QCOMPARE(events.count(), 0);
 }
 
 // A daemon that answers with the wrong types reads as missing keys.
