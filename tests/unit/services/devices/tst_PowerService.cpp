@@ -298,10 +298,10 @@ void TestPowerService::describesUPowerDevices_data()
     QTest::newRow("OnBattery unknown") << battery(40, 2) << QVariant() << batteryState(40, false);
     device = battery(40, 2);
     device.insert(u"IsPresent"_s, false);
-    QTest::newRow("empty bay") << device << QVariant(true) << PowerState{false, 100, false, true};
+    QTest::newRow("empty bay") << device << QVariant(true) << PowerState{false, 100, false, true, false, {}, {}, false};
     device = battery(40, 2);
     device.insert(u"PowerSupply"_s, false);
-    QTest::newRow("a mouse's battery") << device << QVariant(true) << PowerState{false, 100, false, true};
+    QTest::newRow("a mouse's battery") << device << QVariant(true) << PowerState{false, 100, false, true, false, {}, {}, false};
 }
 
 void TestPowerService::describesUPowerDevices()
