@@ -14,7 +14,8 @@ private slots:
     void followsUPower();
     void lowPowerModeFromProfiles();
     void noDaemons();
-    void survivesRestart();
+    void upowerComesAndGoes();
+    void realUPower();
     void unexpectedTypes();
 };
 
@@ -25,6 +26,8 @@ class TestBluetoothBus : public QObject
 private slots:
     void cleanup();
     void connectAndDisconnect();
+    void hotPlugWithBattery();
+    void bluezComesAndGoes();
 };
 
 class TestDrivesBus : public QObject
@@ -35,6 +38,10 @@ private slots:
     void cleanup();
     void mountAndEject();
     void failingEjectBeeps();
+    void ejectTakesEveryPartitionOfTheDrive_data();
+    void ejectTakesEveryPartitionOfTheDrive();
+    void hotPlugAndUnplug();
+    void udisksComesAndGoes();
 };
 
 // The copy of a service's objects behind the Bluetooth and drives sources,
@@ -49,5 +56,6 @@ private slots:
     void followsOnlyTheInterfacesAsked();
     void misshapenSignalsAreIgnored_data();
     void misshapenSignalsAreIgnored();
-    void wrongAnswerAndRestartKeepTheCopy();
+    void wrongAnswerAndRestart();
+    void leavesMidCall();
 };

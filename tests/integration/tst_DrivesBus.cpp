@@ -7,6 +7,9 @@
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,34 +20,67 @@ namespace {
 
 std::unique_ptr<DBusMockProcess> udisks;
 const QString root = u"/org/freedesktop/UDisks2"_s;
+const QString udisksTemplate = QStringLiteral(ORVO_TEST_DATA "/udisks2.py");
 
 QDBusMessage mockCall(const QString &method, const QVariantList &arguments = {})
 {
     return udisks->call(root, DBusMockProcess::mockInterface, method, arguments);
 }
 
-struct Setup {
-    QTemporaryDir mountPoint;
-    QString block;
-    QString drive;
+QString pathOf(const QDBusMessage &reply)
+{
+    return reply.arguments().value(0).value<QDBusObjectPath>().path();
+}
+
+QVariant object(const QString &path)
+{
+    return QVariant::fromValue(QDBusObjectPath(path));
+}
+
+// A filesystem of `drive` plugged in (InterfacesAdded) and mounted at `point`.
+QString addMounted(const QString &drive, const QString &name, const QString &label, const QString &point)
+{
+    const QString block = pathOf(mockCall(u"AddFilesystem"_s, {name, object(drive), label, false, false}));
+    mockCall(u"Mount"_s, {object(block), point});
+    return block;
+}
+
+QStringList calls()
+{
+    return mockCall(u"Calls"_s).arguments().value(0).toStringList();
+}
+
+QList<IslandEvent> eventsOf(const QSignalSpy &spy)
+{
+    QList<IslandEvent> events;
+    for (const QList<QVariant> &arguments : spy)
+        events << arguments.constFirst().value<IslandEvent>();
+    return events;
+}
+
+IslandEvent driveEvent(const QString &name, bool mounted)
+{
+    return IslandEvent(IslandEvent::Drive{name, mounted});
+}
+
+// UDisks2 on the private bus, started with what it finds at start-up
+// (`parameters`: see udisks2.py).
+bool startUDisks(const QJsonObject &parameters = {})
+{
+    udisks = std::make_unique<DBusMockProcess>(
+        udisksTemplate, u"org.freedesktop.UDisks2"_s,
+        parameters.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(parameters).toJson(QJsonDocument::Compact)));
+    return udisks->start();
+}
+
+// The devices service reading UDisks2 through its real source.
+struct Service {
     std::unique_ptr<DevicesService> service;
     UDisksSource *source = nullptr;
     int beeps = 0;
 
-    bool start()
+    Service()
     {
-        udisks = std::make_unique<DBusMockProcess>(QStringLiteral(ORVO_TEST_DATA "/udisks2.py"), u"org.freedesktop.UDisks2"_s);
-        if (!udisks->start())
-            return false;
-        drive = mockCall(u"AddDrive"_s, {u"Cle_USB"_s, true, true}).arguments().value(0).value<QDBusObjectPath>().path();
-        block = mockCall(u"AddFilesystem"_s, {u"sdb1"_s, QVariant::fromValue(QDBusObjectPath(drive)), u"Clé"_s, false, false})
-                    .arguments().value(0).value<QDBusObjectPath>().path();
-        // A fixed system disk and a volume to ignore, both mounted: never listed.
-        mockCall(u"AddFilesystem"_s, {u"sda2"_s, QVariant::fromValue(QDBusObjectPath(u"/"_s)), u"Système"_s, true, false});
-        mockCall(u"Mount"_s, {QVariant::fromValue(QDBusObjectPath(root + u"/block_devices/sda2"_s)), u"/"_s});
-        mockCall(u"AddFilesystem"_s, {u"sdc1"_s, QVariant::fromValue(QDBusObjectPath(drive)), u"EFI"_s, false, true});
-        mockCall(u"Mount"_s, {QVariant::fromValue(QDBusObjectPath(root + u"/block_devices/sdc1"_s)), u"/boot/efi"_s});
-
         DevicesService::Sources sources;
         sources.bluetooth = std::make_unique<FakeBluetoothSource>();
         source = new UDisksSource(QDBusConnection::sessionBus());
@@ -53,14 +89,45 @@ struct Setup {
         service = std::make_unique<DevicesService>(std::move(sources));
         service->setBeep([this] { ++beeps; });
         service->start();
+    }
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (const ExternalDrive &drive : service->drives())
+            list << drive.name;
+        return list;
+    }
+};
+
+struct Setup {
+    QTemporaryDir mountPoint;
+    QString block;
+    QString drive;
+    std::unique_ptr<Service> devices;
+
+    bool start()
+    {
+        if (!startUDisks())
+            return false;
+        drive = pathOf(mockCall(u"AddDrive"_s, {u"Cle_USB"_s, true, true}));
+        block = pathOf(mockCall(u"AddFilesystem"_s, {u"sdb1"_s, object(drive), u"Clé"_s, false, false}));
+        // A fixed system disk with its system volume and a volume to ignore,
+        // both mounted: never listed.
+        const QString system = pathOf(mockCall(u"AddDrive"_s, {u"Disque_interne"_s, false, false}));
+        mockCall(u"AddFilesystem"_s, {u"sda2"_s, object(system), u"Système"_s, true, false});
+        mockCall(u"Mount"_s, {object(root + u"/block_devices/sda2"_s), u"/"_s});
+        mockCall(u"AddFilesystem"_s, {u"sda1"_s, object(system), u"EFI"_s, false, true});
+        mockCall(u"Mount"_s, {object(root + u"/block_devices/sda1"_s), u"/boot/efi"_s});
+        devices = std::make_unique<Service>();
         return !block.isEmpty() && !drive.isEmpty();
     }
 
     // What is mounted before UDisks2's first answer counts as there at start.
     void mount()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(source->isLoaded(), 10'000);
-        mockCall(u"Mount"_s, {QVariant::fromValue(QDBusObjectPath(block)), mountPoint.path()});
+        QTRY_VERIFY_WITH_TIMEOUT(devices->source->isLoaded(), 10'000);
+        mockCall(u"Mount"_s, {object(block), mountPoint.path()});
     }
 };
 
@@ -78,19 +145,18 @@ void TestDrivesBus::mountAndEject()
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
     setup.mount();
     QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
-    QCOMPARE(events.at(0).at(0).value<IslandEvent>(), IslandEvent(IslandEvent::Drive{u"Clé"_s, true}));
-    QCOMPARE(setup.service->drives().size(), 1);
-    const ExternalDrive drive = setup.service->drives().constFirst();
+    QCOMPARE(eventsOf(events).at(0), driveEvent(u"Clé"_s, true));
+    QCOMPARE(setup.devices->service->drives().size(), 1);
+    const ExternalDrive drive = setup.devices->service->drives().constFirst();
     QCOMPARE(drive.url, QUrl::fromLocalFile(setup.mountPoint.path()));
     QVERIFY(drive.total > 0);
 
-    setup.service->eject(drive);
+    setup.devices->service->eject(drive);
     QTRY_COMPARE_WITH_TIMEOUT(events.count(), 2, 10'000);
-    QCOMPARE(events.at(1).at(0).value<IslandEvent>(), IslandEvent(IslandEvent::Drive{u"Clé"_s, false}));
-    QTRY_VERIFY_WITH_TIMEOUT(setup.service->drives().isEmpty(), 10'000);
-    QTRY_COMPARE_WITH_TIMEOUT(mockCall(u"Calls"_s).arguments().value(0).toStringList(),
-                              (QStringList{u"Unmount "_s + setup.block, u"Eject "_s + setup.drive}), 10'000);
-    QCOMPARE(setup.beeps, 0);
+    QCOMPARE(eventsOf(events).at(1), driveEvent(u"Clé"_s, false));
+    QTRY_VERIFY_WITH_TIMEOUT(setup.devices->service->drives().isEmpty(), 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls(), (QStringList{u"Unmount "_s + setup.block, u"Eject "_s + setup.drive}), 10'000);
+    QCOMPARE(setup.devices->beeps, 0);
 }
 
 void TestDrivesBus::failingEjectBeeps()
@@ -98,12 +164,108 @@ void TestDrivesBus::failingEjectBeeps()
     Setup setup;
     QVERIFY(setup.start());
     setup.mount();
-    QTRY_COMPARE_WITH_TIMEOUT(setup.service->drives().size(), 1, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(setup.devices->service->drives().size(), 1, 10'000);
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
     mockCall(u"SetFailing"_s, {true});
-    setup.service->eject(setup.service->drives().constFirst());
-    QTRY_COMPARE_WITH_TIMEOUT(setup.beeps, 1, 10'000);
-    QCOMPARE(setup.service->drives().size(), 1);
+    setup.devices->service->eject(setup.devices->service->drives().constFirst());
+    QTRY_COMPARE_WITH_TIMEOUT(setup.devices->beeps, 1, 10'000);
+    QCOMPARE(setup.devices->service->drives().size(), 1);
     QCOMPARE(events.count(), 0);
-    QCOMPARE(mockCall(u"Calls"_s).arguments().value(0).toStringList(), QStringList{u"Unmount "_s + setup.block});
+    QCOMPARE(calls(), QStringList{u"Unmount "_s + setup.block});
+}
+
+// A USB disk with two mounted partitions (a disk that can be powered off,
+// not ejected): ejecting one unmounts both before the disk is powered off;
+// when the other one is busy, the disk stays on, the busy partition stays
+// listed, and the user hears the beep.
+void TestDrivesBus::ejectTakesEveryPartitionOfTheDrive_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("both free") << false;
+    QTest::newRow("the other busy") << true;
+}
+
+void TestDrivesBus::ejectTakesEveryPartitionOfTheDrive()
+{
+    QFETCH(bool, busy);
+    QTemporaryDir photos, archives;
+    QVERIFY(startUDisks());
+    Service devices;
+    QTRY_VERIFY_WITH_TIMEOUT(devices.source->isLoaded(), 10'000);
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    const QString drive = pathOf(mockCall(u"AddDrive"_s, {u"usb3"_s, false, false}));
+    const QString first = addMounted(drive, u"usb3a"_s, u"Photos"_s, photos.path());
+    const QString second = addMounted(drive, u"usb3b"_s, u"Archives"_s, archives.path());
+    QTRY_COMPARE_WITH_TIMEOUT(devices.service->drives().size(), 2, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(), 2, 10'000);
+    events.clear();
+    if (busy)
+        mockCall(u"SetBusy"_s, {object(second), true});
+
+    const auto photosDrive = std::find_if(devices.service->drives().cbegin(), devices.service->drives().cend(),
+                                          [](const ExternalDrive &d) { return d.name == u"Photos"; });
+    QVERIFY(photosDrive != devices.service->drives().cend());
+    devices.service->eject(*photosDrive);
+    if (busy) {
+        QTRY_COMPARE_WITH_TIMEOUT(devices.beeps, 1, 10'000);
+        QCOMPARE(calls(), (QStringList{u"Unmount "_s + first, u"Unmount "_s + second}));
+        QTRY_COMPARE_WITH_TIMEOUT(devices.names(), QStringList{u"Archives"_s}, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
+        QCOMPARE(eventsOf(events), QList{driveEvent(u"Photos"_s, false)});
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(calls(), (QStringList{u"Unmount "_s + first, u"Unmount "_s + second,
+                                                        u"PowerOff "_s + drive}),
+                                  10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(devices.service->drives().isEmpty(), 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(), 2, 10'000);
+        QCOMPARE(eventsOf(events), (QList{driveEvent(u"Photos"_s, false), driveEvent(u"Archives"_s, false)}));
+        QCOMPARE(devices.beeps, 0);
+    }
+}
+
+// A drive plugged in after start (InterfacesAdded), mounted, then pulled
+// out while mounted (InterfacesRemoved).
+void TestDrivesBus::hotPlugAndUnplug()
+{
+    QTemporaryDir mountPoint;
+    QVERIFY(startUDisks());
+    Service devices;
+    QTRY_VERIFY_WITH_TIMEOUT(devices.source->isLoaded(), 10'000);
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    const QString drive = pathOf(mockCall(u"AddDrive"_s, {u"usb5"_s, true, true}));
+    addMounted(drive, u"sdd1"_s, u"Voyage"_s, mountPoint.path());
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
+    QCOMPARE(eventsOf(events).at(0), driveEvent(u"Voyage"_s, true));
+    QCOMPARE(devices.names(), QStringList{u"Voyage"_s});
+
+    mockCall(u"Unplug"_s, {object(drive)});
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(), 2, 10'000);
+    QCOMPARE(eventsOf(events).at(1), driveEvent(u"Voyage"_s, false));
+    QTRY_VERIFY_WITH_TIMEOUT(devices.service->drives().isEmpty(), 10'000);
+}
+
+// UDisks2 starting after us, leaving and coming back: what it lists when it
+// comes is shown without a mount event; while it is away no drive is shown,
+// and no unmount is announced (the volumes are still mounted).
+void TestDrivesBus::udisksComesAndGoes()
+{
+    QTemporaryDir mountPoint, later;
+    Service devices;
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    const QJsonObject found{
+        {u"Drives"_s, QJsonArray{QJsonArray{u"usb1"_s, true, true}}},
+        {u"Filesystems"_s, QJsonArray{QJsonArray{u"sdb1"_s, u"usb1"_s, u"Clé"_s, mountPoint.path()}}},
+    };
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(startUDisks(found));
+        QTRY_COMPARE_WITH_TIMEOUT(devices.names(), QStringList{u"Clé"_s}, 10'000);
+        udisks->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(devices.service->drives().isEmpty(), 10'000);
+    }
+    QVERIFY(startUDisks(found));
+    QTRY_COMPARE_WITH_TIMEOUT(devices.names(), QStringList{u"Clé"_s}, 10'000);
+    // A mount after all that is the first event.
+    addMounted(root + u"/drives/usb1"_s, u"sdb2"_s, u"Notes"_s, later.path());
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
+    QCOMPARE(eventsOf(events).at(0), driveEvent(u"Notes"_s, true));
 }

@@ -5,7 +5,9 @@
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +51,11 @@ bool emitSignal(const QString &path, const QString &interface, const QString &na
     return ok(mockCall(path, u"EmitSignal"_s, {interface, name, signature, arguments}));
 }
 
+ObjectManagerMirror::Change changeOf(const QList<QVariant> &arguments)
+{
+    return arguments.at(1).value<ObjectManagerMirror::Change>();
+}
+
 QVariant valueOf(const ObjectManagerMirror &mirror, const QString &path, const QString &name)
 {
     return mirror.objects().value(path).value(thingInterface).value(name);
@@ -70,14 +77,14 @@ void TestObjectManagerMirror::followsTheObjects()
     mirror.start();
     QTRY_VERIFY_WITH_TIMEOUT(mirror.isLoaded(), 10'000);
     QCOMPARE(changes.count(), 1);
-    QVERIFY(changes.at(0).at(1).toBool()); // the first answer
+    QCOMPARE(changeOf(changes.at(0)), ObjectManagerMirror::Change::FirstAnswer);
     QVERIFY(changes.at(0).at(0).value<ObjectManagerMirror::Objects>().isEmpty());
     QCOMPARE(valueOf(mirror, thing, u"Level"_s), QVariant(1));
 
     const QString other = root + u"/other"_s;
     QVERIFY(addThing(other, {{u"Level"_s, 7}}));
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(mirror, other, u"Level"_s), QVariant(7), 10'000);
-    QVERIFY(!changes.last().at(1).toBool());
+    QCOMPARE(changeOf(changes.last()), ObjectManagerMirror::Change::Update);
     QVERIFY(!changes.last().at(0).value<ObjectManagerMirror::Objects>().contains(other));
 
     QVERIFY(ok(mockCall(thing, u"UpdateProperties"_s, {thingInterface, QVariantMap{{u"Level"_s, 2}}})));
@@ -155,9 +162,10 @@ void TestObjectManagerMirror::misshapenSignalsAreIgnored()
     QCOMPARE(mirror.objects().keys(), before.keys());
 }
 
-// An answer of another type keeps what the copy had; so does the service
-// leaving. Its return is read again.
-void TestObjectManagerMirror::wrongAnswerAndRestartKeepTheCopy()
+// An answer of another type keeps what the copy had. The service leaving
+// empties the copy (nothing it published is known any more); its return is
+// read again as a first answer.
+void TestObjectManagerMirror::wrongAnswerAndRestart()
 {
     QVERIFY(startPeer());
     QVERIFY(ok(mockCall(root, u"SetWrongAnswer"_s, {true})));
@@ -170,17 +178,47 @@ void TestObjectManagerMirror::wrongAnswerAndRestartKeepTheCopy()
     QVERIFY(ok(mockCall(thing, u"UpdateProperties"_s, {thingInterface, QVariantMap{{u"Level"_s, 2}}})));
     QTRY_VERIFY_WITH_TIMEOUT(mirror.isLoaded(), 10'000);
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(mirror, thing, u"Level"_s), QVariant(2), 10'000);
-    QVERIFY(changes.at(0).at(1).toBool());
+    QCOMPARE(changeOf(changes.at(0)), ObjectManagerMirror::Change::FirstAnswer);
 
-    // The service goes: the copy stays. It comes back with other objects:
-    // read again, as a change.
     peer->stop();
-    QVERIFY(mirror.objects().contains(thing));
+    QTRY_VERIFY_WITH_TIMEOUT(mirror.objects().isEmpty(), 10'000);
+    QVERIFY(!mirror.isLoaded());
+    QCOMPARE(changeOf(changes.last()), ObjectManagerMirror::Change::ServiceGone);
+    QVERIFY(changes.last().at(0).value<ObjectManagerMirror::Objects>().contains(thing));
+
+    // Back with other objects, made before it answers: a first answer.
     const int seen = int(changes.count());
     const QString other = root + u"/other"_s;
     QVERIFY(startPeer());
     QVERIFY(addThing(other, {{u"Level"_s, 9}}));
-    QTRY_VERIFY_WITH_TIMEOUT(mirror.objects().contains(other) && !mirror.objects().contains(thing), 10'000);
-    QVERIFY(changes.count() > seen);
-    QVERIFY(!changes.last().at(1).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(mirror.objects().contains(other), 10'000);
+    QVERIFY(!mirror.objects().contains(thing));
+    QCOMPARE(changeOf(changes.at(seen)), ObjectManagerMirror::Change::FirstAnswer);
+}
+
+// A service that stops answering and leaves while a reading is on its way:
+// the answer that comes late (an error, or one from the instance that left)
+// changes nothing, and the next instance is read.
+void TestObjectManagerMirror::leavesMidCall()
+{
+    QVERIFY(startPeer());
+    QVERIFY(addThing(thing, {{u"Level"_s, 1}}));
+    QTemporaryDir folder;
+    const QString asked = folder.filePath(u"asked"_s);
+    QVERIFY(ok(mockCall(root, u"SetStalling"_s, {asked})));
+    ObjectManagerMirror mirror(QDBusConnection::sessionBus(), busName, root);
+    QSignalSpy changes(&mirror, &ObjectManagerMirror::objectsChanged);
+    mirror.start();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked), 10'000);
+    peer->stop();
+    QVERIFY(startPeer());
+    const QString other = root + u"/other"_s;
+    QVERIFY(addThing(other, {{u"Level"_s, 3}}));
+    QTRY_VERIFY_WITH_TIMEOUT(mirror.objects().contains(other), 10'000);
+    QVERIFY(!mirror.objects().contains(thing));
+    // The new instance's first answer is the first change; nothing of the
+    // instance that left was ever in the copy.
+    QCOMPARE(changeOf(changes.at(0)), ObjectManagerMirror::Change::FirstAnswer);
+    for (const QList<QVariant> &change : changes)
+        QVERIFY(changeOf(change) != ObjectManagerMirror::Change::ServiceGone);
 }

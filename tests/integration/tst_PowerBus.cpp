@@ -5,6 +5,9 @@
 #include "shared/EventBus.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFileInfo>
+#include <QProcess>
 #include <QDBusObjectPath>
 #include <QSignalSpy>
 #include <QtTest>
@@ -140,6 +143,19 @@ void TestPowerBus::lowPowerModeFromProfiles()
     QCOMPARE(profiles->setProperty(path, interface, u"ActiveProfile"_s, u"performance"_s).type(),
              QDBusMessage::ReplyMessage);
     QTRY_VERIFY_WITH_TIMEOUT(!service->state().lowPowerMode, 10'000);
+
+    // The daemon leaves in power-saver: low power mode is off meanwhile;
+    // back, it is read again.
+    QCOMPARE(profiles->setProperty(path, interface, u"ActiveProfile"_s, u"power-saver"_s).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_VERIFY_WITH_TIMEOUT(service->state().lowPowerMode, 10'000);
+    profiles->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!service->state().lowPowerMode, 10'000);
+    QVERIFY(profiles->start());
+    QCOMPARE(profiles->setProperty(path, interface, u"ActiveProfile"_s, u"power-saver"_s).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_VERIFY_WITH_TIMEOUT(service->state().lowPowerMode, 10'000);
+    QCOMPARE(service->state().level, 64);
     QCOMPARE(events.count(), 0);
 }
 
@@ -156,31 +172,83 @@ void TestPowerBus::noDaemons()
     QCOMPARE(service.state().statusText(), u"Sur secteur"_s);
 }
 
-// UPower leaves and comes back: the last snapshot stays meanwhile, and the
-// new daemon is read as soon as it is there.
-void TestPowerBus::survivesRestart()
+// UPower starting after us, leaving and coming back, as upowerd does at
+// login and on a restart: its battery is there from its first answer on.
+// While it is away the machine reads as on mains without battery; each
+// return is a first snapshot again (no "unplugged", no "low battery" for
+// the level it finds); a change after that is announced as usual.
+void TestPowerBus::upowerComesAndGoes()
 {
-    upower = startUPower(true);
-    QVERIFY(upower);
-    addBattery(*upower, 64, false);
     auto service = makeService();
-    service->start();
-    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 64, 10'000);
-    const PowerState before = service->state();
-
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
-    upower->stop();
-    QTest::qWait(200);
-    QCOMPARE(service->state(), before);
-    QCOMPARE(events.count(), 0);
+    service->start();
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().statusText(), u"Sur secteur"_s, 10'000);
+    for (int round = 0; round < 2; ++round) {
+        upower = std::make_unique<DBusMockProcess>(QStringLiteral(ORVO_TEST_DATA "/upower_coldplug.py"),
+                                                   u"org.freedesktop.UPower"_s,
+                                                   u"{\"OnBattery\": true, \"Battery\": 15, \"SecondsToEmpty\": 5400}"_s);
+        QVERIFY(upower->start());
+        QTRY_VERIFY_WITH_TIMEOUT(service->state().hasBattery, 10'000);
+        QCOMPARE(service->state().level, 15);
+        QCOMPARE(service->state().statusText(), u"Sur batterie · 1 h 30 restant"_s);
 
-    upower = startUPower(true);
-    QVERIFY(upower);
-    addBattery(*upower, 63, false);
-    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 63, 10'000);
-    QVERIFY(!service->state().isPluggedIn);
-    // (The new mock may answer once before its battery is added: that reads
-    // as a machine without battery, so no event count is checked here.)
+        upower->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!service->state().hasBattery, 10'000);
+        QCOMPARE(service->state().statusText(), u"Sur secteur"_s);
+        QCOMPARE(service->state().level, 100);
+    }
+    upower = std::make_unique<DBusMockProcess>(QStringLiteral(ORVO_TEST_DATA "/upower_coldplug.py"),
+                                               u"org.freedesktop.UPower"_s, u"{\"OnBattery\": true, \"Battery\": 15}"_s);
+    QVERIFY(upower->start());
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 15, 10'000);
+    setBattery(*upower, {{u"Percentage"_s, 10.0}});
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
+    QCOMPARE(eventsOf(events), QList{IslandEvent(IslandEvent::LowBattery{10})});
+}
+
+// The real upowerd (Debian's upower), on the test's private bus standing in
+// for the system bus, started after us, stopped and started again: its
+// answers are read (its devices, none in a machine without battery), its
+// departure is no information, and neither its arrival nor its departure
+// posts an event.
+void TestPowerBus::realUPower()
+{
+    const QString daemon = u"/usr/libexec/upowerd"_s;
+    if (!QFileInfo(daemon).isExecutable())
+        QSKIP("upowerd is not installed (Debian package upower)");
+    auto *source = new UPowerSource(QDBusConnection::sessionBus());
+    PowerService service{std::unique_ptr<PowerSource>(source)};
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    service.start();
+    QTRY_VERIFY_WITH_TIMEOUT(source->isReady(), 10'000);
+    QCOMPARE(source->powerSources(), std::nullopt);
+
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    for (int round = 0; round < 2; ++round) {
+        QProcess upowerd;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, environment.value(u"DBUS_SESSION_BUS_ADDRESS"_s));
+        upowerd.setProcessEnvironment(environment);
+        upowerd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        upowerd.setStandardOutputFile(QProcess::nullDevice());
+        upowerd.start(daemon, {});
+        QVERIFY(upowerd.waitForStarted(10'000));
+        QTRY_VERIFY_WITH_TIMEOUT(bus->isServiceRegistered(u"org.freedesktop.UPower"_s), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(source->powerSources().has_value(), 10'000);
+        const QDBusMessage enumerate = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(u"org.freedesktop.UPower"_s, upowerPath, upowerInterface, u"EnumerateDevices"_s));
+        QCOMPARE(enumerate.type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE_WITH_TIMEOUT(source->powerSources()->size(),
+                                  qsizetype(qdbus_cast<QList<QDBusObjectPath>>(enumerate.arguments().value(0)).size()),
+                                  10'000);
+        QCOMPARE(service.state(), PowerService::read(*source));
+
+        upowerd.terminate();
+        QVERIFY(upowerd.waitForFinished(10'000));
+        QTRY_COMPARE_WITH_TIMEOUT(source->powerSources(), std::nullopt, 10'000);
+        QCOMPARE(service.state().statusText(), u"Sur secteur"_s);
+    }
+    QCOMPARE(events.count(), 0);
 }
 
 // A daemon that answers with the wrong types reads as missing keys.

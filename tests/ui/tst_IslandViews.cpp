@@ -39,6 +39,15 @@ std::optional<Kind> kindFor(const QString &name)
         return Kind(Kind::Peripheral{u"Casque"_s, u"headphones"_s, true,
                                      {DeviceBattery{u"Gauche"_s, 20, u"earbuds"_s},
                                       DeviceBattery{u"Droite"_s, 21, u"earbuds"_s}}});
+    if (name == u"long accessory")
+        return Kind(Kind::Peripheral{u"Casque WH-1000XM4 de Léa"_s, u"headphones"_s, true,
+                                     {DeviceBattery{u"Batterie"_s, 70, u"headphones"_s}}});
+    if (name == u"claude") {
+        ClaudeAlert alert;
+        alert.percent = 90;
+        alert.utilization = 91;
+        return Kind(Kind::Claude{alert});
+    }
     return std::nullopt;
 }
 
@@ -72,6 +81,10 @@ private slots:
     void bannerTextSpacingAndLineLimits();
     void wingsDrawWithoutBindingLoops_data();
     void wingsDrawWithoutBindingLoops();
+    void wingsNamesUseTheirSide_data();
+    void wingsNamesUseTheirSide();
+    void bannersResizeWithoutBindingLoops_data();
+    void bannersResizeWithoutBindingLoops();
 
 private:
     QQuickItem *showBody();
@@ -591,6 +604,101 @@ void tst_IslandViews::wingsDrawWithoutBindingLoops()
         QVERIFY(item->width() > 0);
     }
     ViewHarness::save(m_harness->grab(body, 2), u"wings-"_s + row);
+}
+
+// A name in the wings stays on one line and keeps all of its side's share
+// of the width: a long one ends with an ellipsis at the side's inner edge
+// (15 points + the share from the island's edge), a short one is whole.
+void tst_IslandViews::wingsNamesUseTheirSide_data()
+{
+    QTest::addColumn<QString>("kindName");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("accessory, long") << u"peripheral"_s << u"Casque WH-1000XM4 de Léa"_s << true;
+    QTest::newRow("accessory, short") << u"peripheral"_s << u"Casque"_s << false;
+    QTest::newRow("drive, long") << u"drive"_s << u"Sauvegardes du dimanche soir"_s << true;
+    QTest::newRow("drive, short") << u"drive"_s << u"Clé"_s << false;
+    QTest::newRow("display, long") << u"display"_s << u"Écran du bureau de la salle 4"_s << true;
+    QTest::newRow("audio route, long") << u"audioRoute"_s << u"Casque WH-1000XM4 de Léa"_s << true;
+}
+
+void tst_IslandViews::wingsNamesUseTheirSide()
+{
+    QFETCH(QString, kindName);
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    const std::map<QString, Kind> kinds = {
+        {u"peripheral"_s, Kind(Kind::Peripheral{name, u"headphones"_s, false, {}})},
+        {u"drive"_s, Kind(Kind::Drive{name, true})},
+        {u"display"_s, Kind(Kind::Display{name, true})},
+        {u"audioRoute"_s, Kind(Kind::AudioRoute{name, u"headphones"_s})},
+    };
+    stage(State::Collapsed, kinds.at(kindName), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *label = find(body, [&](QQuickItem *i) {
+                            return i->inherits("QQuickText") && i->property("text").toString() == name;
+                        }).value(0);
+    QVERIFY(label);
+    ViewHarness::save(m_harness->grab(body, 2), u"wings-name-"_s
+                                                    + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
+    QCOMPARE(label->property("lineCount").toInt(), 1);
+    QCOMPARE(label->property("truncated").toBool(), cut);
+    // Each side is (island width - 30 - (notch width - 8)) / 2 wide, 15
+    // points in from the island's edge.
+    const qreal side = (body->width() - 30 - (180 - 8)) / 2;
+    const QRectF r = label->mapRectToItem(body, QRectF(0, 0, label->width(), label->height()));
+    if (kindName == u"audioRoute") {
+        const qreal inner = body->width() - 15 - side;
+        QVERIFY2(r.left() >= inner - 0.5 && (!cut || r.left() < inner + 0.5), qPrintable(QString::number(r.left())));
+    } else {
+        const qreal inner = 15 + side;
+        QVERIFY2(r.right() <= inner + 0.5 && (!cut || r.right() > inner - 0.5), qPrintable(QString::number(r.right())));
+    }
+}
+
+// While the island grows from the notch into a banner (and shrinks back),
+// the banner is laid out at every width on the way, down to narrower than
+// its texts: no binding loop at any of them (init() fails on the warning),
+// and the row ends within the band at its final width.
+void tst_IslandViews::bannersResizeWithoutBindingLoops_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("low battery") << u"low battery"_s;
+    QTest::newRow("accessory") << u"accessory"_s;
+    QTest::newRow("long accessory") << u"long accessory"_s;
+    QTest::newRow("claude") << u"claude"_s;
+}
+
+void tst_IslandViews::bannersResizeWithoutBindingLoops()
+{
+    QFETCH(QString, kind);
+    stage(State::Collapsed, kindFor(kind), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *banner = find(body, [](QQuickItem *i) { return i->property("row").isValid(); }).value(0);
+    QVERIFY(banner);
+    const qreal full = banner->width();
+    QCOMPARE(full, 390.0);
+    QList<qreal> widths;
+    for (qreal w = full; w >= 120; w -= 7)
+        widths << w;
+    for (qreal w = 120; w <= full; w += 11)
+        widths << w;
+    widths << full;
+    for (const qreal w : widths) {
+        banner->setWidth(w);
+        banner->polish();
+        QCoreApplication::processEvents();
+    }
+    const QImage image = m_harness->grab(body, 2);
+    ViewHarness::save(image, u"banner-resized-"_s + kind.replace(u' ', u'-'));
+    for (QQuickItem *text : find(banner, [](QQuickItem *i) { return i->inherits("QQuickText"); })) {
+        if (text->property("text").toString().isEmpty())
+            continue;
+        const QRectF r = text->mapRectToItem(banner, QRectF(0, 0, text->width(), text->height()));
+        QVERIFY2(r.right() <= full - 22 + 0.5, qPrintable(text->property("text").toString()));
+    }
 }
 
 QTEST_MAIN(tst_IslandViews)

@@ -42,7 +42,9 @@ Item {
     readonly property real endGap: 12 + 8
 
     // The text column: a title line over a subtitle line. A line marked
-    // unlimited wraps instead of ending with an ellipsis.
+    // unlimited wraps instead of ending with an ellipsis. Each line takes the
+    // column's width, not its text's: a wrapped text's natural width depends
+    // on the width it is given, so binding one to the other is a loop.
     component TextColumn: Column {
         property alias title: titleLine.text
         property alias subtitle: subtitleLine.text
@@ -54,7 +56,7 @@ Item {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         IslandLabel {
             id: titleLine
-            width: Math.min(implicitWidth, parent.width)
+            width: Math.max(0, parent.width)
             size: 13
             weight: Font.DemiBold
             maximumLineCount: parent.titleUnlimited ? 1000 : 1
@@ -63,7 +65,7 @@ Item {
         }
         IslandLabel {
             id: subtitleLine
-            width: Math.min(implicitWidth, parent.width)
+            width: Math.max(0, parent.width)
             size: 11
             color: Color.secondaryOnBlack
             maximumLineCount: parent.subtitleUnlimited ? 1000 : 1

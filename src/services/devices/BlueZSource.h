@@ -11,8 +11,9 @@ class UPowerClient;
 // Bluetooth accessories from BlueZ (org.bluez: ObjectManager, Device1,
 // Battery1) and the batteries of input devices from UPower, both on `bus`
 // (the system bus in the program). BlueZ gives one battery per device, as
-// "batteryPercentSingle". While BlueZ is gone the last devices stay; when it
-// is back, the difference is announced.
+// "batteryPercentSingle". While BlueZ is gone there are no devices (those
+// that were connected are announced gone); when it is back, its connected
+// devices are announced.
 class BlueZSource final : public BluetoothSource
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     QList<BluetoothDevice> pairedDevices() const override;
     QHash<QString, int> hidBatteries() const override;
     void start() override;
+    // BlueZ is on the bus and has answered.
+    bool isLoaded() const { return m_objects->isLoaded(); }
 
     // A device from its object's interfaces (Device1, Battery1).
     static BluetoothDevice deviceOf(const QMap<QString, QVariantMap> &interfaces);

@@ -74,6 +74,7 @@ void DevicesService::start()
 
     connect(m_sources.drives.get(), &DriveSource::volumeMounted, this, &DevicesService::volumeDidMount);
     connect(m_sources.drives.get(), &DriveSource::volumeUnmounted, this, &DevicesService::volumeDidUnmount);
+    connect(m_sources.drives.get(), &DriveSource::volumesChanged, this, [this] { refreshDrives(); });
     m_sources.drives->start();
     refreshDrives();
 

@@ -39,8 +39,9 @@ public:
     // `done` on the main thread (at once or later).
     virtual void readVolumes(std::function<void(QList<VolumeInfo>)> done) = 0;
     // Unmounts the volume at `mountPath` and ejects (or powers off) its
-    // device in the background; `done` runs on the main thread with the
-    // outcome.
+    // device in the background, after unmounting every other volume of that
+    // device; when one of them cannot be unmounted the device is left on.
+    // `done` runs on the main thread with the outcome.
     virtual void eject(const QString &mountPath, std::function<void(bool ok)> done) = 0;
     // Starts listening.
     virtual void start() = 0;
@@ -49,4 +50,7 @@ signals:
     void volumeMounted(const QString &mountPath);
     // `name` is the volume's name, empty when the system gives none.
     void volumeUnmounted(const QString &name);
+    // The volumes changed without being mounted or unmounted: the system's
+    // first answer, or the system service leaving or coming back.
+    void volumesChanged();
 };

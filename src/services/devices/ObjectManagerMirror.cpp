@@ -35,8 +35,10 @@ void ObjectManagerMirror::start()
                   SLOT(interfacesRemoved(QDBusMessage)));
     m_bus.connect(m_service, QString(), propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                   SLOT(propertiesChanged(QDBusMessage)));
-    auto *watcher = new QDBusServiceWatcher(m_service, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+    auto *watcher = new QDBusServiceWatcher(
+        m_service, m_bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
     connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &ObjectManagerMirror::reload);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &ObjectManagerMirror::serviceGone);
     reload();
 }
 
@@ -96,7 +98,9 @@ void ObjectManagerMirror::reload()
     m_again = false;
     const QDBusMessage call
         = QDBusMessage::createMethodCall(m_service, m_root, objectManager, QStringLiteral("GetManagedObjects"));
-    DBusCall::send(m_bus, call, this, [this](const QDBusMessage &reply) {
+    DBusCall::send(m_bus, call, this, [this, generation = m_generation](const QDBusMessage &reply) {
+        if (generation != m_generation)
+            return;
         m_loading = false;
         // No answer (the service missing or gone mid-call): keep what we had.
         if (std::optional<Objects> objects = managedObjectsOf(reply))
@@ -104,6 +108,18 @@ void ObjectManagerMirror::reload()
         if (m_again)
             reload();
     });
+}
+
+void ObjectManagerMirror::serviceGone()
+{
+    ++m_generation;
+    m_loading = false;
+    m_again = false;
+    const bool wasLoaded = std::exchange(m_loaded, false);
+    if (!wasLoaded && m_objects.isEmpty())
+        return;
+    const Objects before = std::exchange(m_objects, {});
+    emit objectsChanged(before, Change::ServiceGone);
 }
 
 void ObjectManagerMirror::interfacesAdded(const QDBusMessage &message)
@@ -177,8 +193,8 @@ void ObjectManagerMirror::propertiesChanged(const QDBusMessage &message)
 
 void ObjectManagerMirror::replace(Objects objects)
 {
-    const bool first = !m_loaded;
+    const Change change = m_loaded ? Change::Update : Change::FirstAnswer;
     m_loaded = true;
     const Objects before = std::exchange(m_objects, std::move(objects));
-    emit objectsChanged(before, first);
+    emit objectsChanged(before, change);
 }

@@ -14,8 +14,10 @@ class QDBusMessage;
 // org.freedesktop.DBus.ObjectManager at `root` (BlueZ, UDisks2): read whole
 // with GetManagedObjects at start() and each time the service comes (back)
 // on the bus, then kept up to date from InterfacesAdded, InterfacesRemoved
-// and PropertiesChanged. Answers and signals of another shape are ignored;
-// while the service is gone the last copy stays. A signal that comes while a
+// and PropertiesChanged. Answers and signals of another shape are ignored
+// (the copy stays as it was). When the service leaves the bus the copy is
+// emptied: nothing it published is known any more; an answer still on its
+// way from the instance that left is dropped. A signal that comes while a
 // reading is on its way may be older or newer than that answer (replies are
 // delivered later than signals): it asks for one more reading instead.
 class ObjectManagerMirror : public QObject
@@ -28,6 +30,17 @@ public:
     // Object path → its interfaces.
     using Objects = QMap<QString, Interfaces>;
 
+    // Why the copy changed.
+    enum class Change {
+        // The service's first answer since start() or since it came back.
+        FirstAnswer,
+        // A signal or a later reading of the same instance.
+        Update,
+        // The service left the bus: the copy is empty.
+        ServiceGone,
+    };
+    Q_ENUM(Change)
+
     // Property changes are applied for the `followed` interfaces only, or
     // for every interface when the list is empty.
     ObjectManagerMirror(const QDBusConnection &bus, const QString &service, const QString &root,
@@ -36,7 +49,7 @@ public:
     // Listens and reads; later calls do nothing.
     void start();
     const Objects &objects() const { return m_objects; }
-    // The service has answered once.
+    // The service is there and has answered.
     bool isLoaded() const { return m_loaded; }
 
     // The a{sa{sv}} of InterfacesAdded; nothing for another signature.
@@ -46,12 +59,12 @@ public:
     static std::optional<Objects> managedObjectsOf(const QDBusMessage &reply);
 
 signals:
-    // The copy changed (objects() is the new one). `first`: the service's
-    // first answer since start().
-    void objectsChanged(const ObjectManagerMirror::Objects &before, bool first);
+    // The copy changed (objects() is the new one).
+    void objectsChanged(const ObjectManagerMirror::Objects &before, ObjectManagerMirror::Change change);
 
 private slots:
     void reload();
+    void serviceGone();
     void interfacesAdded(const QDBusMessage &message);
     void interfacesRemoved(const QDBusMessage &message);
     void propertiesChanged(const QDBusMessage &message);
@@ -68,5 +81,8 @@ private:
     bool m_loading = false;
     bool m_again = false;
     bool m_loaded = false;
+    // Counts the service's departures: an answer asked before the last one
+    // belongs to an instance that is gone.
+    quint64 m_generation = 0;
     Objects m_objects;
 };

@@ -173,26 +173,51 @@ void UDisksSource::eject(const QString &mountPath, std::function<void(bool ok)> 
         done(false);
         return;
     }
-    const QString drivePath = objectPathOf(objects.value(found->object).value(blockInterface), QStringLiteral("Drive"));
+    const auto driveOf = [&objects](const QString &filesystem) {
+        return objectPathOf(objects.value(filesystem).value(blockInterface), QStringLiteral("Drive"));
+    };
+    const QString drivePath = driveOf(found->object);
     const QVariantMap drive = objects.value(drivePath).value(driveInterface);
     QString method;
     if (isTrue(drive, QStringLiteral("Ejectable")))
         method = QStringLiteral("Eject");
     else if (isTrue(drive, QStringLiteral("CanPowerOff")))
         method = QStringLiteral("PowerOff");
-    const QDBusMessage unmount = withNoOptions(
-        QDBusMessage::createMethodCall(service, found->object, filesystemInterface, QStringLiteral("Unmount")));
-    DBusCall::send(m_bus, unmount, this, [this, drivePath, method, done = std::move(done)](const QDBusMessage &reply) {
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            done(false);
-            return;
+    // A drive that goes away takes all its filesystems with it: each one
+    // still mounted is unmounted first, the one asked for leading.
+    QStringList filesystems{found->object};
+    if (!method.isEmpty()) {
+        for (const Mounted &other : mounted) {
+            if (!filesystems.contains(other.object) && driveOf(other.object) == drivePath)
+                filesystems.append(other.object);
         }
-        if (method.isEmpty() || drivePath.isEmpty()) {
-            done(true);
+    }
+    unmountAll(filesystems, [this, drivePath, method, done = std::move(done)](bool ok) {
+        if (!ok || method.isEmpty()) {
+            done(ok);
             return;
         }
         callDrive(drivePath, method, done);
     });
+}
+
+void UDisksSource::unmountAll(QStringList filesystems, std::function<void(bool ok)> done)
+{
+    if (filesystems.isEmpty()) {
+        done(true);
+        return;
+    }
+    const QString filesystem = filesystems.takeFirst();
+    const QDBusMessage unmount = withNoOptions(
+        QDBusMessage::createMethodCall(service, filesystem, filesystemInterface, QStringLiteral("Unmount")));
+    DBusCall::send(m_bus, unmount, this,
+                   [this, filesystems = std::move(filesystems), done = std::move(done)](const QDBusMessage &reply) mutable {
+                       if (reply.type() != QDBusMessage::ReplyMessage) {
+                           done(false);
+                           return;
+                       }
+                       unmountAll(std::move(filesystems), std::move(done));
+                   });
 }
 
 void UDisksSource::callDrive(const QString &path, const QString &method, std::function<void(bool ok)> done)
@@ -203,11 +228,14 @@ void UDisksSource::callDrive(const QString &path, const QString &method, std::fu
     });
 }
 
-void UDisksSource::announce(const ObjectManagerMirror::Objects &before, bool first)
+void UDisksSource::announce(const ObjectManagerMirror::Objects &before, ObjectManagerMirror::Change change)
 {
-    // What is mounted at the first answer was there before: no announcement.
-    if (first)
+    // What UDisks2 lists at its first answer was mounted before; when it
+    // leaves, nothing is unmounted: no announcement, only a new list.
+    if (change != ObjectManagerMirror::Change::Update) {
+        emit volumesChanged();
         return;
+    }
     const QMap<QString, Mounted> was = mountedOf(before);
     const QMap<QString, Mounted> now = mountedOf(m_objects->objects());
     for (auto it = was.cbegin(); it != was.cend(); ++it) {

@@ -12,8 +12,11 @@ class QThreadPool;
 // their sizes from QStorageInfo, read off the main thread. A filesystem
 // whose mount points gain a path announces a mount; one that loses it an
 // unmount. Volumes UDisks2 asks to ignore are hidden. Ejecting unmounts the
-// filesystem, then ejects the drive (or powers it off), with UDisks2's
-// asynchronous calls.
+// filesystem and every other mounted filesystem of its drive, one after the
+// other, then ejects the drive (or powers it off), with UDisks2's
+// asynchronous calls; a failed unmount leaves the drive on. While UDisks2 is
+// away there are no volumes, and what it lists when it comes (back) is no
+// mount.
 class UDisksSource final : public DriveSource
 {
     Q_OBJECT
@@ -25,7 +28,7 @@ public:
     void readVolumes(std::function<void(QList<VolumeInfo>)> done) override;
     void eject(const QString &mountPath, std::function<void(bool ok)> done) override;
     void start() override;
-    // UDisks2 has answered once.
+    // UDisks2 is on the bus and has answered.
     bool isLoaded() const { return m_objects->isLoaded(); }
 
     using Interfaces = ObjectManagerMirror::Interfaces;
@@ -35,7 +38,9 @@ public:
 
 private:
     // Announces the filesystems mounted and unmounted since `before`.
-    void announce(const ObjectManagerMirror::Objects &before, bool first);
+    void announce(const ObjectManagerMirror::Objects &before, ObjectManagerMirror::Change change);
+    // Unmounts the filesystems in order; stops at the first that fails.
+    void unmountAll(QStringList filesystems, std::function<void(bool ok)> done);
     void callDrive(const QString &path, const QString &method, std::function<void(bool ok)> done);
 
     QDBusConnection m_bus;

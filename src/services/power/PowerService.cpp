@@ -78,10 +78,7 @@ void PowerService::start()
     m_source->setParent(nullptr);
     connect(m_source.get(), &PowerSource::changed, this, &PowerService::update);
     m_source->start();
-    if (m_source->isReady()) {
-        m_primed = true;
-        setState(read(*m_source));
-    }
+    update();
 }
 
 PowerState PowerService::read(const PowerSource &source)
@@ -125,7 +122,18 @@ void PowerService::update()
 {
     if (!m_source->isReady())
         return;
-    const PowerState next = read(*m_source);
+    const std::optional<QList<QVariantMap>> sources = m_source->powerSources();
+    const PowerState next = read(sources, m_source->lowPowerMode());
+    // No information (the system service missing or gone): its state, and the
+    // next answer is a first snapshot again, not a plug change.
+    if (!sources) {
+        if (m_primed)
+            qCInfo(lcServices) << "power: no power-source information";
+        m_primed = false;
+        m_lastAlertLevel.reset();
+        setState(next);
+        return;
+    }
     if (!m_primed) {
         qCInfo(lcServices) << "power: first snapshot," << (next.hasBattery ? "battery at" : "no battery,") << next.level;
         m_primed = true;

@@ -37,7 +37,10 @@ public:
 
     // Takes the first snapshot and follows the power source; later calls do
     // nothing. The first snapshot posts no event; when the source has not
-    // answered yet, its first answer is the first snapshot.
+    // answered yet, its first answer is the first snapshot. While the source
+    // gives no information the state is a machine on mains without battery,
+    // and the next answer is a first snapshot again (a power service that
+    // starts late or comes back posts nothing for it).
     virtual void start();
 
     // A snapshot of what `source` gives; no side effects.
@@ -60,7 +63,8 @@ private:
     PowerState m_state;
     std::unique_ptr<PowerSource> m_source;
     bool m_started = false;
-    // The first snapshot of the source is taken (no event for it).
+    // The state comes from an answer of the source (the next one is compared
+    // with it and may post events).
     bool m_primed = false;
     std::optional<int> m_lastAlertLevel;
 };

@@ -58,8 +58,10 @@ void UPowerClient::start()
     m_bus.connect(serviceName, QString(), properties, QStringLiteral("PropertiesChanged"), this, SLOT(reload()));
     m_bus.connect(serviceName, mainPath, mainInterface, QStringLiteral("DeviceAdded"), this, SLOT(reload()));
     m_bus.connect(serviceName, mainPath, mainInterface, QStringLiteral("DeviceRemoved"), this, SLOT(reload()));
-    m_watcher = new QDBusServiceWatcher(serviceName, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+    m_watcher = new QDBusServiceWatcher(
+        serviceName, m_bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &UPowerClient::reload);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &UPowerClient::serviceGone);
     reload();
 }
 
@@ -72,10 +74,11 @@ void UPowerClient::reload()
     }
     m_loading = true;
     m_again = false;
+    const quint64 generation = m_generation;
     DBusCall::send(m_bus, DBusCall::getAll(serviceName, mainPath, mainInterface), this,
-                   [this](const QDBusMessage &reply) {
+                   [this, generation](const QDBusMessage &reply) {
                        if (reply.type() != QDBusMessage::ReplyMessage) {
-                           finish(false, {}, {});
+                           finish(generation, false, {}, {});
                            return;
                        }
                        const QVariant value = DBusCall::propertiesOf(reply).value(QStringLiteral("OnBattery"));
@@ -84,20 +87,20 @@ void UPowerClient::reload()
                            onBattery = value.toBool();
                        const QDBusMessage enumerate = QDBusMessage::createMethodCall(
                            serviceName, mainPath, mainInterface, QStringLiteral("EnumerateDevices"));
-                       DBusCall::send(m_bus, enumerate, this, [this, onBattery](const QDBusMessage &reply) {
+                       DBusCall::send(m_bus, enumerate, this, [this, onBattery, generation](const QDBusMessage &reply) {
                            if (reply.type() != QDBusMessage::ReplyMessage) {
-                               finish(false, {}, {});
+                               finish(generation, false, {}, {});
                                return;
                            }
-                           readDevices(pathsOf(reply), onBattery);
+                           readDevices(pathsOf(reply), onBattery, generation);
                        });
                    });
 }
 
-void UPowerClient::readDevices(const QList<QString> &paths, std::optional<bool> onBattery)
+void UPowerClient::readDevices(const QList<QString> &paths, std::optional<bool> onBattery, quint64 generation)
 {
     if (paths.isEmpty()) {
-        finish(true, onBattery, {});
+        finish(generation, true, onBattery, {});
         return;
     }
     // One answer per device, kept in UPower's order; a device that left
@@ -111,7 +114,7 @@ void UPowerClient::readDevices(const QList<QString> &paths, std::optional<bool> 
     pending->left = paths.size();
     for (qsizetype i = 0; i < paths.size(); ++i) {
         DBusCall::send(m_bus, DBusCall::getAll(serviceName, paths.at(i), deviceInterface), this,
-                       [this, pending, paths, i, onBattery](const QDBusMessage &reply) {
+                       [this, pending, paths, i, onBattery, generation](const QDBusMessage &reply) {
                            if (reply.type() == QDBusMessage::ReplyMessage)
                                pending->answers[i] = DBusCall::propertiesOf(reply);
                            if (--pending->left > 0)
@@ -121,13 +124,28 @@ void UPowerClient::readDevices(const QList<QString> &paths, std::optional<bool> 
                                if (pending->answers.at(j))
                                    devices.append({paths.at(j), *pending->answers.at(j)});
                            }
-                           finish(true, onBattery, devices);
+                           finish(generation, true, onBattery, devices);
                        });
     }
 }
 
-void UPowerClient::finish(bool answered, std::optional<bool> onBattery, QList<Device> devices)
+void UPowerClient::serviceGone()
 {
+    ++m_generation;
+    m_loading = false;
+    m_again = false;
+    if (!m_answered)
+        return;
+    m_answered = false;
+    m_onBattery.reset();
+    m_devices.clear();
+    emit changed();
+}
+
+void UPowerClient::finish(quint64 generation, bool answered, std::optional<bool> onBattery, QList<Device> devices)
+{
+    if (generation != m_generation)
+        return;
     m_loading = false;
     const bool firstReading = !m_ready;
     m_ready = true;

@@ -13,7 +13,9 @@ class QDBusServiceWatcher;
 // on battery and the properties of every power device it lists (batteries,
 // mains, and the batteries of mice, keyboards and headsets). Everything is
 // read asynchronously and re-read whenever UPower announces a change or comes
-// back after a restart; while UPower is gone the last answer stays.
+// back after a restart. When UPower leaves the bus its answer is dropped
+// (nothing is known until it is back); a reading still on its way from the
+// instance that left is dropped too.
 class UPowerClient : public QObject
 {
     Q_OBJECT
@@ -35,7 +37,7 @@ public:
 
     // The first reading has ended, answered or not.
     bool isReady() const { return m_ready; }
-    // UPower has answered at least once.
+    // UPower is on the bus and has answered.
     bool hasAnswered() const { return m_answered; }
     // "OnBattery" of the last answer; none when it was missing or not a Boolean.
     std::optional<bool> onBattery() const { return m_onBattery; }
@@ -45,16 +47,17 @@ public:
     static const QString serviceName;
 
 signals:
-    // After a reading that changed what the client holds, and after the
-    // first reading whatever it found.
+    // After a reading that changed what the client holds, after the first
+    // reading whatever it found, and when UPower's answer is dropped.
     void changed();
 
 private slots:
     void reload();
+    void serviceGone();
 
 private:
-    void readDevices(const QList<QString> &paths, std::optional<bool> onBattery);
-    void finish(bool answered, std::optional<bool> onBattery, QList<Device> devices);
+    void readDevices(const QList<QString> &paths, std::optional<bool> onBattery, quint64 generation);
+    void finish(quint64 generation, bool answered, std::optional<bool> onBattery, QList<Device> devices);
 
     QDBusConnection m_bus;
     QDBusServiceWatcher *m_watcher = nullptr;
@@ -63,6 +66,9 @@ private:
     bool m_answered = false;
     bool m_loading = false;
     bool m_again = false;
+    // Counts UPower's departures: a reading begun before the last one is
+    // dropped.
+    quint64 m_generation = 0;
     std::optional<bool> m_onBattery;
     QList<Device> m_devices;
 };

@@ -54,8 +54,11 @@ void UPowerSource::start()
     m_started = true;
     m_bus.connect(profilesService, profilesPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                   QStringLiteral("PropertiesChanged"), this, SLOT(readProfile()));
-    auto *watcher = new QDBusServiceWatcher(profilesService, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+    auto *watcher = new QDBusServiceWatcher(
+        profilesService, m_bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
+        this);
     connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &UPowerSource::readProfile);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &UPowerSource::profilesGone);
     readProfile();
     m_upower->start();
 }
@@ -123,11 +126,26 @@ void UPowerSource::readProfile()
     m_profileLoading = true;
     m_profileAgain = false;
     DBusCall::send(m_bus, DBusCall::getAll(profilesService, profilesPath, profilesInterface), this,
-                   [this](const QDBusMessage &reply) { profileAnswered(reply); });
+                   [this, generation = m_profileGeneration](const QDBusMessage &reply) {
+                       profileAnswered(generation, reply);
+                   });
 }
 
-void UPowerSource::profileAnswered(const QDBusMessage &reply)
+void UPowerSource::profilesGone()
 {
+    ++m_profileGeneration;
+    m_profileLoading = false;
+    m_profileAgain = false;
+    if (!m_lowPowerMode)
+        return;
+    m_lowPowerMode = false;
+    emit changed();
+}
+
+void UPowerSource::profileAnswered(quint64 generation, const QDBusMessage &reply)
+{
+    if (generation != m_profileGeneration)
+        return;
     m_profileLoading = false;
     const bool firstReading = !m_profileReady;
     m_profileReady = true;

@@ -9,9 +9,9 @@ class UPowerClient;
 
 // The power sources as UPower sees them and low power mode as
 // power-profiles-daemon's "power-saver" profile, both on `bus` (the system
-// bus in the program). A daemon that is missing reads as no information
-// (no power-source information, low power mode off); one that restarts is
-// read again when it is back, and its last answer stays meanwhile.
+// bus in the program). A daemon that is missing or leaves the bus reads as
+// no information (no power-source information, low power mode off); one that
+// comes (back) is read again.
 class UPowerSource final : public PowerSource
 {
     Q_OBJECT
@@ -32,9 +32,10 @@ public:
 
 private slots:
     void readProfile();
+    void profilesGone();
 
 private:
-    void profileAnswered(const QDBusMessage &reply);
+    void profileAnswered(quint64 generation, const QDBusMessage &reply);
 
     QDBusConnection m_bus;
     UPowerClient *m_upower;
@@ -42,5 +43,7 @@ private:
     bool m_profileReady = false;
     bool m_profileLoading = false;
     bool m_profileAgain = false;
+    // Counts power-profiles-daemon's departures (see UPowerClient).
+    quint64 m_profileGeneration = 0;
     bool m_lowPowerMode = false;
 };

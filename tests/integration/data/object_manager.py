@@ -38,3 +38,11 @@ def SetWrongAnswer(self, wrong):
         self.AddMethod(OBJECT_MANAGER_IFACE, 'GetManagedObjects', '', 'a{sv}', 'ret = {"x": 1}')
     else:
         self.AddMethod(OBJECT_MANAGER_IFACE, 'GetManagedObjects', '', 'a{oa{sa{sv}}}', ANSWER)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def SetStalling(self, marker):
+    '''GetManagedObjects stops answering: it creates the file `marker`, then
+    hangs until the mock is stopped.'''
+    self.AddMethod(OBJECT_MANAGER_IFACE, 'GetManagedObjects', '', 'a{oa{sa{sv}}}',
+                   f'open({marker!r}, "w").close(); __import__("time").sleep(120); ret = {{}}')

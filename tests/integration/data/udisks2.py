@@ -1,6 +1,24 @@
 '''A small UDisks2 for the devices tests: drives, filesystems that the test
 mounts, and Unmount / Eject / PowerOff calls that are recorded and can be
-made to fail.'''
+made to fail.
+
+It announces its objects the way udisksd does through GLib's object
+manager server (udisks 2.9, the Debian 12 daemon; shape taken from its
+sources and D-Bus documentation, since udisksd runs only as root on the
+system bus and cannot be started on a test's private bus): an object that
+appears comes with InterfacesAdded carrying all its interfaces, a drive
+before its blocks; mounting and unmounting change Filesystem.MountPoints
+(PropertiesChanged); a drive powered off or pulled out goes with
+InterfacesRemoved, its blocks before the drive; an Eject takes the
+medium's blocks away and keeps the drive. A busy filesystem refuses
+Unmount with org.freedesktop.UDisks2.Error.DeviceBusy and stays mounted.
+Objects made before a client connects are only listed by
+GetManagedObjects, as for a daemon that was there first.
+
+Parameters (what udisksd finds at start-up, listed by its first answer
+and announced by no signal): "Drives", a list of [name, ejectable,
+removable]; "Filesystems", a list of [name, drive name, label, mount
+point or ""].'''
 
 import dbus
 
@@ -17,38 +35,70 @@ FILESYSTEM = 'org.freedesktop.UDisks2.Filesystem'
 DRIVE = 'org.freedesktop.UDisks2.Drive'
 
 
-def load(mock, _parameters):
+def load(mock, parameters):
     mock.AddProperties(MAIN_IFACE, {'Version': '2.9.4'})
     mock.calls = []
     mock.failing = False
+    mock.busy = set()
+    for name, ejectable, removable in parameters.get('Drives', []):
+        add_drive(mock, name, ejectable, removable, False)
+    for name, drive, label, point in parameters.get('Filesystems', []):
+        path = add_filesystem(mock, name, MAIN_OBJ + '/drives/' + drive, label, False, False, False)
+        if point:
+            mockobject.objects[path].props[FILESYSTEM]['MountPoints'] = mount_points(point)
+
+
+def mount_points(point):
+    return dbus.Array([dbus.ByteArray(point.encode() + b'\0')], signature='ay')
 
 
 def manager():
     return mockobject.objects[MAIN_OBJ]
 
 
-def record(call):
+def record(call, path=None):
     top = manager()
     top.calls.append(call)
-    if top.failing:
-        raise dbus.exceptions.DBusException('Device is busy', name='org.freedesktop.UDisks2.Error.DeviceBusy')
+    if top.failing or (path is not None and path in top.busy):
+        raise dbus.exceptions.DBusException('Error unmounting: target is busy',
+                                            name='org.freedesktop.UDisks2.Error.DeviceBusy')
+
+
+def blocks_of(drive_path):
+    return sorted(path for path, obj in mockobject.objects.items()
+                  if BLOCK in obj.props and str(obj.props[BLOCK].get('Drive', '')) == drive_path)
+
+
+def remove(path):
+    top = manager()
+    top.object_manager_emit_removed(path)
+    top.RemoveObject(path)
 
 
 def unmount(filesystem, _options):
-    record('Unmount ' + filesystem.path)
+    record('Unmount ' + filesystem.path, filesystem.path)
     filesystem.UpdateProperties(FILESYSTEM, {'MountPoints': dbus.Array([], signature='ay')})
 
 
 def eject(drive, _options):
     record('Eject ' + drive.path)
+    for block in blocks_of(drive.path):
+        remove(block)
 
 
 def power_off(drive, _options):
     record('PowerOff ' + drive.path)
+    for block in blocks_of(drive.path):
+        remove(block)
+    remove(drive.path)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='sbb', out_signature='o')
 def AddDrive(self, name, ejectable, removable):
+    return add_drive(self, name, ejectable, removable, True)
+
+
+def add_drive(self, name, ejectable, removable, announce):
     path = MAIN_OBJ + '/drives/' + name
     self.AddObject(path, DRIVE, {
         'Ejectable': dbus.Boolean(ejectable),
@@ -60,11 +110,17 @@ def AddDrive(self, name, ejectable, removable):
         ('Eject', 'a{sv}', '', eject),
         ('PowerOff', 'a{sv}', '', power_off),
     ])
+    if announce:
+        self.object_manager_emit_added(path)
     return path
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='sosbb', out_signature='o')
 def AddFilesystem(self, name, drive, label, system, ignore):
+    return add_filesystem(self, name, drive, label, system, ignore, True)
+
+
+def add_filesystem(self, name, drive, label, system, ignore, announce):
     path = MAIN_OBJ + '/block_devices/' + name
     self.AddObject(path, BLOCK, {
         'Device': dbus.ByteArray(('/dev/' + name).encode() + b'\0'),
@@ -76,18 +132,35 @@ def AddFilesystem(self, name, drive, label, system, ignore):
     block = mockobject.objects[path]
     block.AddProperties(FILESYSTEM, {'MountPoints': dbus.Array([], signature='ay')})
     block.AddMethods(FILESYSTEM, [('Unmount', 'a{sv}', '', unmount)])
+    if announce:
+        self.object_manager_emit_added(path)
     return path
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='os', out_signature='')
 def Mount(self, block, point):
-    mockobject.objects[block].UpdateProperties(FILESYSTEM, {
-        'MountPoints': dbus.Array([dbus.ByteArray(point.encode() + b'\0')], signature='ay')})
+    mockobject.objects[block].UpdateProperties(FILESYSTEM, {'MountPoints': mount_points(point)})
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='o', out_signature='')
+def Unplug(self, drive):
+    '''The drive pulled out, mounted or not: its objects go.'''
+    for block in blocks_of(drive):
+        remove(block)
+    remove(drive)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='b', out_signature='')
 def SetFailing(self, failing):
     self.failing = failing
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ob', out_signature='')
+def SetBusy(self, block, busy):
+    if busy:
+        self.busy.add(str(block))
+    else:
+        self.busy.discard(str(block))
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='as')

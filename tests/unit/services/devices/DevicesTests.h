@@ -17,6 +17,7 @@ private slots:
     void events();
     void firstSnapshotPostsNothing();
     void waitsForTheSourcesFirstAnswer();
+    void noInformationThenAFirstSnapshot();
     void lowPowerModeAlone();
     void startsOnce();
     void describesUPowerDevices_data();
@@ -46,6 +47,7 @@ private slots:
     void filter_data();
     void filter();
     void mountEvents();
+    void listChangesWithoutMounts();
     void ejectFailureBeeps();
     void displayEvents();
 };

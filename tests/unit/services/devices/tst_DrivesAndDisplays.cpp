@@ -122,6 +122,23 @@ void TestDrivesAndDisplays::mountEvents()
     QCOMPARE(f.service->drives().size(), 1);
 }
 
+// The system's list changing without a mount (its first answer, its
+// service leaving or coming back) is shown, and announced by no event.
+void TestDrivesAndDisplays::listChangesWithoutMounts()
+{
+    Fixture f;
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    f.service->start();
+    QVERIFY(f.service->drives().isEmpty());
+    f.drives->volumes = {volume(u"/media/u/CLE"_s, u"Clé"_s)};
+    emit f.drives->volumesChanged();
+    QCOMPARE(f.service->drives().size(), 1);
+    f.drives->volumes.clear();
+    emit f.drives->volumesChanged();
+    QVERIFY(f.service->drives().isEmpty());
+    QCOMPARE(events.count(), 0);
+}
+
 void TestDrivesAndDisplays::ejectFailureBeeps()
 {
     Fixture f;

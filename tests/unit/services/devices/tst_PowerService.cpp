@@ -220,6 +220,32 @@ void TestPowerService::waitsForTheSourcesFirstAnswer()
     QCOMPARE(eventTexts(events), QStringList{u"power:true"_s});
 }
 
+// A source without information (the system service missing or gone) reads
+// as on mains without battery; each answer after that is a first snapshot,
+// so a power service that starts late or comes back posts nothing for what
+// it finds; changes after it are announced.
+void TestPowerService::noInformationThenAFirstSnapshot()
+{
+    auto *source = new FakePowerSource;
+    PowerService service{std::unique_ptr<PowerSource>(source)};
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    service.start();
+    QCOMPARE(service.state().statusText(), u"Sur secteur"_s);
+    QVERIFY(service.state().isPluggedIn);
+    for (int round = 0; round < 2; ++round) {
+        source->setSources(QList{FakePowerSource::battery(15, false)});
+        QCOMPARE(service.state(), batteryState(15, false));
+        source->setSources(std::nullopt);
+        QVERIFY(!service.state().hasBattery);
+        QCOMPARE(service.state().level, 100);
+    }
+    QCOMPARE(events.count(), 0);
+    source->setSources(QList{FakePowerSource::battery(15, false)});
+    source->setSources(QList{FakePowerSource::battery(10, false)});
+    source->setSources(QList{FakePowerSource::battery(10, true)});
+    QCOMPARE(eventTexts(events), (QStringList{u"lowBattery:10"_s, u"power:true"_s}));
+}
+
 void TestPowerService::lowPowerModeAlone()
 {
     auto *source = new FakePowerSource;
@@ -272,10 +298,10 @@ void TestPowerService::describesUPowerDevices_data()
     QTest::newRow("OnBattery unknown") << battery(40, 2) << QVariant() << batteryState(40, false);
     device = battery(40, 2);
     device.insert(u"IsPresent"_s, false);
-    QTest::newRow("empty bay") << device << QVariant(true) << PowerState{false, 100, false, true};
+    QTest::newRow("empty bay") << device << QVariant(true) << PowerState{false, 100, false, true, false, {}, {}, false};
     device = battery(40, 2);
     device.insert(u"PowerSupply"_s, false);
-    QTest::newRow("a mouse's battery") << device << QVariant(true) << PowerState{false, 100, false, true};
+    QTest::newRow("a mouse's battery") << device << QVariant(true) << PowerState{false, 100, false, true, false, {}, {}, false};
 }
 
 void TestPowerService::describesUPowerDevices()
