@@ -8,6 +8,8 @@ list(APPEND ORVO_SOURCES
 list(APPEND ORVO_SOURCES
     app/StatusMenuModel.h app/StatusMenuModel.cpp
     app/StatusMenuHost.h
+    app/DBusMenuExporter.h app/DBusMenuExporter.cpp
+    app/StatusNotifierItem.h app/StatusNotifierItem.cpp
     app/StatusItemController.h app/StatusItemController.cpp
 )
 list(APPEND ORVO_SOURCES

@@ -1,10 +1,10 @@
 #include "app/StatusItemController.h"
 #include "app/StatusMenuModel.h"
+#include "app/StatusNotifierItem.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
-#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace StatusMenuModel;
@@ -105,8 +105,8 @@ private slots:
         Host host;
         int settingsOpened = 0;
         StatusItemController controller(host, [&] { ++settingsOpened; });
-        QCOMPARE(controller.item()->toolTip(), u"Veyra"_qs);
-        QVERIFY(!controller.item()->icon().isNull());
+        QCOMPARE(controller.item()->toolTip().title, u"Veyra"_qs);
+        QCOMPARE(controller.item()->iconPixmap().size(), 2);
 
         host.expanded = true;
         emit controller.menu()->aboutToShow();
