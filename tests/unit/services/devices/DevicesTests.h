@@ -48,4 +48,5 @@ private slots:
     void mountEvents();
     void ejectFailureBeeps();
     void displayEvents();
+    void onlyScreenIsNotExternal();
 };
