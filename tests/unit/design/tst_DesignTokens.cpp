@@ -4,6 +4,7 @@
 #include "design/RenderContext.h"
 #include "design/Symbol.h"
 #include "design/SymbolImage.h"
+#include "design/Typography.h"
 #include "shared/OrvoQml.h"
 
 #include <QFontDatabase>
@@ -204,6 +205,28 @@ private slots:
         };
         QVERIFY2(inkTopRight(u"cloud.sun.fill"_qs) > inkTopRight(u"cloud.fill"_qs) + 100,
                  qPrintable(QString::number(inkTopRight(u"cloud.sun.fill"_qs))));
+    }
+
+    // Wrapped French texts never start a line with ":", ";", "!", "?" or
+    // "»", nor end one with "«".
+    void frenchSpacing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("laid");
+        const QString nb(Typography::noBreakSpace);
+        QTest::newRow("quotes") << u"cliquez sur « Relancer Veyra » ; sinon"_qs
+                                << u"cliquez sur «"_qs + nb + u"Relancer Veyra"_qs + nb + u"»"_qs + nb + u"; sinon"_qs;
+        QTest::newRow("colon") << u"ordinateur : seuls"_qs << u"ordinateur"_qs + nb + u": seuls"_qs;
+        QTest::newRow("question, exclamation") << u"16 h ? Oui !"_qs << u"16 h"_qs + nb + u"? Oui"_qs + nb + u"!"_qs;
+        QTest::newRow("no space: unchanged") << u"orvo://capture?dir=/tmp"_qs << u"orvo://capture?dir=/tmp"_qs;
+        QTest::newRow("percent and others untouched") << u"alerte tous les 25 %"_qs << u"alerte tous les 25 %"_qs;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void frenchSpacing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, laid);
+        QCOMPARE(Typography::french(text), laid);
     }
 
     void embeddedFontsAreRegistered()
