@@ -1,6 +1,7 @@
 list(APPEND ORVO_SOURCES
     app/UrlCommandTarget.h
     app/UrlCommandRouter.h app/UrlCommandRouter.cpp
+    app/UrlCommandLimiter.h app/UrlCommandLimiter.cpp
     app/CaptureFolder.h app/CaptureFolder.cpp
     app/CaptureReport.h app/CaptureReport.cpp
     app/WindowCapture.h app/WindowCapture.cpp
