@@ -2,6 +2,7 @@
 
 #include "app/DBusMenuExporter.h"
 #include "shared/Log.h"
+#include "shared/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -11,6 +12,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QPoint>
+#include <QPointer>
 #include <QtEndian>
 
 using namespace Qt::StringLiterals;
@@ -94,10 +96,9 @@ StatusNotifierItem::StatusNotifierItem(const QList<QImage> &icons, DBusMenuExpor
     static int instances = 0;
     const QString name = u"org.kde.StatusNotifierItem-"_s + QString::number(QCoreApplication::applicationPid()) + u'-'
         + QString::number(++instances);
-    const auto flags = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
-        | QDBusConnection::ExportAllProperties;
-    if (!m_connection.registerObject(itemPath, this, flags)
-        || (menu && !m_connection.registerObject(menuPath, menu, flags))
+    const auto flags = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties;
+    if (!m_connection.registerObject(itemPath, this, flags | QDBusConnection::ExportScriptableSignals)
+        || (menu && !m_connection.registerObject(menuPath, menu, flags | QDBusConnection::ExportAllSignals))
         || !m_connection.registerService(name)) {
         qCWarning(lcApp) << "status item: could not publish" << name << "on the session bus:"
                          << m_connection.lastError().message();
@@ -133,14 +134,14 @@ StatusNotifierItem::~StatusNotifierItem()
     m_connection.unregisterObject(itemPath);
 }
 
-void StatusNotifierItem::registerWithWatcher()
+void StatusNotifierItem::registerWithWatcher(int tries)
 {
     const quint64 attempt = ++m_attempt;
     QDBusMessage call = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherService,
                                                        u"RegisterStatusNotifierItem"_s);
     call << m_serviceName;
     auto *pending = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher *pending) {
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, attempt, tries](QDBusPendingCallWatcher *pending) {
         pending->deleteLater();
         // An answer from a watcher that has since been replaced says nothing
         // about the current one.
@@ -155,6 +156,20 @@ void StatusNotifierItem::registerWithWatcher()
             return;
         }
         const QDBusError::ErrorType type = reply.error().type();
+        // A watcher takes its bus name a moment before its object is there
+        // (seen with status-notifier-watcher): ask again shortly, a few
+        // times, for as long as the same watcher owns the name.
+        if ((type == QDBusError::UnknownObject || type == QDBusError::UnknownMethod
+             || type == QDBusError::UnknownInterface)
+            && tries < maxTries) {
+            const std::chrono::milliseconds delay(100 << tries);
+            QPointer<StatusNotifierItem> self(this);
+            MainQueue::shared().schedule(delay, [self, attempt, tries] {
+                if (self && attempt == self->m_attempt)
+                    self->registerWithWatcher(tries + 1);
+            });
+            return;
+        }
         if (type == QDBusError::ServiceUnknown || reply.error().name() == u"org.freedesktop.DBus.Error.NameHasNoOwner") {
             if (!m_saidWaiting)
                 qCInfo(lcApp) << "no system tray host yet; the status item appears when one starts";

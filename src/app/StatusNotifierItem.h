@@ -109,17 +109,21 @@ public slots:
     void Scroll(int delta, const QString &orientation);
 
 signals:
-    void NewTitle();
-    void NewIcon();
-    void NewAttentionIcon();
-    void NewOverlayIcon();
-    void NewToolTip();
-    void NewStatus(const QString &status);
-    // A watcher accepted the item (again, after a restart).
+    // The protocol's signals (scriptable: the ones published on the bus).
+    Q_SCRIPTABLE void NewTitle();
+    Q_SCRIPTABLE void NewIcon();
+    Q_SCRIPTABLE void NewAttentionIcon();
+    Q_SCRIPTABLE void NewOverlayIcon();
+    Q_SCRIPTABLE void NewToolTip();
+    Q_SCRIPTABLE void NewStatus(const QString &status);
+    // A watcher accepted the item (again, after a restart). Ours alone.
     void registered();
 
 private:
-    void registerWithWatcher();
+    // Retries while a new watcher's object is not there yet: 0.1 s, then
+    // doubling, 7 times (12.7 s in all).
+    static constexpr int maxTries = 7;
+    void registerWithWatcher(int tries = 0);
 
     QDBusConnection m_connection;
     QString m_serviceName;

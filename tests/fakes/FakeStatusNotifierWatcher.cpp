@@ -8,6 +8,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +41,7 @@ bool FakeStatusNotifierWatcher::start()
     static int generation = 0;
     m_connectionName = u"fake-sni-watcher-"_s + QString::number(++generation);
     m_bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName);
-    if (!m_bus.isConnected() || !m_bus.registerVirtualObject(watcherPath, this))
+    if (!m_bus.isConnected())
         return false;
     m_itemWatcher = new QDBusServiceWatcher(QString(), m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_itemWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString &service) {
@@ -57,7 +58,13 @@ bool FakeStatusNotifierWatcher::start()
         }
         m_itemWatcher->removeWatchedService(service);
     });
+    // As recorded with status-notifier-watcher: the name is taken first, the
+    // object appears a moment later; calls in between get UnknownObject.
     m_running = m_bus.registerService(watcherName);
+    QTimer::singleShot(objectDelayMs, this, [this, run = m_connectionName] {
+        if (run == m_connectionName)
+            m_bus.registerVirtualObject(watcherPath, this);
+    });
     return m_running;
 }
 

@@ -15,11 +15,16 @@ class QDBusServiceWatcher;
 // connection, so a stop() and start() is a panel that restarts (the name
 // changes owner).
 //
+// Recorded with Debian's status-notifier-watcher (dbus-monitor on a private
+// bus): it owns org.kde.StatusNotifierWatcher a moment before its object at
+// /StatusNotifierWatcher exists, so a registration sent as soon as the name
+// appears fails with UnknownObject; the fake does the same (objectDelayMs).
 // The interface and its behaviour follow the freedesktop/KDE
 // StatusNotifierItem specification and what the KDE watcher does with it:
 // RegisterStatusNotifierItem takes a bus name (the item is at
 // /StatusNotifierItem) or an object path (the item is the caller's); the
-// item's id is service + path; an item already known is not announced twice;
+// item's id is service + path (status-notifier-watcher announces and lists
+// the bus name alone: the item relies on neither); an item already known is not announced twice;
 // the watcher checks the item exists before announcing
 // StatusNotifierItemRegistered, and forgets it (StatusNotifierItemUnregistered)
 // when its bus name leaves. As a host it then reads the item's properties
@@ -44,6 +49,8 @@ public:
     bool isRunning() const { return m_running; }
 
     Mode mode = Mode::Normal;
+    // How long after taking the name the watcher's object appears.
+    int objectDelayMs = 150;
 
     // "service/path" of the items announced, in order.
     QStringList items;

@@ -5,6 +5,11 @@
 
 #include <QApplication>
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -185,6 +190,39 @@ private slots:
         // A new one registers under a new name.
         controller = std::make_unique<StatusItemController>(host, [] {});
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher.items.size(), 1, deadline);
+    }
+
+    // The real watcher Debian ships (status-notifier-watcher, headless):
+    // started after the item, killed and started again, the item is listed
+    // each time.
+    void realWatcherListsTheItem()
+    {
+        const QString program = QStandardPaths::findExecutable(u"status-notifier-watcher"_s);
+        if (program.isEmpty())
+            QSKIP("status-notifier-watcher is not installed (scripts/debian-packages.txt lists it)");
+        Host host;
+        StatusItemController controller(host, [] {});
+        const QString expected = controller.item()->serviceName();
+        const auto listed = [] {
+            QDBusMessage get = QDBusMessage::createMethodCall(StatusNotifierItem::watcherService,
+                                                              StatusNotifierItem::watcherPath,
+                                                              u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+            get << StatusNotifierItem::watcherService << u"RegisteredStatusNotifierItems"_s;
+            const QDBusReply<QDBusVariant> reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 2000);
+            return reply.isValid() ? reply.value().variant().toStringList() : QStringList();
+        };
+        for (int round = 0; round < 2; ++round) {
+            QProcess watcher;
+            watcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            watcher.setStandardOutputFile(QProcess::nullDevice());
+            watcher.start(program, {});
+            QVERIFY(watcher.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(controller.item()->isRegistered(), deadline);
+            QTRY_VERIFY_WITH_TIMEOUT(listed().join(u' ').contains(expected), deadline);
+            watcher.kill();
+            watcher.waitForFinished();
+            QTRY_VERIFY_WITH_TIMEOUT(!controller.item()->isRegistered(), deadline);
+        }
     }
 
 private:
