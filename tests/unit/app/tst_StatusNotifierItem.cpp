@@ -2,6 +2,7 @@
 #include "app/StatusItemController.h"
 #include "app/StatusNotifierItem.h"
 #include "fakes/FakeStatusNotifierWatcher.h"
+#include "fakes/RecordingMenuHost.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -21,20 +22,15 @@ namespace {
 
 constexpr int deadline = 15000;
 
-class Host final : public StatusMenuHost
+// The menu's host with two pages, music selected.
+class Host final : public RecordingMenuHost
 {
 public:
-    bool expanded = false;
-    QList<Page> pages = {{u"music"_s, u"Musique"_s, u"music.note"_s}, {u"claude"_s, u"Claude"_s, u"orvo.claude"_s}};
-    QString selected = u"music"_s;
-    QStringList calls;
-
-    bool isIslandExpanded() const override { return expanded; }
-    void expandIsland(const QString &page) override { calls << u"expand(" + page + u')'; }
-    void collapseIsland() override { calls << u"collapse"_s; }
-    void selectPage(const QString &page) override { calls << u"page(" + page + u')'; }
-    QList<Page> menuPages() const override { return pages; }
-    QString selectedPageName() const override { return selected; }
+    Host()
+        : RecordingMenuHost({{u"music"_s, u"Musique"_s, u"music.note"_s}, {u"claude"_s, u"Claude"_s, u"orvo.claude"_s}},
+                            u"music"_s)
+    {
+    }
 };
 
 const QStringList collapsedMenu = {u"Ouvrir l'île"_s, u"-"_s,          u"Aperçu"_s, u"Musique"_s, u"Claude"_s,
