@@ -63,9 +63,17 @@ StatusItemController::StatusItemController(StatusMenuHost &host, std::function<v
             menuSymbol(symbol, QApplication::palette()).save(&buffer, "PNG");
             return png;
         });
+    // Tray hosts fit the icon into a square: given square, it is never
+    // stretched. The drawing sits in the middle of it.
     QList<QImage> icons;
-    for (qreal scale : {1.0, 2.0})
-        icons.append(drawIcon(scale));
+    for (qreal scale : {1.0, 2.0}) {
+        QImage drawn = drawIcon(scale);
+        drawn.setDevicePixelRatio(1); // placed pixel for pixel
+        QImage square(QSize(drawn.width(), drawn.width()), QImage::Format_ARGB32_Premultiplied);
+        square.fill(Qt::transparent);
+        QPainter(&square).drawImage(QPoint(0, (drawn.width() - drawn.height()) / 2), drawn);
+        icons.append(square);
+    }
     m_item = std::make_unique<StatusNotifierItem>(icons, exported, [this](QPoint at) {
         // Hosts that send no position send 0, 0.
         m_menu->popup(at.isNull() ? QCursor::pos() : at);

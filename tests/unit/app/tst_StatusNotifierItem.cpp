@@ -73,16 +73,18 @@ private slots:
         QCOMPARE(p.value(u"ItemIsMenu"_s).toBool(), true);
         const auto pixmaps = qdbus_cast<SniPixmapList>(p.value(u"IconPixmap"_s));
         QCOMPARE(pixmaps.size(), 2);
-        QCOMPARE(QSize(pixmaps.at(1).width, pixmaps.at(1).height), QSize(40, 30));
-        QCOMPARE(pixmaps.at(1).pixels.size(), 40 * 30 * 4);
-        // Network byte order: alpha first. The notch (20, 8) is opaque white,
-        // the screen's inside (20, 20) clear.
+        // Square, the 40 × 30 drawing in its middle.
+        QCOMPARE(QSize(pixmaps.at(1).width, pixmaps.at(1).height), QSize(40, 40));
+        QCOMPARE(pixmaps.at(1).pixels.size(), 40 * 40 * 4);
+        // Network byte order: alpha first. The notch (20, 8 + 5) is opaque
+        // white, the screen's inside (20, 20 + 5) and the band above clear.
         const auto pixel = [&](int x, int y) {
             const char *at = pixmaps.at(1).pixels.constData() + (y * 40 + x) * 4;
             return QList<uchar>{uchar(at[0]), uchar(at[1]), uchar(at[2]), uchar(at[3])};
         };
-        QCOMPARE(pixel(20, 8), (QList<uchar>{255, 255, 255, 255}));
-        QCOMPARE(pixel(20, 20).at(0), uchar(0));
+        QCOMPARE(pixel(20, 13), (QList<uchar>{255, 255, 255, 255}));
+        QCOMPARE(pixel(20, 25).at(0), uchar(0));
+        QCOMPARE(pixel(20, 2).at(0), uchar(0));
         const auto tip = qdbus_cast<SniToolTip>(p.value(u"ToolTip"_s));
         QCOMPARE(tip.title, u"Veyra"_s);
 
