@@ -20,12 +20,12 @@ class QDBusServiceWatcher;
 // /StatusNotifierWatcher exists, so a registration sent as soon as the name
 // appears fails with UnknownObject; the fake does the same (objectDelayMs).
 // The interface and its behaviour follow the freedesktop/KDE
-// StatusNotifierItem specification and what the KDE watcher does with it:
-// RegisterStatusNotifierItem takes a bus name (the item is at
-// /StatusNotifierItem) or an object path (the item is the caller's); the
-// item's id is service + path (status-notifier-watcher announces and lists
-// the bus name alone: the item relies on neither); an item already known is not announced twice;
-// the watcher checks the item exists before announcing
+// StatusNotifierItem protocol documentation: RegisterStatusNotifierItem takes
+// a bus name (the item is at /StatusNotifierItem) or an object path (the item
+// is the caller's); KDE's watcher names the item service + path
+// (status-notifier-watcher announces and lists the bus name alone: the item
+// relies on neither); an item already known is not announced twice; the
+// watcher checks the item exists before announcing
 // StatusNotifierItemRegistered, and forgets it (StatusNotifierItemUnregistered)
 // when its bus name leaves. As a host it then reads the item's properties
 // (GetAll) and its menu's layout (com.canonical.dbusmenu GetLayout, the whole
