@@ -101,12 +101,17 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::openUrls(const QStringList &urls)
 {
-    if (!m_launched) {
-        m_pending.append(urls);
-        return;
+    for (const QString &url : urls) {
+        // Counted when they arrive, so that a flood before the launch does
+        // not pile up either. URLs of other schemes do nothing anyway.
+        const auto command = UrlCommandRouter::parse(url);
+        if (!command || !m_limiter.admit(command->name))
+            continue;
+        if (m_launched)
+            handle(url);
+        else
+            m_pending.append(url);
     }
-    for (const QString &url : urls)
-        handle(url);
 }
 
 void AppDelegate::handle(const QString &url)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StatusMenuHost.h"
+#include "app/UrlCommandLimiter.h"
 #include "app/UrlCommandTarget.h"
 #include "platform/ScreenPlacement.h"
 
@@ -41,7 +42,8 @@ public:
     // Shows the settings window, pane unchanged. Always false (nothing else to do).
     bool applicationShouldHandleReopen();
     void applicationWillTerminate();
-    // URLs given to the application (command line, a later process).
+    // URLs given to the application (command line, a later process). They
+    // come from outside: a burst beyond UrlCommandLimiter's budget is dropped.
     void openUrls(const QStringList &urls);
     // Runs one URL command now.
     void handle(const QString &url);
@@ -85,5 +87,6 @@ private:
     std::unique_ptr<IslandController> m_island;
     std::unique_ptr<StatusItemController> m_statusItem;
     QStringList m_pending;
+    UrlCommandLimiter m_limiter;
     bool m_launched = false;
 };

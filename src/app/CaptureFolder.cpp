@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <climits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,8 +67,19 @@ bool isInside(const QString &path, const QStringList &roots)
 
 namespace {
 
-// Creates `folder` and its missing parents with mode 0700; true when it is a
-// folder afterwards and still inside the roots.
+// The real path of the root in `roots` that holds `real`; empty when none.
+QString rootHolding(const QString &real, const QStringList &roots)
+{
+    for (const QString &root : roots) {
+        const QString realRoot = realPath(root);
+        if (real == realRoot || real.startsWith(realRoot.endsWith(u'/') ? realRoot : realRoot + u'/'))
+            return realRoot;
+    }
+    return {};
+}
+
+// Creates `folder`'s missing parts with mode 0700; true when it is a folder
+// afterwards and still acceptable (nothing was swapped in meanwhile).
 bool create(const QString &folder, const QStringList &roots)
 {
     const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
@@ -77,34 +90,59 @@ bool create(const QString &folder, const QStringList &roots)
         if (!QFileInfo::exists(walk))
             ::mkdir(QFile::encodeName(walk).constData(), 0700);
     }
-    if (!QFileInfo(clean).isDir() || !isInside(clean, roots))
-        return false;
-    // A folder someone else made (in a shared /tmp, ahead of us) is theirs,
-    // and so is anything inside it: never write a capture there.
-    const QString real = realPath(clean);
-    for (const QString &root : roots) {
-        const QString realRoot = realPath(root);
-        if (real != realRoot && !real.startsWith(realRoot.endsWith(u'/') ? realRoot : realRoot + u'/'))
-            continue;
-        for (QString part = real; part.size() > realRoot.size(); part = QFileInfo(part).path()) {
-            if (!isOurs(part)) {
-                qCWarning(lcApp) << "capture: the folder" << part << "belongs to another user";
-                return false;
-            }
-        }
-        return true;
-    }
-    return false;
+    return QFileInfo(clean).isDir() && isAcceptable(clean, roots, false);
 }
 
 } // namespace
 
+bool hasPlainName(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    // Control characters (a NUL cuts the name short for the system, a line
+    // break makes a folder no one can type) are no part of a folder we make.
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (QFile::encodeName(part).size() > NAME_MAX)
+            return false;
+    }
+    return QFile::encodeName(path).size() < PATH_MAX;
+}
+
+bool isAcceptable(const QString &folder, const QStringList &roots, bool warn)
+{
+    if (!hasPlainName(folder))
+        return false;
+    const QString real = realPath(folder);
+    const QString realRoot = rootHolding(real, roots);
+    if (realRoot.isEmpty())
+        return false;
+    // A folder someone else made (in a shared /tmp, ahead of us) is theirs,
+    // and so is anything inside it: never write a capture there.
+    for (QString part = real; part.size() > realRoot.size(); part = QFileInfo(part).path()) {
+        if (!QFileInfo::exists(part) && !QFileInfo(part).isSymLink())
+            continue;
+        if (!isOurs(part)) {
+            if (warn)
+                qCWarning(lcApp) << "capture: the folder" << part << "belongs to another user";
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<QString> prepare(const QString &requested, const QStringList &roots, const QString &fallback)
 {
+    // Everything is judged before anything is made: a refused request leaves
+    // no folder behind.
     const QString wanted = requested.isEmpty() ? fallback : requested;
-    if (wanted != fallback && isInside(wanted, roots) && create(wanted, roots))
+    if (wanted != fallback && isAcceptable(wanted, roots, true) && create(wanted, roots))
         return QDir::cleanPath(QDir::current().absoluteFilePath(wanted));
-    if (isInside(fallback, roots) && create(fallback, roots))
+    if (isAcceptable(fallback, roots, true) && create(fallback, roots))
         return QDir::cleanPath(QDir::current().absoluteFilePath(fallback));
     qCWarning(lcApp) << "capture: no usable folder";
     return std::nullopt;

@@ -28,8 +28,18 @@ QString realPath(const QString &path);
 // Whether `path`'s real path is one of `roots` (their real paths) or inside one.
 bool isInside(const QString &path, const QStringList &roots);
 
-// The folder to use for `requested` (empty: the default), created if needed;
-// nullopt when not even the default folder can be used.
+// Whether `path` is a name we would make: not empty, no control character,
+// no part longer than the system allows.
+bool hasPlainName(const QString &path);
+// Whether `folder` may hold a capture, judged before anything is created: a
+// plain name, inside `roots` once links are resolved, and every part of it
+// that exists below its root a folder of the user's own (`warn`: log the
+// part that is not).
+bool isAcceptable(const QString &folder, const QStringList &roots, bool warn);
+
+// The folder to use for `requested` (empty: the default), created if needed
+// once it is found acceptable; nullopt when not even the default folder can
+// be used.
 std::optional<QString> prepare(const QString &requested, const QStringList &roots = allowedRoots(),
                                const QString &fallback = defaultFolder());
 

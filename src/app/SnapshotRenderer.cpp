@@ -142,16 +142,19 @@ QImage grab(QQuickItem *item, QSize size)
     return ready ? result->image() : QImage();
 }
 
-void write(const QImage &image, const QString &folder, const QString &name, QStringList &failures)
+void write(const QImage &image, const QString &folder, const QString &name, SnapshotRenderer::Outcome &outcome)
 {
     const QString path = QDir(folder).filePath(name + u".png"_s);
     if (image.isNull()) {
-        failures.append(path + u": rien n'a été dessiné"_s);
+        outcome.failures.append(path + u": rien n'a été dessiné"_s);
         return;
     }
     QImageWriter writer(path, "png");
-    if (!writer.write(image))
-        failures.append(path + u": "_s + writer.errorString());
+    if (!writer.write(image)) {
+        outcome.failures.append(path + u": "_s + writer.errorString());
+        return;
+    }
+    outcome.written.append(name + u".png"_s);
 }
 
 // An item of `url` in `window`, made with `properties`; null on failure.
@@ -186,9 +189,10 @@ QStringList captureNames()
     return names;
 }
 
-QStringList renderAll(const QString &folder)
+Outcome renderAll(const QString &folder)
 {
-    QStringList failures;
+    Outcome outcome;
+    QStringList &failures = outcome.failures;
     QDir().mkpath(folder);
 
     // Every service, view and rule reads the time through the shared clock:
@@ -244,7 +248,7 @@ QStringList renderAll(const QString &folder)
         model.setSelectedPage(scene.selectedPage);
         model.setCompactPage(scene.compactPage);
         const QImage image = canvas ? grab(canvas, QSize(canvasWidth, canvasHeight) * scale) : QImage();
-        write(image, folder, scene.name, failures);
+        write(image, folder, scene.name, outcome);
     }
     delete canvas;
 
@@ -256,11 +260,21 @@ QStringList renderAll(const QString &folder)
     if (sheet)
         window.resize(sheet->size().toSize().expandedTo(QSize(1, 1)));
     const QImage sheetImage = sheet ? grab(sheet, (sheet->size() * scale).toSize()) : QImage();
-    write(sheetImage, folder, iconSheetName, failures);
+    write(sheetImage, folder, iconSheetName, outcome);
     delete sheet;
     Services::setQmlInstance(nullptr);
 
-    return failures;
+    return outcome;
+}
+
+QString summary(const QString &path, qsizetype written, qsizetype total)
+{
+    if (written == 0)
+        return u"Aucune capture écrite dans "_s + path;
+    if (written < total)
+        return u"Captures écrites dans "_s + path + u" ("_s + QString::number(written) + u" sur "_s
+            + QString::number(total) + u')';
+    return u"Captures écrites dans "_s + path;
 }
 
 int exec(int argc, char **argv, const QString &folder)
@@ -276,13 +290,13 @@ int exec(int argc, char **argv, const QString &folder)
     Fonts::load();
 
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const QStringList failures = renderAll(path);
+    const Outcome outcome = renderAll(path);
 
     QTextStream err(stderr);
-    for (const QString &failure : failures)
+    for (const QString &failure : outcome.failures)
         err << u"Capture impossible : "_s << failure << '\n';
-    QTextStream(stdout) << u"Captures écrites dans "_s << path << '\n';
-    return failures.isEmpty() ? 0 : 1;
+    QTextStream(stdout) << summary(path, outcome.written.size(), captureNames().size()) << '\n';
+    return outcome.failures.isEmpty() ? 0 : 1;
 }
 
 } // namespace SnapshotRenderer

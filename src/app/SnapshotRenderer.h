@@ -30,9 +30,18 @@ inline constexpr qint64 resetDelaySeconds = 8040;
 // not be written; each failure is reported on standard error).
 int exec(int argc, char **argv, const QString &folder);
 
-// Renders every capture into `folder` (created when missing) and returns the
-// failures, one line each ("<file>: <reason>"). Needs a QGuiApplication.
-QStringList renderAll(const QString &folder);
+struct Outcome {
+    QStringList written;  // file names written, in order
+    QStringList failures; // one line each ("<file>: <reason>")
+};
+
+// Renders every capture into `folder` (created when missing). Needs a
+// QGuiApplication.
+Outcome renderAll(const QString &folder);
+
+// The line printed on standard output after a run into `path`: the folder
+// when every capture was written; says so when none or only some were.
+QString summary(const QString &path, qsizetype written, qsizetype total);
 
 // The moment the demo world of the captures is drawn at, in local time:
 // Monday 16 November 2026 at 09:55, five minutes (the default reminder lead)

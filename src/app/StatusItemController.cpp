@@ -1,5 +1,7 @@
 #include "StatusItemController.h"
 
+#include "app/DBusMenuExporter.h"
+#include "app/StatusNotifierItem.h"
 #include "app/UrlCommandRouter.h"
 #include "design/CodexLogo.h"
 #include "design/Symbol.h"
@@ -7,17 +9,13 @@
 #include "shared/Log.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
-#include <QSystemTrayIcon>
-
-namespace {
-
-} // namespace
 
 QImage StatusItemController::menuSymbol(const QString &name, const QPalette &palette)
 {
@@ -49,30 +47,40 @@ StatusItemController::StatusItemController(StatusMenuHost &host, std::function<v
     , m_host(host)
     , m_openSettings(std::move(openSettings))
     , m_menu(std::make_unique<QMenu>())
-    , m_item(std::make_unique<QSystemTrayIcon>())
 {
-    QIcon icon;
-    for (qreal scale : {1.0, 2.0})
-        icon.addPixmap(QPixmap::fromImage(drawIcon(scale)));
-    m_item->setIcon(icon);
-    m_item->setToolTip(QStringLiteral("Veyra"));
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItemController::rebuildMenu);
-    m_item->setContextMenu(m_menu.get());
-    // A left click opens the same menu where the tray host sends activations.
-    connect(m_item.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_menu->popup(QCursor::pos());
-    });
     rebuildMenu();
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        qCInfo(lcApp) << "no system tray host yet; the status item appears when one starts";
-    m_item->show();
+
+    auto *exported = new DBusMenuExporter(
+        [this] {
+            return StatusMenuModel::build(m_host.isIslandExpanded(), m_host.menuPages(), m_host.selectedPageName());
+        },
+        [this](const StatusMenuModel::Entry &entry) { perform(entry); },
+        [](const QString &symbol) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            menuSymbol(symbol, QApplication::palette()).save(&buffer, "PNG");
+            return png;
+        });
+    // Tray hosts fit the icon into a square: given square, it is never
+    // stretched. The drawing sits in the middle of it.
+    QList<QImage> icons;
+    for (qreal scale : {1.0, 2.0}) {
+        QImage drawn = drawIcon(scale);
+        drawn.setDevicePixelRatio(1); // placed pixel for pixel
+        QImage square(QSize(drawn.width(), drawn.width()), QImage::Format_ARGB32_Premultiplied);
+        square.fill(Qt::transparent);
+        QPainter(&square).drawImage(QPoint(0, (drawn.width() - drawn.height()) / 2), drawn);
+        icons.append(square);
+    }
+    m_item = std::make_unique<StatusNotifierItem>(icons, exported, [this](QPoint at) {
+        // Hosts that send no position send 0, 0.
+        m_menu->popup(at.isNull() ? QCursor::pos() : at);
+    });
 }
 
-StatusItemController::~StatusItemController()
-{
-    m_item->hide();
-}
+StatusItemController::~StatusItemController() = default;
 
 void StatusItemController::rebuildMenu()
 {
@@ -91,23 +99,28 @@ void StatusItemController::rebuildMenu()
             action->setShortcut(entry.shortcut);
         if (!entry.symbol.isEmpty())
             action->setIcon(QIcon(QPixmap::fromImage(menuSymbol(entry.symbol, m_menu->palette()))));
-        switch (entry.action) {
-        case StatusMenuModel::Action::ToggleIsland:
-            connect(action, &QAction::triggered, this, &StatusItemController::toggleIsland);
-            break;
-        case StatusMenuModel::Action::SelectPage:
-            action->setData(entry.page);
-            connect(action, &QAction::triggered, this, [this, action] { selectPage(action->data().toString()); });
-            break;
-        case StatusMenuModel::Action::ShowSettings:
-            connect(action, &QAction::triggered, this, &StatusItemController::showSettings);
-            break;
-        case StatusMenuModel::Action::Quit:
-            connect(action, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-            break;
-        case StatusMenuModel::Action::None:
-            break;
-        }
+        if (entry.action != StatusMenuModel::Action::None)
+            connect(action, &QAction::triggered, this, [this, entry] { perform(entry); });
+    }
+}
+
+void StatusItemController::perform(const StatusMenuModel::Entry &entry)
+{
+    switch (entry.action) {
+    case StatusMenuModel::Action::ToggleIsland:
+        toggleIsland();
+        break;
+    case StatusMenuModel::Action::SelectPage:
+        selectPage(entry.page);
+        break;
+    case StatusMenuModel::Action::ShowSettings:
+        showSettings();
+        break;
+    case StatusMenuModel::Action::Quit:
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        break;
+    case StatusMenuModel::Action::None:
+        break;
     }
 }
 

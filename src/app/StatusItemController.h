@@ -9,11 +9,13 @@
 
 class QMenu;
 class QPalette;
-class QSystemTrayIcon;
+class StatusNotifierItem;
 
-// The status item (a StatusNotifierItem through QSystemTrayIcon) and its menu,
-// rebuilt every time it opens. Exists while the menu-bar icon setting is on;
-// works, silently, when no tray host is running.
+// The status item (a StatusNotifierItem, see there) and its menu, rebuilt
+// every time it opens, both as the tray host draws it (com.canonical.dbusmenu)
+// and as our own QMenu where a host asks the item to show its menu. Exists
+// while the menu-bar icon setting is on; works, silently, when no tray host
+// is running, and appears when one starts.
 class StatusItemController : public QObject
 {
     Q_OBJECT
@@ -21,11 +23,13 @@ public:
     StatusItemController(StatusMenuHost &host, std::function<void()> openSettings, QObject *parent = nullptr);
     ~StatusItemController() override;
 
-    QSystemTrayIcon *item() const { return m_item.get(); }
+    StatusNotifierItem *item() const { return m_item.get(); }
     QMenu *menu() const { return m_menu.get(); }
 
     // Rebuilds the menu's items (called on aboutToShow).
     void rebuildMenu();
+    // Runs what a menu entry does.
+    void perform(const StatusMenuModel::Entry &entry);
 
     void toggleIsland();
     void selectPage(const QString &page);
@@ -41,5 +45,5 @@ private:
     StatusMenuHost &m_host;
     std::function<void()> m_openSettings;
     std::unique_ptr<QMenu> m_menu;
-    std::unique_ptr<QSystemTrayIcon> m_item;
+    std::unique_ptr<StatusNotifierItem> m_item;
 };

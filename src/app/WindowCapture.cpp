@@ -105,8 +105,15 @@ bool writePrivate(const QString &folder, const QString &name, const QByteArray &
 void capture(const QString &folder, const IslandModel &model, const Services &services,
              const QList<QWindow *> &windows)
 {
+    // What was written and what was not, for the log line: a full disk or a
+    // folder gone mid-way leaves files missing, and the log says which.
+    QStringList written;
+    QStringList missing;
+    const auto put = [&](const QString &name, const QByteArray &bytes) {
+        (writePrivate(folder, name, bytes) ? written : missing).append(name);
+    };
     const QString report = CaptureReport::text(model, services, CaptureReport::describe(windows));
-    writePrivate(folder, u"state.txt"_s, report.toUtf8());
+    put(u"state.txt"_s, report.toUtf8());
 
     for (qsizetype n = 0; n < windows.size(); ++n) {
         auto *window = qobject_cast<QQuickWindow *>(windows.at(n));
@@ -117,10 +124,10 @@ void capture(const QString &folder, const IslandModel &model, const Services &se
             continue;
         const bool island = qobject_cast<IslandPanel *>(window) != nullptr;
         const QString base = island ? u"island"_s : u"window-"_s + QString::number(n);
-        writePrivate(folder, base + u".png"_s, png(image));
+        put(base + u".png"_s, png(image));
         if (island)
             continue;
-        writePrivate(folder, base + u".pdf"_s, pdf(image, QSizeF(window->size()), window->title()));
+        put(base + u".pdf"_s, pdf(image, QSizeF(window->size()), window->title()));
         // The scene at the device pixel ratio, with its alpha, whatever the
         // grab gave.
         const qreal scale = window->devicePixelRatio();
@@ -133,9 +140,15 @@ void capture(const QString &folder, const IslandModel &model, const Services &se
             QPainter painter(&layers);
             painter.drawImage(QRect(QPoint(), pixels), image);
         }
-        writePrivate(folder, base + u"-layers.png"_s, png(layers));
+        put(base + u"-layers.png"_s, png(layers));
     }
-    qCInfo(lcApp) << "capture written to" << folder;
+    if (missing.isEmpty())
+        qCInfo(lcApp).noquote() << "capture written to" << folder << u"("_s + written.join(u", "_s) + u")"_s;
+    else if (written.isEmpty())
+        qCWarning(lcApp).noquote() << "capture: nothing written to" << folder << "(failed:" << missing.join(u", "_s) + u")"_s;
+    else
+        qCWarning(lcApp).noquote() << "capture partly written to" << folder << "(written:" << written.join(u", "_s) + u";"_s
+                                   << "failed:" << missing.join(u", "_s) + u")"_s;
 }
 
 } // namespace WindowCapture

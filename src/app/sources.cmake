@@ -1,6 +1,7 @@
 list(APPEND ORVO_SOURCES
     app/UrlCommandTarget.h
     app/UrlCommandRouter.h app/UrlCommandRouter.cpp
+    app/UrlCommandLimiter.h app/UrlCommandLimiter.cpp
     app/CaptureFolder.h app/CaptureFolder.cpp
     app/CaptureReport.h app/CaptureReport.cpp
     app/WindowCapture.h app/WindowCapture.cpp
@@ -8,6 +9,8 @@ list(APPEND ORVO_SOURCES
 list(APPEND ORVO_SOURCES
     app/StatusMenuModel.h app/StatusMenuModel.cpp
     app/StatusMenuHost.h
+    app/DBusMenuExporter.h app/DBusMenuExporter.cpp
+    app/StatusNotifierItem.h app/StatusNotifierItem.cpp
     app/StatusItemController.h app/StatusItemController.cpp
 )
 list(APPEND ORVO_SOURCES

@@ -70,7 +70,7 @@ constexpr Entry registry[] = {
     {u"cloud.sun.rain.fill", u"water_drop"},
     {u"computermouse.fill", u"mouse"},
     {u"cup.and.saucer.fill", u"local_cafe"},
-    {u"cursorarrow.click.2", u"ads_click"},
+    {u"cursorarrow.click.2", u"pan_tool_alt"},
     {u"cursorarrow.rays", u"ads_click"},
     {u"display", u"desktop_windows"},
     {u"dot.radiowaves.left.and.right", u"sensors"},

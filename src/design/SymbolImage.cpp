@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -32,6 +33,44 @@ const QPainterPath &referencePath(const QString &ligature)
         it = cache.insert(ligature, path);
     }
     return *it;
+}
+
+// A symbol made of several glyphs (sun behind a cloud, a drop under it),
+// drawn in one colour: each glyph loses what the later ones cover, plus a
+// thin gap, so the shapes stay apart instead of merging into one blot. At a
+// frame of `referenceEm`, origin at the frame's top left; empty for symbols
+// of one glyph.
+const QPainterPath &silhouette(const QString &name)
+{
+    static QHash<QString, QPainterPath> cache;
+    auto it = cache.find(name);
+    if (it != cache.end())
+        return *it;
+    const QList<Symbol::Layer> layers = Symbol::multicolorLayers(name);
+    QPainterPath result;
+    if (layers.size() > 1) {
+        QList<QPainterPath> placed;
+        for (const Symbol::Layer &layer : layers) {
+            const qreal side = referenceEm * layer.scale;
+            QTransform place;
+            place.translate(referenceEm / 2 + layer.offset.x() * referenceEm - side / 2,
+                            referenceEm / 2 + layer.offset.y() * referenceEm - side / 2);
+            place.scale(side / referenceEm, side / referenceEm);
+            QPainterPath path = place.map(referencePath(layer.ligature));
+            path.setFillRule(Qt::WindingFill);
+            placed.append(path.simplified());
+        }
+        QPainterPathStroker gap;
+        gap.setWidth(referenceEm * 0.08);
+        gap.setJoinStyle(Qt::RoundJoin);
+        for (qsizetype i = 0; i < placed.size(); ++i) {
+            QPainterPath shape = placed.at(i);
+            for (qsizetype j = i + 1; j < placed.size(); ++j)
+                shape = shape.subtracted(placed.at(j).united(gap.createStroke(placed.at(j))));
+            result = result.united(shape);
+        }
+    }
+    return *cache.insert(name, result);
 }
 
 } // namespace
@@ -73,6 +112,13 @@ void SymbolImage::paint(QPainter *painter, const QRectF &box, const QString &nam
             place.scale(side / referenceEm, side / referenceEm);
             painter->fillPath(place.map(referencePath(layer.ligature)), layer.color);
         }
+        painter->restore();
+    } else if (const QPainterPath &layered = silhouette(name); !layered.isEmpty()) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(target.topLeft());
+        painter->scale(frame.width() / referenceEm, frame.height() / referenceEm);
+        painter->fillPath(layered, color);
         painter->restore();
     } else if (name == Symbol::claudeMark) {
         ClawdMascot::paint(painter, target, Color::claude(), ink);

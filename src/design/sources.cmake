@@ -7,6 +7,7 @@ list(APPEND ORVO_SOURCES
     design/RenderContext.h design/RenderContext.cpp
     design/DemoArt.h design/DemoArt.cpp
     design/Symbol.h design/Symbol.cpp
+    design/Typography.h design/Typography.cpp
     design/Fonts.h design/Fonts.cpp
     design/Brand.h design/Brand.cpp
     design/BrandBlob.h design/BrandBlob.cpp

@@ -86,7 +86,7 @@ QByteArray LoginItem::desktopEntry(const QString &program)
 {
     QString entry = u"[Desktop Entry]\n"
                     u"Type=Application\n"
-                    u"Name=Orvo\n"
+                    u"Name=Veyra\n"
                     u"Exec="_s
         + execValue(program)
         + u"\n"

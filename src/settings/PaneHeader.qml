@@ -45,7 +45,7 @@ SettingsSection {
                     objectName: "paneHeader.text"
                     visible: header.text !== ""
                     width: parent.width
-                    text: header.text
+                    text: Typography.french(header.text)
                     wrapMode: Text.Wrap
                     font.family: Fonts.ui
                     font.pixelSize: 12

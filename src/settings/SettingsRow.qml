@@ -28,7 +28,7 @@ Item {
         x: 12
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, row.width - 36 - controls.width)
-        text: row.label
+        text: Typography.french(row.label)
         wrapMode: Text.Wrap
         font.family: Fonts.ui
         font.pixelSize: 13

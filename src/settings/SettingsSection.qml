@@ -40,7 +40,7 @@ Column {
     Text {
         visible: section.footer !== ""
         width: section.width
-        text: section.footer
+        text: Typography.french(section.footer)
         leftPadding: 10
         rightPadding: 10
         wrapMode: Text.Wrap

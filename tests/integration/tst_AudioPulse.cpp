@@ -21,6 +21,7 @@
 #include "fakes/PrivatePulseServer.h"
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -177,6 +178,15 @@ private slots:
     // again afterwards, and nothing announced either way.
     void survivesARestart()
     {
+        // The absence is logged once when it starts and once when it ends,
+        // however many reconnections fail in between.
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (text.contains(u"sound server"_s))
+                logged.append(text);
+        });
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         AudioService service;
         service.start();
         QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 10000);
@@ -193,6 +203,9 @@ private slots:
 
         pactl({u"set-sink-volume"_s, u"alpha"_s, u"80%"_s});
         QTRY_COMPARE_WITH_TIMEOUT(volumeEvents().size(), 1, 10000);
+        QCOMPARE(logged.size(), 2);
+        QVERIFY2(logged.at(0).contains(u"unavailable"_s), qPrintable(logged.join(u'\n')));
+        QVERIFY2(logged.at(1).contains(u"reachable again"_s), qPrintable(logged.join(u'\n')));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "fakes/TestMain.h"
 #include "fakes/calendar/FakeCalendarStore.h"
 #include "fakes/calendar/RecordingCalendarDesktop.h"
+#include "design/Typography.h"
 #include "island/pages/CalendarPagePresenter.h"
 #include "services/Services.h"
 #include "shared/AppSettings.h"
@@ -348,7 +349,9 @@ private slots:
         QVERIFY(root);
         QVERIFY(child(root, "emptyDay")->isVisible());
         QVERIFY(!child(root, "eventList")->isVisible());
-        QCOMPARE(child(root, "emptyDetail")->property("text").toString(), u"Demain : Revue de design · 11:30"_s);
+        // Laid out with French spacing: "Demain" and its colon stay together.
+        QCOMPARE(child(root, "emptyDetail")->property("text").toString(),
+                 Typography::french(u"Demain : Revue de design · 11:30"_s));
         ViewHarness::save(harness.grab(root, 2), u"calendar-empty-day"_s);
 
         setEvents({});

@@ -70,7 +70,7 @@ Item {
                 }
                 IslandLabel {
                     width: parent.width
-                    text: "Google Agenda, Exchange, CalDAV : tout ce qui est dans les comptes en ligne."
+                    text: Typography.french("Google Agenda, Exchange, CalDAV : tout ce qui est dans les comptes en ligne.")
                     size: 11
                     color: Color.secondaryOnBlack
                     wrapMode: Text.WordWrap
@@ -177,7 +177,7 @@ Item {
                 IslandLabel {
                     objectName: "emptyDetail"
                     width: parent.width
-                    text: presenter.emptyDetail
+                    text: Typography.french(presenter.emptyDetail)
                     size: 11
                     color: Color.secondaryOnBlack
                     wrapMode: Text.WordWrap

@@ -98,7 +98,7 @@ Item {
             visible: page.body === 1 || page.body === 3 || page.body === 5
             width: parent.width
             topPadding: 8
-            text: SlackPageRules.message(page.body, page.slack.hasUnread)
+            text: Typography.french(SlackPageRules.message(page.body, page.slack.hasUnread))
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Fonts.ui

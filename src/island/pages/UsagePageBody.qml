@@ -168,7 +168,7 @@ Item {
         Text {
             width: parent.width - 60
             anchors.horizontalCenter: parent.horizontalCenter
-            text: body.presenter ? body.presenter.placeholderMessage : ""
+            text: body.presenter ? Typography.french(body.presenter.placeholderMessage) : ""
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap

@@ -196,7 +196,7 @@ Item {
         }
         Text {
             width: parent.width
-            text: weather.message
+            text: Typography.french(weather.message)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -136,6 +137,8 @@ void PulseAudioClient::onState(pa_context *context, void *self)
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY: {
         client->m_retryDelayMs = 1000;
+        if (std::exchange(client->m_saidUnavailable, false))
+            qCInfo(lcServices) << "audio: sound server reachable again";
         pa_context_set_subscribe_callback(
             context,
             [](pa_context *c, pa_subscription_event_type_t type, uint32_t index, void *s) {
@@ -149,7 +152,9 @@ void PulseAudioClient::onState(pa_context *context, void *self)
     }
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        qCInfo(lcServices) << "audio: sound server unavailable:" << pa_strerror(pa_context_errno(context));
+        if (!std::exchange(client->m_saidUnavailable, true))
+            qCInfo(lcServices) << "audio: sound server unavailable:" << pa_strerror(pa_context_errno(context))
+                               << "(trying again quietly until it is back)";
         client->dropConnection();
         client->scheduleReconnect();
         break;

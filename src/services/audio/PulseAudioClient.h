@@ -78,4 +78,7 @@ private:
     quint32 m_lastDefault = 0;
     MainQueue::Handle m_retry = 0;
     int m_retryDelayMs = 1000;
+    // The server has been out of reach since the last log line said so: a
+    // lasting absence is logged once, when it starts, and once when it ends.
+    bool m_saidUnavailable = false;
 };

@@ -341,8 +341,11 @@ void DevicesService::screensChanged()
 void DevicesService::refreshDisplays(bool announce)
 {
     QList<ExternalDisplay> displays;
-    for (const ScreenInfo &screen : m_sources.displays->screens()) {
-        if (!screen.hasNumber || screen.builtIn)
+    const QList<ScreenInfo> screens = m_sources.displays->screens();
+    for (const ScreenInfo &screen : screens) {
+        // A machine's only screen is its own, whatever its connector's name
+        // says (a desktop's single monitor, a virtual screen).
+        if (!screen.hasNumber || screen.builtIn || screens.size() == 1)
             continue;
         displays.append({screen.number, screen.name});
     }

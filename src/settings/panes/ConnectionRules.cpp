@@ -74,6 +74,16 @@ Pill permissionPill(State state)
     return {u"App fermée"_s, PillColor::gray()};
 }
 
+Pill servicePermissionPill(State state)
+{
+    // Here "unavailable" means the service itself is missing (no BlueZ, no
+    // notification server), not a closed app: say so, in the gray of
+    // every other unavailable source.
+    if (state == State::Unavailable)
+        return {u"Indisponible"_s, PillColor::gray()};
+    return permissionPill(state);
+}
+
 Pill locationPill(WeatherService::LocationStatus status)
 {
     switch (status) {
@@ -296,7 +306,7 @@ ConnectionRow location(WeatherService::LocationStatus status)
 
 ConnectionRow bluetooth(State state)
 {
-    const Pill pill = permissionPill(state);
+    const Pill pill = servicePermissionPill(state);
     return {u"bluetooth"_s,
             u"antenna.radiowaves.left.and.right"_s,
             QColor(10, 132, 255),
@@ -324,7 +334,7 @@ ConnectionRow fullDisk(SlackService::ContentAccess access)
 
 ConnectionRow notifications(State state)
 {
-    const Pill pill = permissionPill(state);
+    const Pill pill = servicePermissionPill(state);
     const bool ask = state == State::NotDetermined;
     return {u"notifications"_s,
             u"bell.badge.fill"_s,

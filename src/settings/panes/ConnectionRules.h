@@ -30,6 +30,9 @@ QString claudeWebHost();
 Pill usageStatus(bool sourceOff, ClaudeStatus::Kind status);
 // The pill of a permission: granted, denied, still to ask, app closed.
 Pill permissionPill(PermissionsCenter::State state);
+// The pill of a permission that a system service gives (Bluetooth,
+// notifications): as above, but "Indisponible" when the service is missing.
+Pill servicePermissionPill(PermissionsCenter::State state);
 // The pill of the location authorisation.
 Pill locationPill(WeatherService::LocationStatus status);
 // Whether the notification database could be read.

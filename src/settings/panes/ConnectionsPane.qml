@@ -67,7 +67,7 @@ SettingsForm {
             Text {
                 objectName: row.objectName + ".detail"
                 width: parent.width
-                text: row.modelData.detail
+                text: Typography.french(row.modelData.detail)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2

@@ -29,7 +29,7 @@ Row {
     Text {
         objectName: step.objectName + ".text"
         width: step.width - 18 - step.spacing
-        text: step.text
+        text: Typography.french(step.text)
         wrapMode: Text.Wrap
         font.family: Fonts.ui
         font.pixelSize: 12

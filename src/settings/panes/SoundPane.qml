@@ -175,7 +175,7 @@ SettingsForm {
             rightPadding: 12
             topPadding: 10
             bottomPadding: 10
-            text: presenter.texts.note
+            text: Typography.french(presenter.texts.note)
             wrapMode: Text.Wrap
             font.family: Fonts.ui
             font.pixelSize: 11

@@ -17,6 +17,7 @@ void SoundPresenter::setAudio(AudioService *audio)
         return;
     if (audio) {
         connect(audio, &AudioService::outputsChanged, this, &SoundPresenter::outputsChanged);
+        connect(audio, &AudioService::outputsChanged, this, &SoundPresenter::volumeChanged);
         connect(audio, &AudioService::currentChanged, this, &SoundPresenter::outputsChanged);
         connect(audio, &AudioService::volumeChanged, this, &SoundPresenter::volumeChanged);
         connect(audio, &AudioService::canSetVolumeChanged, this, &SoundPresenter::canSetVolumeChanged);
@@ -98,6 +99,13 @@ void SoundPresenter::setVolume(double volume)
 {
     if (m_audio)
         m_audio->setVolume(float(volume));
+}
+
+QString SoundPresenter::volumeText() const
+{
+    if (!m_audio || m_audio->outputs().isEmpty())
+        return {};
+    return volumeText(volume());
 }
 
 QString SoundPresenter::volumeText(double volume)

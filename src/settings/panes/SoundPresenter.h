@@ -36,7 +36,9 @@ public:
     QVariantList outputs() const;
     int outputIndex() const;
     double volume() const;
-    QString volumeText() const { return volumeText(volume()); }
+    // Empty while the sound server lists no output at all: there is no
+    // volume to show then, only a disabled slider.
+    QString volumeText() const;
     bool canSetVolume() const;
 
     // Makes the output with `id` the system's default output (also for

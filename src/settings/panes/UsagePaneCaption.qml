@@ -27,7 +27,7 @@ Item {
         x: 12
         anchors.verticalCenter: parent.verticalCenter
         width: row.width - 24
-        text: row.text
+        text: Typography.french(row.text)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         maximumLineCount: row.maximumLineCount

@@ -23,7 +23,7 @@ SettingsRow {
         anchors.verticalCenter: parent.verticalCenter
         visible: row.state.failed
         width: visible ? Math.min(implicitWidth, Math.max(120, row.width * 0.55)) : 0
-        text: row.state.failed ? row.state.text : ""
+        text: row.state.failed ? Typography.french(row.state.text) : ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         maximumLineCount: 2

@@ -41,7 +41,7 @@ Item {
             objectName: row.objectName + ".text"
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 20
-            text: row.text
+            text: Typography.french(row.text)
             wrapMode: Text.Wrap
             font.family: Fonts.ui
             font.pixelSize: 13

@@ -67,7 +67,7 @@ SettingsForm {
                 x: 12
                 y: 0
                 width: parent.width - 24
-                text: presenter.fallbackNote
+                text: Typography.french(presenter.fallbackNote)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Fonts.ui

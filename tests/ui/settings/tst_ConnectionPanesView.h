@@ -2,6 +2,7 @@
 
 #include "SettingsViewFixture.h"
 #include "design/Color.h"
+#include "design/Typography.h"
 #include "settings/panes/PillColor.h"
 #include "settings/panes/WeatherPresenter.h"
 
@@ -95,8 +96,9 @@ private slots:
         QCOMPARE(m_permissions->refreshes, 2);
         QCOMPARE(text(u"paneHeader.title"_s), u"Connexions"_s);
         QCOMPARE(text(u"paneHeader.text"_s),
-                 u"Connectez vos outils à l'île. Tout reste sur votre ordinateur : seuls la météo (Open-Meteo) et vos "
-                 u"limites Claude ou Codex (Anthropic, OpenAI) passent par Internet."_s);
+                 Typography::french(u"Connectez vos outils à l'île. Tout reste sur votre ordinateur : seuls la météo "
+                                    u"(Open-Meteo) et vos limites Claude ou Codex (Anthropic, OpenAI) passent par "
+                                    u"Internet."_s));
         QCOMPARE(text(u"claude.detail"_s), u"Limites de 5 h et hebdomadaires"_s);
         QCOMPARE(text(u"claude.status"_s), u"Non connecté"_s);
         QCOMPARE(text(u"claude.button"_s), u"Connecter…"_s);
@@ -290,7 +292,8 @@ private slots:
         QVERIFY(shown(item(u"location.settings"_s)));
         QCOMPARE(text(u"location.settings"_s), u"Autoriser dans Paramètres…"_s);
         QVERIFY(shown(item(u"fallbackNote"_s)));
-        QCOMPARE(text(u"fallbackNote.text"_s), u"Position indisponible : affichage de Brest en attendant."_s);
+        QCOMPARE(text(u"fallbackNote.text"_s),
+                 Typography::french(u"Position indisponible : affichage de Brest en attendant."_s));
         QCOMPARE(text(u"lastUpdate.value"_s), u"Météo indisponible (hors ligne)"_s);
         QCOMPARE(item(u"lastUpdate.value"_s)->property("color").value<QColor>(), Color::systemRedDark());
         verifyNotTruncated({u"lastUpdate.value"_s, u"lastUpdate.label"_s});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettingsViewFixture.h"
+#include "design/Typography.h"
 #include "fakes/FakeAudioBackend.h"
 #include "fakes/FakeDeviceSources.h"
 #include "fakes/FakeNoiseOutput.h"
@@ -167,8 +168,8 @@ private slots:
         QVERIFY(item(u"volume.slider"_s)->isEnabled());
         QCOMPARE(item(u"volume.slider"_s)->width(), 200.0);
         QCOMPARE(text(u"note"_s),
-                 u"Le bureau affiche aussi son propre indicateur de volume ; l'île le complète au plus près de "
-                 u"votre regard."_s);
+                 Typography::french(u"Le bureau affiche aussi son propre indicateur de volume ; l'île le complète au "
+                                    u"plus près de votre regard."_s));
         render(u"sound"_s);
         renderWhole(u"sound"_s);
 

@@ -2,6 +2,7 @@
 
 #include "SettingsViewFixture.h"
 #include "design/Color.h"
+#include "design/Typography.h"
 #include "fakes/MemorySecretStore.h"
 #include "fakes/usage/FakeSecretTool.h"
 #include "services/claude/ClaudeCredentialStore.h"
@@ -194,7 +195,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown(item(u"connection.message"_s)), 10000);
         QVERIFY(!shown(item(u"connection.pill"_s)));
         QCOMPARE(text(u"connection.message"_s),
-                 u"Clé de session refusée : collez une nouvelle clé de claude.ai, puis cliquez sur Tester."_s);
+                 Typography::french(
+                     u"Clé de session refusée : collez une nouvelle clé de claude.ai, puis cliquez sur Tester."_s));
         QCOMPARE(item(u"connection.message"_s)->property("color").value<QColor>(), UsagePanePresenter::red());
         renderWhole(u"claude-error"_s);
 
@@ -322,7 +324,8 @@ private slots:
         QCOMPARE(text(u"unread.value"_s), u"Aucun"_s);
         QCOMPARE(text(u"access.pill"_s), u"\u2014"_s);
         QVERIFY(shown(item(u"steps"_s)));
-        QVERIFY(text(u"step0.text"_s).startsWith(u"Cliquez sur \u00ab Autoriser\u2026 \u00bb"_s));
+        // The quotes hold their words: no line starts with "»" or ends with "«".
+        QVERIFY(text(u"step0.text"_s).startsWith(u"Cliquez sur \u00ab\u00a0Autoriser\u2026\u00a0\u00bb"_s));
         QVERIFY(shown(item(u"allow"_s)));
         QVERIFY(shown(item(u"check"_s)));
         renderWhole(u"slack-not-installed"_s);

@@ -219,6 +219,32 @@ private slots:
         QVERIFY(lines.at(15).startsWith(u"window \"Orvo\" visible=true frame=(705.0, 0.0, 510.0, 46.0)"_qs));
         QVERIFY(lines.at(16).startsWith(u"window \"Réglages de Veyra\" visible=true"_qs));
     }
+
+    // A page that opens capture links in a loop makes three folders, not a
+    // hundred; the island still answers a script's pace afterwards.
+    void burstOfOutsideUrlsIsCut()
+    {
+        settings().setOnboarded(true);
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.applicationDidFinishLaunching();
+        QTemporaryDir dir;
+        QStringList flood;
+        for (int n = 0; n < 100; ++n)
+            flood << u"orvo://capture?dir="_qs + dir.filePath(u"c"_qs + QString::number(n));
+        QTest::ignoreMessage(QtWarningMsg, "url commands: too many from outside at once; dropping them until the pace slows");
+        delegate.openUrls(flood);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+
+        m_clock->advance(2s);
+        QTest::ignoreMessage(QtInfoMsg, "url commands: 97 dropped in the last burst");
+        delegate.openUrls({u"orvo://open/weather"_qs});
+        QCOMPARE(delegate.model()->state(), IslandModel::State::Expanded);
+        for (int n = 0; n < 20; ++n) {
+            m_clock->advance(1s);
+            delegate.openUrls({n % 2 ? u"orvo://open"_qs : u"orvo://close"_qs});
+            QCOMPARE(delegate.model()->state(), n % 2 ? IslandModel::State::Expanded : IslandModel::State::Collapsed);
+        }
+    }
 };
 
 QTEST_MAIN(TestAppDelegate)

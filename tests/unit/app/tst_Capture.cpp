@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -187,6 +188,8 @@ private slots:
 
         const auto windows = WindowList::windows();
         QCOMPARE(windows.size(), 3);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^capture written to .*capture \\(state.txt, island.png, "
+                                                           u"window-2.png, window-2.pdf, window-2-layers.png\\)$"_s));
         WindowCapture::capture(folder, *f.model, *f.services, windows);
 
         QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -249,6 +252,12 @@ private slots:
         QVERIFY(!WindowCapture::writePrivate(real, u"../escape.txt"_s, "x"));
         QVERIFY(QDir(real).isEmpty());
         QVERIFY(WindowCapture::writePrivate(real, u"state.txt"_s, "x"));
+
+        // A capture that writes nothing says so in the log, never "written".
+        Fixture f(true);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^capture: nothing written to .*missing \\(failed: state.txt\\)$"_s));
+        WindowCapture::capture(dir.filePath(u"missing"_s), *f.model, *f.services, {});
     }
 };
 

@@ -23,6 +23,8 @@ private slots:
     void dropModeOnlyInItsScene();
     void secondRunElsewhereGivesTheSameBytes();
     void unwritableFolderFailsLoudly();
+    void summaryLine_data();
+    void summaryLine();
     void demoArtwork();
     void capturesDoNotDependOnTheMachine();
 
@@ -229,7 +231,24 @@ void tst_SnapshotMode::unwritableFolderFailsLoudly()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(u"01-encoche.png"_s), qPrintable(result.err));
     QCOMPARE(result.err.count(u"Capture impossible"_s), 32);
-    QCOMPARE(result.out, u"Captures écrites dans "_s + folder + u"\n"_s);
+    // Nothing was written, and standard output says so.
+    QCOMPARE(result.out, u"Aucune capture écrite dans "_s + folder + u"\n"_s);
+}
+
+void tst_SnapshotMode::summaryLine_data()
+{
+    QTest::addColumn<qsizetype>("written");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("all") << qsizetype(32) << u"Captures écrites dans /tmp/c"_s;
+    QTest::newRow("some") << qsizetype(30) << u"Captures écrites dans /tmp/c (30 sur 32)"_s;
+    QTest::newRow("none") << qsizetype(0) << u"Aucune capture écrite dans /tmp/c"_s;
+}
+
+void tst_SnapshotMode::summaryLine()
+{
+    QFETCH(qsizetype, written);
+    QFETCH(QString, line);
+    QCOMPARE(SnapshotRenderer::summary(u"/tmp/c"_s, written, 32), line);
 }
 
 void tst_SnapshotMode::demoArtwork()

@@ -1,10 +1,11 @@
 #include "app/StatusItemController.h"
 #include "app/StatusMenuModel.h"
+#include "app/StatusNotifierItem.h"
+#include "fakes/RecordingMenuHost.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
-#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace StatusMenuModel;
@@ -38,20 +39,14 @@ QStringList render(const QList<Entry> &entries)
     return lines;
 }
 
-class Host final : public StatusMenuHost
+// The menu's host with every page, the weather page selected.
+class Host final : public RecordingMenuHost
 {
 public:
-    bool expanded = false;
-    QList<Page> pages = allPages;
-    QString selected = u"weather"_qs;
-    QStringList calls;
-
-    bool isIslandExpanded() const override { return expanded; }
-    void expandIsland(const QString &page) override { calls << u"expand(" + page + u')'; }
-    void collapseIsland() override { calls << u"collapse"_qs; }
-    void selectPage(const QString &page) override { calls << u"page(" + page + u')'; }
-    QList<Page> menuPages() const override { return pages; }
-    QString selectedPageName() const override { return selected; }
+    Host()
+        : RecordingMenuHost(allPages, u"weather"_qs)
+    {
+    }
 };
 
 QAction *actionTitled(QMenu *menu, const QString &title)
@@ -105,8 +100,8 @@ private slots:
         Host host;
         int settingsOpened = 0;
         StatusItemController controller(host, [&] { ++settingsOpened; });
-        QCOMPARE(controller.item()->toolTip(), u"Veyra"_qs);
-        QVERIFY(!controller.item()->icon().isNull());
+        QCOMPARE(controller.item()->toolTip().title, u"Veyra"_qs);
+        QCOMPARE(controller.item()->iconPixmap().size(), 2);
 
         host.expanded = true;
         emit controller.menu()->aboutToShow();

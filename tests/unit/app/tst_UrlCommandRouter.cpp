@@ -1,5 +1,7 @@
 #include "app/CaptureFolder.h"
+#include "app/UrlCommandLimiter.h"
 #include "app/UrlCommandRouter.h"
+#include "fakes/ManualClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,6 +141,12 @@ private slots:
         QTest::newRow("sibling with root as prefix") << u"rootother/x"_qs << u"root/Orvo-capture"_qs;
         QTest::newRow("link out of the root") << u"root/out/x"_qs << u"root/Orvo-capture"_qs;
         QTest::newRow("link inside the root") << u"root/in/x"_qs << u"root/in/x"_qs;
+        // Names a link can carry (%00, %0A) that no one means: refused before
+        // anything is made.
+        QTest::newRow("NUL in the name") << u"root/a"_qs + QChar(0) + u"b/c"_qs << u"root/Orvo-capture"_qs;
+        QTest::newRow("line break in the name") << u"root/a\nb"_qs << u"root/Orvo-capture"_qs;
+        QTest::newRow("escape in the name") << u"root/a\x1b[2Jb"_qs << u"root/Orvo-capture"_qs;
+        QTest::newRow("part too long") << u"root/x/"_qs + QString(300, u'y') << u"root/Orvo-capture"_qs;
     }
     void captureFolder()
     {
@@ -151,10 +159,17 @@ private slots:
         QVERIFY(QDir(b).mkpath(u"elsewhere"_qs));
         QVERIFY(QFile::link(b + u"/elsewhere", b + u"/root/out"));
         QVERIFY(QFile::link(b + u"/root/real", b + u"/root/in"));
+        const QStringList before = QDir(b + u"/root"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         const auto chosen = CaptureFolder::prepare(dir.isEmpty() ? QString() : b + u'/' + dir, {b + u"/root"},
                                                    b + u"/root/Orvo-capture");
         QVERIFY(chosen);
         QCOMPARE(*chosen, QDir::cleanPath(b + u'/' + expected));
+        // Nothing else appeared in the root: a refused name leaves no folder.
+        QStringList added = QDir(b + u"/root"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        for (const QString &name : before)
+            added.removeOne(name);
+        const QString made = expected.section(u'/', 1, 1);
+        QVERIFY2(added.isEmpty() || added == QStringList{made}, qPrintable(added.join(u", ")));
         QVERIFY(QFileInfo(*chosen).isDir());
         QVERIFY(!QFileInfo::exists(b + u"/elsewhere/x"));
         if (expected != u"root") {
@@ -221,6 +236,46 @@ private slots:
         target.calls.clear();
         UrlCommandRouter::handle(u"veyra://capture?dir=" + tmp + u"/../etc", target);
         QCOMPARE(target.calls, QStringList{u"capture(" + CaptureFolder::defaultFolder() + u')'});
+    }
+
+    // Bursts from outside are cut; a steady pace never is; captures have a
+    // much smaller budget of their own.
+    void burstLimit()
+    {
+        using namespace std::chrono_literals;
+        ManualClock clock;
+        clock.install();
+        UrlCommandLimiter limiter;
+        int admitted = 0;
+        for (int n = 0; n < 100; ++n)
+            admitted += limiter.admit(u"demo"_qs);
+        QCOMPARE(admitted, UrlCommandLimiter::commandBudget.burst);
+        QCOMPARE(limiter.dropped(), 100 - admitted);
+        clock.advance(500ms);
+        QVERIFY(limiter.admit(u"demo"_qs));
+        QCOMPARE(limiter.dropped(), 0);
+        QVERIFY(!limiter.admit(u"demo"_qs));
+
+        // A script's pace, two commands a second for a minute: all pass.
+        clock.advance(20s);
+        for (int n = 0; n < 120; ++n) {
+            QVERIFY2(limiter.admit(u"next"_qs), qPrintable(QString::number(n)));
+            clock.advance(500ms);
+        }
+
+        clock.advance(60s);
+        for (int n = 0; n < UrlCommandLimiter::captureBudget.burst; ++n)
+            QVERIFY(limiter.admit(u"capture"_qs));
+        QVERIFY(!limiter.admit(u"capture"_qs));
+        QVERIFY(limiter.admit(u"open"_qs)); // other commands keep their budget
+        clock.advance(UrlCommandLimiter::captureBudget.refill);
+        QVERIFY(limiter.admit(u"capture"_qs));
+        QVERIFY(!limiter.admit(u"capture"_qs));
+
+        // A clock set back refills nothing and breaks nothing.
+        clock.setNow(clock.now().addSecs(-3600));
+        QVERIFY(!limiter.admit(u"capture"_qs));
+        QVERIFY(limiter.admit(u"open"_qs));
     }
 };
 

@@ -3,9 +3,12 @@
 #include "design/IslandMetrics.h"
 #include "design/RenderContext.h"
 #include "design/Symbol.h"
+#include "design/SymbolImage.h"
+#include "design/Typography.h"
 #include "shared/OrvoQml.h"
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -150,6 +153,80 @@ private slots:
             QVERIFY2(runs.size() == 1 && runs.first().glyphIndexes().size() == 1,
                      qPrintable(name + u" → "_qs + Symbol::glyph(name)));
         }
+    }
+
+    // Symbols of different meanings never draw the same picture, in one
+    // colour as in several (the weather tile, the settings icons and the
+    // icon sheet draw in one).
+    void distinctMeaningsDrawDistinctly_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("pointer rays, double click") << u"cursorarrow.rays"_qs << u"cursorarrow.click.2"_qs;
+        QTest::newRow("sun and cloud, cloud") << u"cloud.sun.fill"_qs << u"cloud.fill"_qs;
+        QTest::newRow("sun, cloud and rain; cloud and rain") << u"cloud.sun.rain.fill"_qs << u"cloud.rain.fill"_qs;
+        QTest::newRow("moon, sun with rain") << u"cloud.moon.rain.fill"_qs << u"cloud.sun.rain.fill"_qs;
+        QTest::newRow("rain, cloud") << u"cloud.rain.fill"_qs << u"cloud.fill"_qs;
+    }
+    void distinctMeaningsDrawDistinctly()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const auto draw = [](const QString &name) {
+            QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            SymbolImage::paint(&painter, QRectF(0, 0, 96, 96), name, 80, Qt::white, Qt::black);
+            return image;
+        };
+        const QImage first = draw(a);
+        const QImage second = draw(b);
+        int differing = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                differing += std::abs(qAlpha(first.pixel(x, y)) - qAlpha(second.pixel(x, y))) > 128;
+        QVERIFY2(differing > 200, qPrintable(QString::number(differing)));
+    }
+
+    // The sun of "cloud.sun.fill" shows beside its cloud in one colour too.
+    void cloudWithSunShowsTheSun()
+    {
+        const auto inkTopRight = [](const QString &name) {
+            QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            SymbolImage::paint(&painter, QRectF(0, 0, 96, 96), name, 80, Qt::white, Qt::black);
+            painter.end();
+            int ink = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 60; x < 96; ++x)
+                    ink += qAlpha(image.pixel(x, y)) > 128;
+            return ink;
+        };
+        QVERIFY2(inkTopRight(u"cloud.sun.fill"_qs) > inkTopRight(u"cloud.fill"_qs) + 100,
+                 qPrintable(QString::number(inkTopRight(u"cloud.sun.fill"_qs))));
+    }
+
+    // Wrapped French texts never start a line with ":", ";", "!", "?" or
+    // "»", nor end one with "«".
+    void frenchSpacing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("laid");
+        const QString nb(Typography::noBreakSpace);
+        QTest::newRow("quotes") << u"cliquez sur « Relancer Veyra » ; sinon"_qs
+                                << u"cliquez sur «"_qs + nb + u"Relancer Veyra"_qs + nb + u"»"_qs + nb + u"; sinon"_qs;
+        QTest::newRow("colon") << u"ordinateur : seuls"_qs << u"ordinateur"_qs + nb + u": seuls"_qs;
+        QTest::newRow("question, exclamation") << u"16 h ? Oui !"_qs << u"16 h"_qs + nb + u"? Oui"_qs + nb + u"!"_qs;
+        QTest::newRow("no space: unchanged") << u"orvo://capture?dir=/tmp"_qs << u"orvo://capture?dir=/tmp"_qs;
+        QTest::newRow("percent and others untouched") << u"alerte tous les 25 %"_qs << u"alerte tous les 25 %"_qs;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void frenchSpacing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, laid);
+        QCOMPARE(Typography::french(text), laid);
     }
 
     void embeddedFontsAreRegistered()

@@ -33,6 +33,8 @@ private slots:
         QFETCH(QByteArray, exec);
         const QList<QByteArray> lines = LoginItem::desktopEntry(program).split('\n');
         QVERIFY2(lines.contains(exec), LoginItem::desktopEntry(program).constData());
+        // The session's list of start-up programs shows the product's name.
+        QVERIFY(lines.contains("Name=Veyra"));
     }
 
     void enableWritesAndDisableRemoves()

@@ -428,40 +428,46 @@ private slots:
     }
 
     // Bluetooth, notifications and the two players share the permission
-    // pill; each keeps its own button.
+    // pill, except for "unavailable": a missing system service (BlueZ, the
+    // notification server) is not a closed app. Each keeps its own button.
     void permissionRows_data()
     {
         QTest::addColumn<PermissionsCenter::State>("state");
         QTest::addColumn<QString>("pill");
         QTest::addColumn<QColor>("color");
+        QTest::addColumn<QString>("servicePill");
         QTest::addColumn<QString>("notificationsButton");
         QTest::addColumn<ConnectionAction>("notificationsAction");
         using S = PermissionsCenter::State;
         using connectionpanes::Kind;
         const ConnectionAction openSettings{Kind::OpenNotificationSettings, {}};
-        QTest::newRow("granted") << S::Granted << u"Autorisé"_s << PillColor::green() << u"Ouvrir…"_s << openSettings;
-        QTest::newRow("denied") << S::Denied << u"Refusé"_s << PillColor::red() << u"Ouvrir…"_s << openSettings;
-        QTest::newRow("not asked") << S::NotDetermined << u"À autoriser"_s << PillColor::orange() << u"Autoriser"_s
-                                   << ConnectionAction{Kind::RequestNotifications, {}};
-        QTest::newRow("app closed") << S::Unavailable << u"App fermée"_s << PillColor::gray() << u"Ouvrir…"_s
-                                    << openSettings;
+        QTest::newRow("granted") << S::Granted << u"Autorisé"_s << PillColor::green() << u"Autorisé"_s
+                                 << u"Ouvrir…"_s << openSettings;
+        QTest::newRow("denied") << S::Denied << u"Refusé"_s << PillColor::red() << u"Refusé"_s << u"Ouvrir…"_s
+                                << openSettings;
+        QTest::newRow("not asked") << S::NotDetermined << u"À autoriser"_s << PillColor::orange() << u"À autoriser"_s
+                                   << u"Autoriser"_s << ConnectionAction{Kind::RequestNotifications, {}};
+        QTest::newRow("app closed, service missing")
+            << S::Unavailable << u"App fermée"_s << PillColor::gray() << u"Indisponible"_s << u"Ouvrir…"_s
+            << openSettings;
     }
     void permissionRows()
     {
         QFETCH(PermissionsCenter::State, state);
         QFETCH(QString, pill);
         QFETCH(QColor, color);
+        QFETCH(QString, servicePill);
         QFETCH(QString, notificationsButton);
         QFETCH(ConnectionAction, notificationsAction);
         using connectionpanes::Kind;
 
         const ConnectionRow bluetooth = ConnectionRules::bluetooth(state);
-        comparePill(bluetooth, pill, color);
+        comparePill(bluetooth, servicePill, color);
         QCOMPARE(bluetooth.actionTitle, u"Ouvrir…"_s);
         QCOMPARE(bluetooth.action, (ConnectionAction{Kind::OpenPrivacyPane, u"Privacy_Bluetooth"_s}));
 
         const ConnectionRow notifications = ConnectionRules::notifications(state);
-        comparePill(notifications, pill, color);
+        comparePill(notifications, servicePill, color);
         QCOMPARE(notifications.actionTitle, notificationsButton);
         QCOMPARE(notifications.action, notificationsAction);
 

@@ -234,6 +234,20 @@ private slots:
         QCOMPARE(rig.presenter.volumeText(), u"30 %"_s);
     }
 
+    // No sound server: no outputs, a disabled slider and no value beside it
+    // (a "50 %" there would be made up); the value returns with the server.
+    void soundWithoutServer()
+    {
+        mediapanes::AudioRig rig;
+        QSignalSpy spy(&rig.presenter, &SoundPresenter::volumeChanged);
+        rig.backend->serverLeave();
+        QVERIFY(!rig.presenter.canSetVolume());
+        QCOMPARE(rig.presenter.volumeText(), QString());
+        QVERIFY(spy.count() >= 1);
+        rig.backend->serverReturn({FakeAudioBackend::device(1, u"Haut-parleurs"_s, AudioService::fourCC("bltn"), 0.4f)}, 1);
+        QCOMPARE(rig.presenter.volumeText(), u"40 %"_s);
+    }
+
     // Focus.
 
     void stepped_data()

@@ -50,4 +50,5 @@ private slots:
     void listChangesWithoutMounts();
     void ejectFailureBeeps();
     void displayEvents();
+    void onlyScreenIsNotExternal();
 };

@@ -183,3 +183,24 @@ void TestDrivesAndDisplays::displayEvents()
     QCOMPARE(eventTexts(events), (QStringList{u"display:DELL U2720Q:true"_s, u"display:Dell:true"_s,
                                               u"display:DELL U2720Q:false"_s, u"display:Dell:false"_s}));
 }
+
+// A machine's only screen is its own, whatever its connector is called (a
+// desktop's one monitor, Xvfb's "screen"): nothing external to list or
+// announce. A second screen makes both count as external again.
+void TestDrivesAndDisplays::onlyScreenIsNotExternal()
+{
+    Fixture f;
+    const ScreenInfo xvfb = QtDisplaySource::infoOf(u"screen"_s, QString());
+    QVERIFY(!xvfb.builtIn);
+    const ScreenInfo monitor = QtDisplaySource::infoOf(u"HDMI-1"_s, u"DELL U2720Q"_s);
+    f.displays->list = {xvfb};
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    f.service->start();
+    QVERIFY(f.service->displays().isEmpty());
+    f.displays->setScreens({xvfb, monitor});
+    QCOMPARE(f.service->displays().size(), 2);
+    f.displays->setScreens({monitor});
+    QVERIFY(f.service->displays().isEmpty());
+    QCOMPARE(eventTexts(events), (QStringList{u"display:screen:true"_s, u"display:DELL U2720Q:true"_s,
+                                              u"display:screen:false"_s, u"display:DELL U2720Q:false"_s}));
+}
