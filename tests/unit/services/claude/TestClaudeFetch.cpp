@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -388,8 +389,8 @@ void TestClaudeFetch::renewalWithoutAccountKeepsOwnCopy()
     QVERIFY(own);
     QCOMPARE(own->token, u"tok-new"_s);
     QCOMPARE(own->raw.value(u"keepMe").toObject().value(u"a").toArray().size(), 2);
-    for (const QString &call : tool->calls())
-        QVERIFY2(!call.contains(u"tok-"_s) && !call.contains(u"ref-"_s), qPrintable(call));
+    for (const QStringList &call : tool->calls())
+        QVERIFY2(!call.join(u' ').contains(u"tok-"_s) && !call.join(u' ').contains(u"ref-"_s), qPrintable(call.join(u' ')));
 
     // The next fetch uses the own copy while it expires later than the item.
     server->answer("/v1/oauth/token", {500, {}, {}, false});
@@ -397,4 +398,38 @@ void TestClaudeFetch::renewalWithoutAccountKeepsOwnCopy()
     const auto next = fetchOffMain(inputs);
     QCOMPARE(messageOf(next), u"ok"_s);
     QCOMPARE(server->requests().last().headers.value("authorization"), "Bearer tok-new"_ba);
+}
+
+void TestClaudeFetch::renewalWritesThroughALink()
+{
+    // Claude Code's file is a link into a dotfiles folder: the file it leads
+    // to gets the new login, and the link stays a link.
+    server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new","refresh_token":"ref-new"})"_ba, {}, false});
+    server->answer("/api/oauth/usage", {200, usageBody, {}, false});
+    const QString target = home->path() + u"/dotfiles/claude/credentials.json"_s;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(expiredLogin());
+    }
+    QDir().mkpath(home->path() + u"/.claude"_s);
+    const QString link = home->path() + u"/.claude/.credentials.json"_s;
+    QVERIFY(QFile::link(u"../dotfiles/claude/credentials.json"_s, link));
+    ClaudeUsageFetch::Inputs inputs;
+    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
+    inputs.autoRefresh = true;
+    const auto result = fetchOffMain(inputs);
+    QCOMPARE(messageOf(result), u"ok"_s);
+    QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Remove);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject written = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(written.value(u"claudeAiOauth").toObject().value(u"accessToken").toString(), u"tok-new"_s);
+    QCOMPARE(written.value(u"keepMe").toObject().value(u"a").toArray().size(), 2);
+    QCOMPARE(QFile::permissions(target) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    // The new file was made next to the target, and nothing was left there.
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(home->path() + u"/.claude"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }

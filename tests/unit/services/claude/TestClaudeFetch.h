@@ -30,4 +30,5 @@ private slots:
     void renewalWritesFileBack();
     void renewalDefaults();
     void renewalWithoutAccountKeepsOwnCopy();
+    void renewalWritesThroughALink();
 };
