@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonParseError>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
@@ -58,8 +59,16 @@ using Done = std::function<void(QNetworkReply &reply)>;
 void send(const QNetworkRequest &request, Done done, const QByteArray &verb = QByteArrayLiteral("GET"),
           const QByteArray &body = {});
 
-// Whether `reply` was aborted by the resource timeout.
+// Whether `reply` ran out of time: the resource timeout, or the request
+// timeout (no data moving), which Qt reports as a cancel.
 bool timedOut(const QNetworkReply &reply);
+
+// Why `reply` brought no HTTP answer, in French, for the texts a user reads
+// (Qt's own error texts are English): "délai d'attente dépassé" for either
+// timeout, "serveur introuvable", "connexion refusée", …
+QString failureText(const QNetworkReply &reply);
+// Why an answer's body is not JSON, in French.
+QString jsonFailureText(const QJsonParseError &error);
 
 // The connectivity that send() waits for (main thread; nullptr restores the
 // system's). The caller keeps ownership.

@@ -1,5 +1,6 @@
 #include "ClaudeParsers.h"
 
+#include "shared/Network.h"
 #include "shared/Uuid.h"
 
 #include <QJsonArray>
@@ -95,7 +96,7 @@ std::variant<ClaudeUsage, ClaudeError> parseUsage(const QByteArray &body, const 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        return ClaudeError::network(error.errorString());
+        return ClaudeError::network(Network::jsonFailureText(error));
     if (!document.isObject())
         return ClaudeError::parse();
     const QJsonObject object = document.object();
@@ -115,7 +116,7 @@ std::variant<QString, ClaudeError> parseOrganizations(const QByteArray &body)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        return ClaudeError::network(error.errorString());
+        return ClaudeError::network(Network::jsonFailureText(error));
     if (!document.isArray())
         return ClaudeError::parse();
     const QJsonArray organizations = document.array();

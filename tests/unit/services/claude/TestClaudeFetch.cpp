@@ -115,7 +115,12 @@ void TestClaudeFetch::webStatuses_data()
     QTest::newRow("403") << 403 << QByteArray() << u"Accès refusé. Reconnectez-vous puis réessayez."_s;
     QTest::newRow("429") << 429 << QByteArray() << u"Réponse inattendue du serveur (HTTP 429)."_s;
     QTest::newRow("500") << 500 << QByteArray() << u"Réponse inattendue du serveur (HTTP 500)."_s;
-    QTest::newRow("html with 200") << 200 << "<!doctype html><html>Maintenance</html>"_ba << u"Réseau indisponible ("_s;
+    QTest::newRow("html with 200") << 200 << "<!doctype html><html>Maintenance</html>"_ba
+                                   << u"Réseau indisponible (réponse illisible)."_s;
+    QTest::newRow("bad number with 200") << 200 << R"({"five_hour":{"utilization":4e})"_ba
+                                         << u"Réseau indisponible (réponse illisible)."_s;
+    QTest::newRow("cut short with 200") << 200 << R"({"five_hour":{"utilization":4)"_ba
+                                        << u"Réseau indisponible (réponse tronquée)."_s;
 }
 
 void TestClaudeFetch::webStatuses()
@@ -125,7 +130,7 @@ void TestClaudeFetch::webStatuses()
     QFETCH(QString, message);
     server->answer(orgUsagePath(), {status, body, {}, false});
     const auto result = fetchOffMain(web());
-    QVERIFY2(messageOf(result).startsWith(message), qPrintable(messageOf(result)));
+    QCOMPARE(messageOf(result), message);
     if (status == 200 && message == u"ok") {
         const auto &success = std::get<ClaudeUsageFetch::Success>(result.outcome);
         QCOMPARE(success.usage.fiveHour->utilization, 42.0);
@@ -198,12 +203,37 @@ void TestClaudeFetch::redirectNotFollowed()
     QCOMPARE(server->count("/same"), 0);
 }
 
+void TestClaudeFetch::hangingServerTimesOut_data()
+{
+    QTest::addColumn<int>("requestMs");
+    QTest::addColumn<int>("resourceMs");
+    QTest::addColumn<QByteArray>("path");
+    // The transfer stalls (Qt's request time-out, which it reports as a
+    // cancel), or the whole request runs out of time; for the usage request
+    // and for the token request of a renewal.
+    QTest::newRow("usage stalled") << 300 << 60'000 << "/api/oauth/usage"_ba;
+    QTest::newRow("usage too long") << 60'000 << 800 << "/api/oauth/usage"_ba;
+    QTest::newRow("token too long") << 60'000 << 800 << "/v1/oauth/token"_ba;
+}
+
 void TestClaudeFetch::hangingServerTimesOut()
 {
-    Network::setTimeouts({300ms, 800ms});
-    server->answer(orgUsagePath(), {200, {}, {}, true});
-    const auto result = fetchOffMain(web());
-    QVERIFY2(messageOf(result).startsWith(u"Réseau indisponible ("_s), qPrintable(messageOf(result)));
+    QFETCH(int, requestMs);
+    QFETCH(int, resourceMs);
+    QFETCH(QByteArray, path);
+    Network::setTimeouts({std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)});
+    writeCredentialsFile(expiredLogin());
+    server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new"})"_ba, {}, false});
+    server->answer(path, {200, {}, {}, true});
+    ClaudeUsageFetch::Inputs inputs;
+    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
+    inputs.autoRefresh = true;
+    QCOMPARE(messageOf(fetchOffMain(inputs)), u"Réseau indisponible (délai d'attente dépassé)."_s);
+    // The web session's requests read the same.
+    if (path == "/api/oauth/usage") {
+        server->answer(orgUsagePath(), {200, {}, {}, true});
+        QCOMPARE(messageOf(fetchOffMain(web())), u"Réseau indisponible (délai d'attente dépassé)."_s);
+    }
 }
 
 void TestClaudeFetch::sessionKeyWithControlCharactersRefused_data()
@@ -398,6 +428,37 @@ void TestClaudeFetch::renewalWithoutAccountKeepsOwnCopy()
     const auto next = fetchOffMain(inputs);
     QCOMPARE(messageOf(next), u"ok"_s);
     QCOMPARE(server->requests().last().headers.value("authorization"), "Bearer tok-new"_ba);
+}
+
+void TestClaudeFetch::renewedTokenBreakingAHeaderIsRefused()
+{
+    // A token with a line break would be written out, then refused by the
+    // header check: it is refused first, and nothing is written anywhere.
+    server->answer("/v1/oauth/token", {200, "{\"access_token\":\"tok-new\\r\\nX-Evil: 1\",\"refresh_token\":\"ref-new\"}"_ba, {}, false});
+    server->answer("/api/oauth/usage", {200, usageBody, {}, false});
+    const QByteArray login = expiredLogin();
+    writeCredentialsFile(login);
+    tool->setSecret(login);
+    tool->setAccount(u"alice"_s);
+    ClaudeUsageFetch::Inputs inputs;
+    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
+    inputs.autoRefresh = true;
+    for (bool fromItem : {true, false}) {
+        if (!fromItem)
+            tool->removeSecret();
+        const auto result = fetchOffMain(inputs);
+        QCOMPARE(messageOf(result), u"Réponse inattendue du serveur (HTTP 200)."_s);
+        QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Keep);
+        QCOMPARE(server->count("/api/oauth/usage"), 0);
+        QFile file(home->path() + u"/.claude/.credentials.json"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), login);
+        if (fromItem) {
+            QCOMPARE(tool->secret(), login);
+            for (const QStringList &call : tool->calls())
+                QVERIFY(call.first() != u"store");
+        }
+    }
 }
 
 void TestClaudeFetch::renewalWritesThroughALink()

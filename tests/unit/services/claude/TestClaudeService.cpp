@@ -6,6 +6,7 @@
 #include "fakes/usage/FakeSecretTool.h"
 #include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeUsageService.h"
+#include "services/claude/UsageWorkers.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/Keychain.h"
@@ -74,6 +75,8 @@ struct Fixture {
     ~Fixture()
     {
         service.reset();
+        // A detection still running uses the fake until it ends.
+        UsageWorkers::fetches().waitForDone();
         Keychain::setStore(nullptr);
         FakeSecretTool::uninstall();
         ClaudeCredentialStore::setHomeFolder({});
