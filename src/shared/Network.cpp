@@ -197,24 +197,4 @@ QString failureText(const QNetworkReply &reply)
     }
 }
 
-QString jsonFailureText(const QJsonParseError &error)
-{
-    switch (error.error) {
-    case QJsonParseError::NoError:
-        return {};
-    case QJsonParseError::UnterminatedObject:
-    case QJsonParseError::UnterminatedArray:
-    case QJsonParseError::UnterminatedString:
-    case QJsonParseError::TerminationByNumber:
-        return QStringLiteral("réponse tronquée");
-    case QJsonParseError::IllegalUTF8String:
-        return QStringLiteral("réponse en UTF-8 invalide");
-    case QJsonParseError::DeepNesting:
-    case QJsonParseError::DocumentTooLarge:
-        return QStringLiteral("réponse trop volumineuse");
-    default:
-        return QStringLiteral("réponse illisible");
-    }
-}
-
 } // namespace Network

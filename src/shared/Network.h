@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonParseError>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
@@ -67,8 +66,6 @@ bool timedOut(const QNetworkReply &reply);
 // (Qt's own error texts are English): "délai d'attente dépassé" for either
 // timeout, "serveur introuvable", "connexion refusée", …
 QString failureText(const QNetworkReply &reply);
-// Why an answer's body is not JSON, in French.
-QString jsonFailureText(const QJsonParseError &error);
 
 // The connectivity that send() waits for (main thread; nullptr restores the
 // system's). The caller keeps ownership.

@@ -52,21 +52,7 @@ Attributes itemAttributes()
     attributes.answered = search.started && !search.timedOut;
     if (!attributes.answered)
         return attributes;
-    static constexpr QLatin1StringView prefix("attribute.");
-    static constexpr QLatin1StringView separator(" = ");
-    const QString text = QString::fromUtf8(search.kept);
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (!line.startsWith(prefix))
-            continue;
-        const qsizetype split = line.indexOf(separator);
-        if (split < 0)
-            continue;
-        const QString name = line.mid(prefix.size(), split - prefix.size()).toString();
-        // The first item's attributes come first; a name seen again belongs
-        // to a later item.
-        if (!attributes.values.contains(name))
-            attributes.values.insert(name, line.mid(split + separator.size()).toString());
-    }
+    attributes.values = ClaudeParsers::parseSecretToolAttributes(search.kept);
     return attributes;
 }
 

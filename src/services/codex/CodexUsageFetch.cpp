@@ -6,7 +6,6 @@
 #include "services/codex/CodexParsers.h"
 #include "services/codex/CodexSessionLogs.h"
 #include "shared/Clock.h"
-#include "shared/Network.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -60,7 +59,7 @@ Result fetchLive(const QString &home)
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
         if (error.error != QJsonParseError::NoError)
-            return CodexError::network(Network::jsonFailureText(error));
+            return CodexError::network(ClaudeParsers::jsonFailureText(error));
         if (!document.isObject())
             return CodexError::parse();
         if (auto usage = CodexParsers::parseLive(document.object(), Clock::shared().now()))
