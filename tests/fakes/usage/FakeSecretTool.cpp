@@ -119,21 +119,21 @@ void FakeSecretTool::setAccount(const QString &account)
 
 void FakeSecretTool::setLocked(bool locked)
 {
-    if (locked) {
-        QFile out(file(QStringLiteral("locked")));
-        out.open(QIODevice::WriteOnly);
-    } else {
-        QFile::remove(file(QStringLiteral("locked")));
-    }
+    setFlag(QStringLiteral("locked"), locked);
 }
 
 void FakeSecretTool::setStuck(bool stuck)
 {
-    if (stuck) {
-        QFile out(file(QStringLiteral("stuck")));
+    setFlag(QStringLiteral("stuck"), stuck);
+}
+
+void FakeSecretTool::setFlag(const QString &name, bool on)
+{
+    if (on) {
+        QFile out(file(name));
         out.open(QIODevice::WriteOnly);
     } else {
-        QFile::remove(file(QStringLiteral("stuck")));
+        QFile::remove(file(name));
     }
 }
 

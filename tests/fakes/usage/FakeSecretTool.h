@@ -37,6 +37,8 @@ public:
 
 private:
     QString file(const QString &name) const;
+    // The script reads its state from files of these names.
+    void setFlag(const QString &name, bool on);
 
     QTemporaryDir m_dir;
 };

@@ -43,6 +43,15 @@ ClaudeUsageFetch::Result fetchOffMain(const ClaudeUsageFetch::Inputs &inputs)
     return runOffMain([inputs] { return ClaudeUsageFetch::fetch(inputs); });
 }
 
+// Claude Code's login, renewed when it has expired.
+ClaudeUsageFetch::Inputs renewing()
+{
+    ClaudeUsageFetch::Inputs inputs;
+    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
+    inputs.autoRefresh = true;
+    return inputs;
+}
+
 QString messageOf(const ClaudeUsageFetch::Result &result)
 {
     if (const auto *error = std::get_if<ClaudeError>(&result.outcome))
@@ -225,9 +234,7 @@ void TestClaudeFetch::hangingServerTimesOut()
     writeCredentialsFile(expiredLogin());
     server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new"})"_ba, {}, false});
     server->answer(path, {200, {}, {}, true});
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     QCOMPARE(messageOf(fetchOffMain(inputs)), u"Réseau indisponible (délai d'attente dépassé)."_s);
     // The web session's requests read the same.
     if (path == "/api/oauth/usage") {
@@ -318,9 +325,7 @@ void TestClaudeFetch::renewalSequence()
     ClaudeUsageFetch::setEndpoints({server->url(), server->url(), {first, second.url(u"/v1/oauth/token"_s)}});
 
     writeCredentialsFile(expiredLogin());
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     const auto result = fetchOffMain(inputs);
     QCOMPARE(messageOf(result), message);
     QCOMPARE(second.count("/v1/oauth/token"), secondAsked);
@@ -350,9 +355,7 @@ void TestClaudeFetch::renewalWritesFileBack()
     writeCredentialsFile(expiredLogin());
     QFile::setPermissions(home->path() + u"/.claude/.credentials.json"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
 
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     const auto result = fetchOffMain(inputs);
     QCOMPARE(messageOf(result), u"ok"_s);
@@ -384,9 +387,7 @@ void TestClaudeFetch::renewalDefaults()
     server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new"})"_ba, {}, false});
     server->answer("/api/oauth/usage", {200, usageBody, {}, false});
     writeCredentialsFile(expiredLogin());
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     QCOMPARE(messageOf(fetchOffMain(inputs)), u"ok"_s);
     QFile file(home->path() + u"/.claude/.credentials.json"_s);
@@ -409,9 +410,7 @@ void TestClaudeFetch::renewalWithoutAccountKeepsOwnCopy()
     tool->setSecret(expiredLogin());
     server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new","refresh_token":"ref-new","expires_in":3600})"_ba, {}, false});
     server->answer("/api/oauth/usage", {200, usageBody, {}, false});
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     const auto result = fetchOffMain(inputs);
     QCOMPARE(messageOf(result), u"ok"_s);
     QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Store);
@@ -440,9 +439,7 @@ void TestClaudeFetch::renewedTokenBreakingAHeaderIsRefused()
     writeCredentialsFile(login);
     tool->setSecret(login);
     tool->setAccount(u"alice"_s);
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     for (bool fromItem : {true, false}) {
         if (!fromItem)
             tool->removeSecret();
@@ -477,9 +474,7 @@ void TestClaudeFetch::renewalWritesThroughALink()
     QDir().mkpath(home->path() + u"/.claude"_s);
     const QString link = home->path() + u"/.claude/.credentials.json"_s;
     QVERIFY(QFile::link(u"../dotfiles/claude/credentials.json"_s, link));
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     const auto result = fetchOffMain(inputs);
     QCOMPARE(messageOf(result), u"ok"_s);
     QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Remove);
