@@ -20,6 +20,7 @@ FakeSecretTool::FakeSecretTool()
 D='%1'
 for a in "$@"; do printf '%s\037' "$a"; done >> "$D/calls"; echo >> "$D/calls"
 if [ -f "$D/stuck" ]; then exec sleep 30; fi
+if [ -f "$D/flooding" ]; then yes "attribute.account = flood" | tee /dev/stderr; exit 0; fi
 command="$1"; shift
 label=""
 while [ $# -gt 0 ]; do
@@ -125,6 +126,11 @@ void FakeSecretTool::setLocked(bool locked)
 void FakeSecretTool::setStuck(bool stuck)
 {
     setFlag(QStringLiteral("stuck"), stuck);
+}
+
+void FakeSecretTool::setFlooding(bool flooding)
+{
+    setFlag(QStringLiteral("flooding"), flooding);
 }
 
 void FakeSecretTool::setFlag(const QString &name, bool on)

@@ -12,7 +12,7 @@
 // secret (status 0) or fails (status 1); `search` prints the item with its
 // secret on standard output and its attributes on standard error; `store`
 // reads the secret from standard input. It can also be locked, be stuck
-// (never ends) or hold a secret that is not JSON. Every call's arguments are
+// (never ends), flood its output or hold a secret that is not JSON. Every call's arguments are
 // logged, so tests can check that no secret ever reaches a command line.
 class FakeSecretTool
 {
@@ -32,6 +32,8 @@ public:
     // A locked keyring: no secret printed, `lookup` and `store` fail.
     void setLocked(bool locked);
     void setStuck(bool stuck);
+    // Prints without end on both channels until stopped.
+    void setFlooding(bool flooding);
     // Every call's arguments so far, one list a call.
     QList<QStringList> calls() const;
 

@@ -66,6 +66,7 @@ void TestClaudeCredentials::itemFirstThenFile_data()
     QTest::newRow("item absent: the file") << u"absent"_s << u"from-file"_s << true;
     QTest::newRow("item not JSON: no login, file unread") << u"invalid"_s << QString() << false;
     QTest::newRow("stuck tool: stopped, the file") << u"stuck"_s << u"from-file"_s << true;
+    QTest::newRow("flooding tool: stopped, the file") << u"flooding"_s << u"from-file"_s << true;
     QTest::newRow("no secret-tool: the file") << u"no tool"_s << u"from-file"_s << true;
 }
 
@@ -82,6 +83,8 @@ void TestClaudeCredentials::itemFirstThenFile()
         tool->setSecret("this is not json"_ba);
     else if (item == u"stuck")
         tool->setStuck(true);
+    else if (item == u"flooding")
+        tool->setFlooding(true);
     else if (item == u"no tool")
         SecretTool::setProgram(home->path() + u"/missing-secret-tool"_s);
 
@@ -210,6 +213,14 @@ void TestClaudeCredentials::accountFromWhatTheToolPrints()
     QCOMPARE(ClaudeCredentialStore::readClaudeCode()->token, u"new"_s);
     tool->setAccount(u"bob\r"_s);
     QVERIFY(!ClaudeCredentialStore::account());
+    // A tool that never stops printing is stopped, and what it printed is
+    // kept within bounds and not taken for an answer.
+    tool->setFlooding(true);
+    QVERIFY(!ClaudeCredentialStore::account());
+    const SecretTool::Run flood = SecretTool::run({u"search"_s}, {}, SecretTool::Keep::Errors);
+    QVERIFY(flood.timedOut);
+    QVERIFY(flood.kept.size() <= SecretTool::maxKeptBytes);
+    tool->setFlooding(false);
     tool->removeSecret();
     QVERIFY(!ClaudeCredentialStore::account());
 }
