@@ -1,6 +1,7 @@
 // Every parser of what Claude's servers and Claude Code's stores hand us,
 // on the same bytes: usage answers, organisation lists, credentials (as
-// read from the keychain item or the file) and token answers, then the
+// read from the keychain item or the file), the item's attributes as
+// secret-tool prints them, and token answers, then the
 // renewal merge on whatever credentials parsed.
 #include "services/claude/ClaudeParsers.h"
 
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ClaudeParsers::parseTokenAnswer(400, bytes);
     ClaudeParsers::parseDateDroppingFractions(QString::fromUtf8(bytes));
     ClaudeParsers::isHeaderSafe(QString::fromUtf8(bytes));
+    ClaudeParsers::parseSecretToolAttributes(bytes);
     if (const auto credentials = ClaudeParsers::parseCredentials(bytes, true))
         ClaudeParsers::mergeRenewal(credentials->raw, credentials->token, credentials->refreshToken.value_or(QString()),
                                     now, now);

@@ -61,6 +61,11 @@ void sendNow(const QNetworkRequest &request, const Network::Done &done, const QB
     armDeadline(reply, deadline);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         reply->deleteLater();
+        // Qt ends a transfer that stalls past the request timeout with
+        // abort(), reported as OperationCanceledError; nothing else cancels
+        // a reply before it reaches `done`.
+        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+            reply->setProperty("orvo.timedOut", true);
         if (reply->property("orvo.timedOut").toBool())
             qCInfo(lcNetwork) << "request timed out:" << reply->url().host();
         done(*reply);
@@ -150,6 +155,46 @@ void send(const QNetworkRequest &request, Done done, const QByteArray &verb, con
 bool timedOut(const QNetworkReply &reply)
 {
     return reply.property("orvo.timedOut").toBool();
+}
+
+QString failureText(const QNetworkReply &reply)
+{
+    if (timedOut(reply))
+        return QStringLiteral("délai d'attente dépassé");
+    switch (reply.error()) {
+    case QNetworkReply::NoError:
+        return {};
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connexion refusée");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connexion fermée par le serveur");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("serveur introuvable");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("délai d'attente dépassé");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("connexion sécurisée impossible");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("connexion au réseau perdue");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return QStringLiteral("proxy injoignable");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("redirection refusée");
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+        return QStringLiteral("réponse du serveur incompréhensible");
+    default:
+        return QStringLiteral("erreur réseau");
+    }
 }
 
 } // namespace Network

@@ -58,8 +58,14 @@ using Done = std::function<void(QNetworkReply &reply)>;
 void send(const QNetworkRequest &request, Done done, const QByteArray &verb = QByteArrayLiteral("GET"),
           const QByteArray &body = {});
 
-// Whether `reply` was aborted by the resource timeout.
+// Whether `reply` ran out of time: the resource timeout, or the request
+// timeout (no data moving), which Qt reports as a cancel.
 bool timedOut(const QNetworkReply &reply);
+
+// Why `reply` brought no HTTP answer, in French, for the texts a user reads
+// (Qt's own error texts are English): "délai d'attente dépassé" for either
+// timeout, "serveur introuvable", "connexion refusée", …
+QString failureText(const QNetworkReply &reply);
 
 // The connectivity that send() waits for (main thread; nullptr restores the
 // system's). The caller keeps ownership.

@@ -64,9 +64,21 @@ void FakeMprisPlayer::setMetadata(const QVariantMap &metadata)
 
 void FakeMprisPlayer::next()
 {
+    // As mpv with mpv-mpris 0.7.1 does (recorded with dbus-monitor on a
+    // private bus): the new track is announced at once without its length,
+    // which follows in a second PropertiesChanged once the file is open.
     m_position = 0;
-    setMetadata(track(QStringLiteral("/org/example/track/next"), QStringLiteral("Suivant"), {QStringLiteral("Autre")},
-                      QStringLiteral("Album"), 100000000));
+    QVariantMap next = track(QStringLiteral("/org/example/track/next"), QStringLiteral("Suivant"),
+                             {QStringLiteral("Autre")}, QStringLiteral("Album"), 100000000);
+    QVariantMap opening = next;
+    opening.remove(QStringLiteral("mpris:length"));
+    setMetadata(opening);
+    setMetadata(next);
+}
+
+void FakeMprisPlayer::seekBy(qlonglong offset)
+{
+    m_position = std::max<qlonglong>(0, m_position + offset);
 }
 
 void FakeMprisPlayer::setPositionFor(const QDBusObjectPath &track, qlonglong micro)
@@ -126,6 +138,9 @@ void FakeMprisPlayerInterface::Previous()
 void FakeMprisPlayerInterface::Seek(qlonglong offset)
 {
     m_player->record(QStringLiteral("Seek %1").arg(offset));
+    // A real player moves and tells where it landed.
+    m_player->seekBy(offset);
+    emit Seeked(m_player->position());
 }
 
 void FakeMprisPlayerInterface::SetPosition(const QDBusObjectPath &track, qlonglong position)

@@ -36,6 +36,7 @@ public:
     // Called by the adaptors.
     void record(const QString &call) { m_calls.append(call); }
     void next();
+    void seekBy(qlonglong offset);
     void setPositionFor(const QDBusObjectPath &track, qlonglong micro);
 
     static QVariantMap track(const QString &id, const QString &title, const QStringList &artists, const QString &album,

@@ -21,10 +21,11 @@ Answer exchange(QNetworkRequest request, const QByteArray &verb, const QByteArra
         [&](QNetworkReply &reply) {
             const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
             answer.status = status.isValid() ? status.toInt() : 0;
-            answer.body = reply.readAll();
+            // An aborted reply (a time-out) is closed and has no body.
+            if (reply.isOpen())
+                answer.body = reply.readAll();
             if (answer.status == 0 && reply.error() != QNetworkReply::NoError) {
-                answer.transferError = Network::timedOut(reply) ? QStringLiteral("délai d'attente dépassé")
-                                                                : reply.errorString();
+                answer.transferError = Network::failureText(reply);
             }
             done = true;
             loop.quit();

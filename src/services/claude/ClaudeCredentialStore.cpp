@@ -1,6 +1,7 @@
 #include "ClaudeCredentialStore.h"
 
 #include "services/claude/ClaudeParsers.h"
+#include "services/claude/RegularFile.h"
 #include "services/claude/SecretTool.h"
 
 #include <QDir>
@@ -8,10 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutex>
-#include <QTemporaryFile>
-
-#include <cstdio>
-#include <unistd.h>
+#include <QHash>
 
 namespace ClaudeCredentialStore {
 
@@ -20,38 +18,42 @@ namespace {
 QMutex mutex;
 QString chosenHome;
 
-QStringList lookupArguments()
+// The credentials are a few kilobytes; anything far larger is not them.
+constexpr qint64 maxFileBytes = 1024 * 1024;
+
+// "--" ends secret-tool's options: an account such as "--label=x" stays an
+// attribute value instead of becoming an option.
+QStringList itemArguments(const QString &command)
 {
-    return {QStringLiteral("lookup"), QStringLiteral("service"), QString::fromUtf16(itemService)};
+    return {command, QStringLiteral("--"), QStringLiteral("service"), QString::fromUtf16(itemService)};
 }
 
 std::optional<QByteArray> readFile()
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return RegularFile::read(filePath(), maxFileBytes);
 }
 
-bool replaceFile(const QByteArray &bytes)
+// The attributes of the item that `lookup` would return, from `search`
+// (without --all: the first item only; without --unlock: never a prompt).
+// The tool prints them on standard error, which is read; its standard
+// output, where the secret goes, is not.
+struct Attributes {
+    bool started = false;
+    bool answered = false;
+    QHash<QString, QString> values;
+};
+
+Attributes itemAttributes()
 {
-    const QString target = filePath();
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder))
-        return false;
-    // A temporary file is made readable by its owner only; it takes the
-    // place of the old file in one rename.
-    QTemporaryFile temporary(folder + u"/.credentials.json.XXXXXX");
-    if (!temporary.open())
-        return false;
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
-        return false;
-    if (!temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
-    temporary.setAutoRemove(false);
-    return true;
+    Attributes attributes;
+    const SecretTool::Run search = SecretTool::run(itemArguments(QStringLiteral("search")), {},
+                                                   SecretTool::Keep::Errors);
+    attributes.started = search.started;
+    attributes.answered = search.started && !search.timedOut;
+    if (!attributes.answered)
+        return attributes;
+    attributes.values = ClaudeParsers::parseSecretToolAttributes(search.kept);
+    return attributes;
 }
 
 } // namespace
@@ -71,9 +73,11 @@ void setHomeFolder(const QString &folder)
 
 std::optional<ClaudeCredentials> readClaudeCode()
 {
-    const SecretTool::Run item = SecretTool::run(lookupArguments());
-    if (item.succeeded())
-        return ClaudeParsers::parseCredentials(item.output, false);
+    if (SecretTool::keyringReachable()) {
+        const SecretTool::Run item = SecretTool::run(itemArguments(QStringLiteral("lookup")));
+        if (item.succeeded())
+            return ClaudeParsers::parseCredentials(item.kept, false);
+    }
     if (const auto bytes = readFile())
         return ClaudeParsers::parseCredentials(*bytes, true);
     return std::nullopt;
@@ -97,48 +101,42 @@ std::optional<ClaudeCredentials> best(const std::optional<ClaudeCredentials> &cl
 
 bool exists()
 {
-    const SecretTool::Run item = SecretTool::run(lookupArguments(), {}, false);
+    if (!SecretTool::keyringReachable())
+        return QFileInfo::exists(filePath());
+    const Attributes item = itemAttributes();
     if (!item.started)
         return false;
-    if (item.succeeded())
+    if (!item.values.isEmpty())
         return true;
     return QFileInfo::exists(filePath());
 }
 
 std::optional<QString> account()
 {
-    const SecretTool::Run search = SecretTool::run(
-        {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), QString::fromUtf16(itemService)});
-    if (!search.started || search.timedOut)
+    if (!SecretTool::keyringReachable())
         return std::nullopt;
-    // Lines of "attribute.<name> = <value>"; the secret's own line is skipped.
-    static constexpr QLatin1StringView prefix("attribute.account = ");
-    const QString text = QString::fromUtf8(search.output);
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.startsWith(prefix)) {
-            const QString name = line.mid(prefix.size()).toString();
-            if (name.contains(u'\r'))
-                return std::nullopt;
-            return name;
-        }
-    }
-    return std::nullopt;
+    const Attributes item = itemAttributes();
+    const auto found = item.values.constFind(QStringLiteral("account"));
+    if (found == item.values.cend() || found->contains(u'\r'))
+        return std::nullopt;
+    return *found;
 }
 
 bool writeBack(const QJsonObject &object, bool toFile)
 {
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
     if (toFile)
-        return replaceFile(json);
+        return RegularFile::replace(filePath(), json);
 
     const std::optional<QString> name = account();
     if (!name)
         return false;
     const SecretTool::Run store = SecretTool::run({QStringLiteral("store"),
                                                    u"--label=" + QString::fromUtf16(itemService),
+                                                   QStringLiteral("--"),
                                                    QStringLiteral("service"), QString::fromUtf16(itemService),
                                                    QStringLiteral("account"), *name},
-                                                  json, false);
+                                                  json, SecretTool::Keep::Nothing);
     if (!store.started)
         return false;
 

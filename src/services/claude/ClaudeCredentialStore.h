@@ -17,20 +17,22 @@ namespace ClaudeCredentialStore {
 inline constexpr char16_t itemService[] = u"Claude Code-credentials";
 
 // Claude Code's login: the keychain item when secret-tool finds it (even when
-// it does not parse), else the file.
+// it does not parse), else the file (a regular file only, never waited on).
 std::optional<ClaudeCredentials> readClaudeCode();
 // Of Claude Code's login and our own copy (its JSON text, read by the
 // caller), the one that expires later; Claude Code's on a tie.
 std::optional<ClaudeCredentials> best(const std::optional<ClaudeCredentials> &claudeCode,
                                       const std::optional<QString> &ownCopy);
 // Whether a Claude Code login exists (the item, else the file), without
-// reading a secret.
+// reading a secret and without asking the user to unlock the keyring. With
+// no Secret Service on the bus, only the file is looked at.
 bool exists();
-// The account of Claude Code's keychain item; none when there is no item or
-// its account holds a line break.
+// The account of Claude Code's keychain item (the one `lookup` reads); none
+// when there is no item or its account holds a line break.
 std::optional<QString> account();
 // Writes the whole credentials object back where it came from: the file,
-// replaced atomically and readable by the owner only, or the keychain item,
+// replaced atomically and readable by the owner only (through a link, the
+// file it leads to), or the keychain item,
 // the secret on secret-tool's standard input, then checked by reading it
 // back. Returns whether the write took effect.
 bool writeBack(const QJsonObject &object, bool toFile);

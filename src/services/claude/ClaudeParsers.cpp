@@ -95,7 +95,7 @@ std::variant<ClaudeUsage, ClaudeError> parseUsage(const QByteArray &body, const 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        return ClaudeError::network(error.errorString());
+        return ClaudeError::network(jsonFailureText(error));
     if (!document.isObject())
         return ClaudeError::parse();
     const QJsonObject object = document.object();
@@ -115,7 +115,7 @@ std::variant<QString, ClaudeError> parseOrganizations(const QByteArray &body)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        return ClaudeError::network(error.errorString());
+        return ClaudeError::network(jsonFailureText(error));
     if (!document.isArray())
         return ClaudeError::parse();
     const QJsonArray organizations = document.array();
@@ -203,6 +203,47 @@ QJsonObject mergeRenewal(const QJsonObject &raw, const QString &accessToken, con
         oauth.insert(u"refreshTokenExpiresAt", QJsonValue(qint64(refreshExpiresAt->toMSecsSinceEpoch())));
     whole.insert(u"claudeAiOauth", oauth);
     return whole;
+}
+
+QString jsonFailureText(const QJsonParseError &error)
+{
+    switch (error.error) {
+    case QJsonParseError::NoError:
+        return {};
+    case QJsonParseError::UnterminatedObject:
+    case QJsonParseError::UnterminatedArray:
+    case QJsonParseError::UnterminatedString:
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("réponse tronquée");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("réponse en UTF-8 invalide");
+    case QJsonParseError::DeepNesting:
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("réponse trop volumineuse");
+    default:
+        return QStringLiteral("réponse illisible");
+    }
+}
+
+QHash<QString, QString> parseSecretToolAttributes(const QByteArray &errors)
+{
+    QHash<QString, QString> attributes;
+    static constexpr QLatin1StringView prefix("attribute.");
+    static constexpr QLatin1StringView separator(" = ");
+    const QString text = QString::fromUtf8(errors);
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (!line.startsWith(prefix))
+            continue;
+        const qsizetype split = line.indexOf(separator);
+        if (split < 0)
+            continue;
+        const QString name = line.mid(prefix.size(), split - prefix.size()).toString();
+        // The first item's attributes come first; a name seen again belongs
+        // to a later item.
+        if (!attributes.contains(name))
+            attributes.insert(name, line.mid(split + separator.size()).toString());
+    }
+    return attributes;
 }
 
 bool isHeaderSafe(const QString &secret)

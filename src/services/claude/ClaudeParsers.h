@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QJsonParseError>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -50,6 +52,15 @@ TokenAnswer parseTokenAnswer(int status, const QByteArray &body);
 // (created when missing), every other member kept.
 QJsonObject mergeRenewal(const QJsonObject &raw, const QString &accessToken, const QString &refreshToken,
                          const QDateTime &expiresAt, const std::optional<QDateTime> &refreshExpiresAt);
+
+// Why an answer's body is not JSON, in French, for the texts a user reads
+// (Qt's own words are English): "réponse illisible", "réponse tronquée", …
+QString jsonFailureText(const QJsonParseError &error);
+
+// The attributes that `secret-tool search` prints on standard error, one
+// "attribute.<name> = <value>" line each, of the first item printed; other
+// lines (the tool's complaints) are passed over.
+QHash<QString, QString> parseSecretToolAttributes(const QByteArray &errors);
 
 // Whether a secret may go into an HTTP header as it is: no control
 // character, no line break, not empty.

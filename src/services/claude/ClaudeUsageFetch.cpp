@@ -136,6 +136,8 @@ void setEndpoints(const Endpoints &value)
     chosen = value;
 }
 
+// The usage requests take the session's request timeout (30 s), which
+// Network reports as a time-out.
 QNetworkRequest oauthUsageRequest(const QString &accessToken)
 {
     QNetworkRequest request(withPath(endpoints().api, QStringLiteral("/api/oauth/usage")));
@@ -143,7 +145,6 @@ QNetworkRequest oauthUsageRequest(const QString &accessToken)
     request.setRawHeader("anthropic-beta", "oauth-2025-04-20");
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", "Orvo/1.0 (Linux)");
-    request.setTransferTimeout(30'000);
     return request;
 }
 
@@ -155,7 +156,6 @@ QNetworkRequest webRequest(const QUrl &url, const QString &sessionKey)
     request.setRawHeader("User-Agent",
                          "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
                          "Chrome/120.0.0.0 Safari/537.36");
-    request.setTransferTimeout(30'000);
     return request;
 }
 
@@ -186,7 +186,10 @@ std::variant<ClaudeCredentials, ClaudeError> renew(const ClaudeCredentials &cred
         const ClaudeParsers::TokenAnswer token = ClaudeParsers::parseTokenAnswer(answer.status, answer.body);
         if (token.kind == ClaudeParsers::TokenAnswer::Kind::Refused)
             return ClaudeError::unauthorized();
-        if (token.kind == ClaudeParsers::TokenAnswer::Kind::Unusable) {
+        // A token that could not go into a header as it is is no token: it
+        // is refused before anything is written, and the old login stays.
+        if (token.kind == ClaudeParsers::TokenAnswer::Kind::Unusable
+            || !ClaudeParsers::isHeaderSafe(token.accessToken)) {
             pending = ClaudeError::http(answer.status);
             continue;
         }

@@ -167,9 +167,15 @@ void ClaudeUsageService::apply(const ClaudeUsageFetch::Result &result)
 
 void ClaudeUsageService::detectClaudeCode()
 {
+    if (m_settings.demoMode() || m_detecting)
+        return;
+    m_detecting = true;
     UsageWorkers::run<bool>(
         UsageWorkers::fetches(), this, [] { return ClaudeCredentialStore::exists(); },
-        [this](bool found) { setClaudeCodeDetected(found); });
+        [this](bool found) {
+            m_detecting = false;
+            setClaudeCodeDetected(found);
+        });
 }
 
 bool ClaudeUsageService::hasSessionKey() const

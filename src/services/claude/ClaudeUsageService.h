@@ -57,7 +57,9 @@ public:
 
     // Starts one fetch; asked for during a fetch, it runs once that one ends.
     Q_INVOKABLE void refresh();
-    // Checks (off the main thread) whether Claude Code's login exists.
+    // Checks (off the main thread) whether Claude Code's login exists. One
+    // check at a time: asked for while one runs, that one's answer serves.
+    // Never in demo mode, whose sample data has Claude Code present.
     Q_INVOKABLE void detectClaudeCode();
     // A sample five-hour alert through the normal alert path.
     Q_INVOKABLE void testAlert();
@@ -106,6 +108,7 @@ private:
     std::optional<QString> m_plan;
     bool m_claudeCodeDetected = false;
     bool m_started = false;
+    bool m_detecting = false;
     UsageRefreshCore m_core;
     UsageAlerts m_alerts;
     Fetcher m_fetcher;

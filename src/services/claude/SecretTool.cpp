@@ -2,8 +2,11 @@
 
 #include "shared/Log.h"
 
-#include <QMutex>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QMutex>
 #include <QProcess>
 
 namespace SecretTool {
@@ -12,6 +15,32 @@ namespace {
 QMutex mutex;
 QString chosenProgram = QStringLiteral("secret-tool");
 std::chrono::milliseconds chosenTimeout{10'000};
+std::function<bool()> chosenProbe;
+
+const QString secretService = QStringLiteral("org.freedesktop.secrets");
+
+bool busAnswer()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage owner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("NameHasOwner"));
+    owner << secretService;
+    const QDBusMessage running = bus.call(owner, QDBus::Block, 2000);
+    if (running.type() == QDBusMessage::ReplyMessage && running.arguments().value(0).toBool())
+        return true;
+    QDBusMessage list = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("ListActivatableNames"));
+    const QDBusMessage startable = bus.call(list, QDBus::Block, 2000);
+    return startable.type() == QDBusMessage::ReplyMessage
+        && startable.arguments().value(0).toStringList().contains(secretService);
+}
+
 } // namespace
 
 QString program()
@@ -38,15 +67,36 @@ void setTimeout(std::chrono::milliseconds value)
     chosenTimeout = value;
 }
 
-Run run(const QStringList &arguments, const QByteArray &input, bool keepOutput)
+bool keyringReachable()
+{
+    std::function<bool()> probe;
+    {
+        QMutexLocker lock(&mutex);
+        probe = chosenProbe;
+    }
+    const bool reachable = probe ? probe() : busAnswer();
+    if (!reachable)
+        qCInfo(lcKeychain) << "no Secret Service on the session bus: secret-tool not started";
+    return reachable;
+}
+
+void setKeyringProbe(std::function<bool()> probe)
+{
+    QMutexLocker lock(&mutex);
+    chosenProbe = std::move(probe);
+}
+
+Run run(const QStringList &arguments, const QByteArray &input, Keep keep)
 {
     Run result;
     QProcess process;
     process.setProgram(program());
     process.setArguments(arguments);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (!keepOutput)
+    if (keep != Keep::Errors)
+        process.setStandardErrorFile(QProcess::nullDevice());
+    if (keep != Keep::Output)
         process.setStandardOutputFile(QProcess::nullDevice());
+    process.setReadChannel(keep == Keep::Errors ? QProcess::StandardError : QProcess::StandardOutput);
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(int(timeout().count()))) {
         // The command only: the arguments may name an account.
@@ -58,6 +108,12 @@ Run run(const QStringList &arguments, const QByteArray &input, bool keepOutput)
         process.write(input);
     process.closeWriteChannel();
 
+    const auto take = [&] {
+        const QByteArray bytes = keep == Keep::Errors ? process.readAllStandardError()
+                                                      : process.readAllStandardOutput();
+        // A tool that prints without end is not kept in memory without end.
+        result.kept += bytes.first(std::min(bytes.size(), maxKeptBytes - result.kept.size()));
+    };
     QDeadlineTimer deadline(timeout());
     while (process.state() != QProcess::NotRunning) {
         if (deadline.hasExpired()) {
@@ -70,11 +126,11 @@ Run run(const QStringList &arguments, const QByteArray &input, bool keepOutput)
         const int slice = int(std::min<qint64>(deadline.remainingTime(), 100));
         if (!process.waitForReadyRead(slice))
             process.waitForFinished(slice);
-        if (keepOutput)
-            result.output += process.readAllStandardOutput();
+        if (keep != Keep::Nothing)
+            take();
     }
-    if (keepOutput)
-        result.output += process.readAllStandardOutput();
+    if (keep != Keep::Nothing)
+        take();
     if (process.exitStatus() == QProcess::NormalExit)
         result.exitCode = process.exitCode();
     return result;

@@ -5,27 +5,50 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 // Runs the desktop's `secret-tool` (libsecret) as a child process: always
-// with an argument list (never through a shell), standard error discarded,
-// a secret only ever on standard input, and a time-out after which the
-// child is killed. Blocks the calling thread: never on the main thread.
+// with an argument list (never through a shell), a secret only ever on
+// standard input, and a time-out after which the child is killed. Blocks the
+// calling thread: never on the main thread.
+//
+// What the tool prints, and where (libsecret-tools 0.20.5 against
+// gnome-keyring): `lookup` writes the bare secret on standard output, no line
+// feed, status 0, or nothing and status 1 when no item matches. `search`
+// ends with status 0 whether or not an item matches; per item it writes
+// "[/<id>]", "label = …", "secret = …" (unlocked items only), "created = …",
+// "modified = …" on standard output, and one "attribute.<name> = <value>"
+// line per attribute on standard error, where its own complaints ("secret-tool:
+// Cannot get secret of a locked object") also go.
 namespace SecretTool {
+
+// Which of the child's channels the caller reads; the others are discarded.
+enum class Keep { Nothing, Output, Errors };
 
 struct Run {
     bool started = false;
     bool timedOut = false;
     // Valid only when started, finished and not timed out.
     int exitCode = -1;
-    QByteArray output;
+    // The kept channel, at most maxKeptBytes.
+    QByteArray kept;
 
     // Started, ended on its own and with status 0.
     bool succeeded() const { return started && !timedOut && exitCode == 0; }
 };
 
+inline constexpr qsizetype maxKeptBytes = 1024 * 1024;
+
 // `input`, when given, is written to the child's standard input, which is
-// then closed. With `keepOutput` false the output is discarded.
-Run run(const QStringList &arguments, const QByteArray &input = {}, bool keepOutput = true);
+// then closed.
+Run run(const QStringList &arguments, const QByteArray &input = {}, Keep keep = Keep::Output);
+
+// Whether a Secret Service can answer on the session bus: running, or
+// started by the bus on demand. Without one, secret-tool can only fail (or
+// wait on a bus that never answers), so callers do not start it.
+bool keyringReachable();
+// Tests answer the question themselves; an empty function restores the bus's answer.
+void setKeyringProbe(std::function<bool()> probe);
 
 // The program started ("secret-tool" from PATH unless a test sets a path).
 QString program();

@@ -6,6 +6,7 @@ list(APPEND ORVO_SOURCES
     services/claude/ClaudeError.h
     services/claude/ClaudeCredentials.h
     services/claude/ClaudeParsers.h services/claude/ClaudeParsers.cpp
+    services/claude/RegularFile.h services/claude/RegularFile.cpp
     services/claude/SecretTool.h services/claude/SecretTool.cpp
     services/claude/ClaudeCredentialStore.h services/claude/ClaudeCredentialStore.cpp
     services/claude/BlockingHttp.h services/claude/BlockingHttp.cpp

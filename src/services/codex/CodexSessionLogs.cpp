@@ -1,5 +1,6 @@
 #include "CodexSessionLogs.h"
 
+#include "services/claude/RegularFile.h"
 #include "services/codex/CodexParsers.h"
 #include "shared/Clock.h"
 
@@ -76,17 +77,37 @@ private:
     bool m_tooLong = false;
 };
 
+// The end of the file, where Codex writes its newest records: at most the
+// last maxFileBytes, from the first line that starts within them.
 bool readPlain(QFile &file, LineSplitter &splitter)
 {
+    const qint64 size = file.size();
+    bool skipFirstLine = false;
+    if (size > maxFileBytes) {
+        if (!file.seek(size - maxFileBytes - 1))
+            return false;
+        skipFirstLine = true;
+    }
     QByteArray chunk(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
+    qint64 left = std::min(size, maxFileBytes + 1);
+    while (left > 0) {
+        const qint64 got = file.read(chunk.data(), std::min<qint64>(chunk.size(), left));
         if (got < 0)
             return false;
         if (got == 0)
             return true;
-        splitter.feed(QByteArrayView(chunk.constData(), got));
+        left -= got;
+        QByteArrayView bytes(chunk.constData(), got);
+        if (skipFirstLine) {
+            const qsizetype end = bytes.indexOf('\n');
+            if (end < 0)
+                continue;
+            skipFirstLine = false;
+            bytes = bytes.sliced(end + 1);
+        }
+        splitter.feed(bytes);
     }
+    return true;
 }
 
 bool readZstd(QFile &file, LineSplitter &splitter)
@@ -97,10 +118,15 @@ bool readZstd(QFile &file, LineSplitter &splitter)
     ZSTD_initDStream(stream.get());
     QByteArray in(qsizetype(ZSTD_DStreamInSize()), Qt::Uninitialized);
     QByteArray out(qsizetype(ZSTD_DStreamOutSize()), Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(in.data(), in.size());
+    // Both sides are bounded: what is read from the file and what it
+    // decompresses to (a small file may expand without end).
+    qint64 readLeft = maxFileBytes;
+    qint64 decodedLeft = maxDecodedBytes;
+    while (readLeft > 0) {
+        const qint64 got = file.read(in.data(), std::min<qint64>(in.size(), readLeft));
         if (got <= 0)
             return true; // end of file, or a read error: keep what was read
+        readLeft -= got;
         ZSTD_inBuffer input{in.constData(), size_t(got), 0};
         while (input.pos < input.size) {
             ZSTD_outBuffer output{out.data(), size_t(out.size()), 0};
@@ -108,8 +134,12 @@ bool readZstd(QFile &file, LineSplitter &splitter)
             if (ZSTD_isError(status))
                 return true; // damaged: whatever was decoded is used
             splitter.feed(QByteArrayView(out.constData(), qsizetype(output.pos)));
+            decodedLeft -= qint64(output.pos);
+            if (decodedLeft <= 0)
+                return true;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -155,8 +185,8 @@ bool forEachLine(const QString &path, const std::function<void(QByteArrayView)> 
     const bool compressed = QFileInfo(path).suffix() == u"zst";
     if (compressed && !decompressorAvailable)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path))
         return false;
     LineSplitter splitter(line);
     const bool read = compressed ? readZstd(file, splitter) : readPlain(file, splitter);

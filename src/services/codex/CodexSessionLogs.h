@@ -22,9 +22,13 @@ QStringList newestRolloutFiles(const QString &home, int limit);
 
 // Calls `line` with each line of the file in order (empty lines skipped),
 // decompressing ".zst" files as a stream, so memory stays bounded whatever
-// the file's size; a line longer than maxLineBytes is skipped. Returns false
-// when the file cannot be read at all (or is compressed and no decompressor
-// is there). A decompression error midway ends the walk with the lines read.
+// the file's size; a line longer than maxLineBytes is skipped. Only regular
+// files are read (a link to one is followed; a FIFO or a device is not
+// opened), and the work per file is bounded: of a plain file the last
+// maxFileBytes, of a compressed one the first maxFileBytes, decoded to at most
+// maxDecodedBytes. Returns false when the file cannot be read at all (or is
+// compressed and no decompressor is there). A decompression error midway ends
+// the walk with the lines read.
 bool forEachLine(const QString &path, const std::function<void(QByteArrayView)> &line);
 
 // The newest reading in the newest 8 files, else noData.
@@ -32,6 +36,8 @@ std::variant<CodexUsage, CodexError> readLocalLogs(const QString &home);
 
 inline constexpr int fileLimit = 8;
 inline constexpr qsizetype maxLineBytes = 16 * 1024 * 1024;
+inline constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
+inline constexpr qint64 maxDecodedBytes = 1024 * 1024 * 1024;
 
 // Tests take the decompressor away to see compressed logs skipped.
 void setDecompressorAvailable(bool available);

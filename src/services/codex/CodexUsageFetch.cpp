@@ -2,11 +2,11 @@
 
 #include "services/claude/BlockingHttp.h"
 #include "services/claude/ClaudeParsers.h"
+#include "services/claude/RegularFile.h"
 #include "services/codex/CodexParsers.h"
 #include "services/codex/CodexSessionLogs.h"
 #include "shared/Clock.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMutex>
@@ -38,16 +38,15 @@ QNetworkRequest liveRequest(const QString &accessToken, const QString &accountId
         request.setRawHeader("ChatGPT-Account-Id", accountId.toUtf8());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", "Orvo/1.0 (Linux)");
-    request.setTransferTimeout(30'000);
     return request;
 }
 
 Result fetchLive(const QString &home)
 {
-    QFile file(home + u"/auth.json");
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> auth = RegularFile::read(home + u"/auth.json", 4 * 1024 * 1024);
+    if (!auth)
         return CodexError::noAuth();
-    const std::optional<CodexParsers::Login> login = CodexParsers::parseLogin(file.read(4 * 1024 * 1024));
+    const std::optional<CodexParsers::Login> login = CodexParsers::parseLogin(*auth);
     // What goes into a header must not be able to change it.
     if (!login || !ClaudeParsers::isHeaderSafe(login->accessToken)
         || (!login->accountId.isEmpty() && !ClaudeParsers::isHeaderSafe(login->accountId)))
@@ -60,7 +59,7 @@ Result fetchLive(const QString &home)
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
         if (error.error != QJsonParseError::NoError)
-            return CodexError::network(error.errorString());
+            return CodexError::network(ClaudeParsers::jsonFailureText(error));
         if (!document.isObject())
             return CodexError::parse();
         if (auto usage = CodexParsers::parseLive(document.object(), Clock::shared().now()))

@@ -9,23 +9,55 @@ using namespace std::chrono_literals;
 FakeSecretTool::FakeSecretTool()
 {
     const QString dir = m_dir.path();
+    // Prints what libsecret-tools 0.20.5 prints against gnome-keyring, on the
+    // same channels (recorded with the real tool on a private bus: see
+    // recorded-secret-tool.txt next to this file): `lookup` the bare secret,
+    // status 1 when nothing matches; `search` status 0 even when nothing
+    // matches, the item on standard output and its attributes on standard
+    // error; a locked keyring prints no secret and complains on standard
+    // error, and `lookup` then fails (the unlock prompt cannot be shown).
     const QString script = QStringLiteral(R"SH(#!/bin/sh
 D='%1'
-echo "$*" >> "$D/calls"
+for a in "$@"; do printf '%s\037' "$a"; done >> "$D/calls"; echo >> "$D/calls"
 if [ -f "$D/stuck" ]; then exec sleep 30; fi
-case "$1" in
+if [ -f "$D/flooding" ]; then yes "attribute.account = flood" | tee /dev/stderr; exit 0; fi
+command="$1"; shift
+label=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --) shift; break ;;
+    --label=*) label="${1#--label=}"; shift ;;
+    --all|--unlock) shift ;;
+    -*) echo "Unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+case "$command" in
   lookup)
     [ -f "$D/secret" ] || exit 1
+    [ -f "$D/locked" ] && exit 1
     cat "$D/secret"; exit 0 ;;
   search)
-    [ -f "$D/secret" ] || exit 1
-    echo "[/org/freedesktop/secrets/collection/login/1]"
+    [ -f "$D/secret" ] || exit 0
+    echo "[/1]"
     echo "label = Claude Code-credentials"
-    echo "secret = $(cat "$D/secret")"
-    echo "attribute.service = Claude Code-credentials"
-    if [ -f "$D/account" ]; then echo "attribute.account = $(cat "$D/account")"; fi
+    if [ -f "$D/locked" ]; then
+      echo "secret-tool: Cannot get secret of a locked object" >&2
+    else
+      printf 'secret = '; cat "$D/secret"; echo
+    fi
+    echo "created = 2026-12-17 17:37:13"
+    echo "modified = 2026-12-17 17:37:13"
+    if [ -f "$D/account" ]; then echo "attribute.account = $(cat "$D/account")" >&2; fi
+    echo "attribute.service = Claude Code-credentials" >&2
     exit 0 ;;
   store)
+    [ -n "$label" ] || { echo "secret-tool: must specify a label for the new item" >&2; exit 2; }
+    [ -f "$D/locked" ] && exit 1
+    while [ $# -gt 1 ]; do
+      if [ "$1" = account ]; then printf '%s' "$2" > "$D/account"; fi
+      shift 2
+    done
     cat > "$D/secret"; exit 0 ;;
 esac
 exit 2
@@ -46,12 +78,14 @@ void FakeSecretTool::install()
 {
     SecretTool::setProgram(program());
     SecretTool::setTimeout(1500ms);
+    SecretTool::setKeyringProbe([] { return true; });
 }
 
 void FakeSecretTool::uninstall()
 {
     SecretTool::setProgram(QStringLiteral("secret-tool"));
     SecretTool::setTimeout(10'000ms);
+    SecretTool::setKeyringProbe({});
 }
 
 QString FakeSecretTool::file(const QString &name) const
@@ -84,20 +118,38 @@ void FakeSecretTool::setAccount(const QString &account)
     out.write(account.toUtf8());
 }
 
+void FakeSecretTool::setLocked(bool locked)
+{
+    setFlag(QStringLiteral("locked"), locked);
+}
+
 void FakeSecretTool::setStuck(bool stuck)
 {
-    if (stuck) {
-        QFile out(file(QStringLiteral("stuck")));
+    setFlag(QStringLiteral("stuck"), stuck);
+}
+
+void FakeSecretTool::setFlooding(bool flooding)
+{
+    setFlag(QStringLiteral("flooding"), flooding);
+}
+
+void FakeSecretTool::setFlag(const QString &name, bool on)
+{
+    if (on) {
+        QFile out(file(name));
         out.open(QIODevice::WriteOnly);
     } else {
-        QFile::remove(file(QStringLiteral("stuck")));
+        QFile::remove(file(name));
     }
 }
 
-QStringList FakeSecretTool::calls() const
+QList<QStringList> FakeSecretTool::calls() const
 {
     QFile in(file(QStringLiteral("calls")));
     if (!in.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QList<QStringList> calls;
+    for (const QString &line : QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        calls.append(line.split(u'\x1f', Qt::SkipEmptyParts));
+    return calls;
 }

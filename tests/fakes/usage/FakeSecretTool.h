@@ -2,16 +2,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A stand-in for `secret-tool`, written by the test as a shell script in a
-// temporary folder: `lookup` prints the stored secret (status 0) or fails
-// (status 1); `search --all` prints the item's attributes (and its secret, as
-// the real tool does); `store` reads the secret from standard input. It can
-// also be stuck (never ends) or print a secret that is not JSON. Every call's
-// arguments are logged, one line each, so tests can check that no secret
-// ever reaches a command line.
+// A stand-in for `secret-tool` with one item, written by the test as a shell
+// script in a temporary folder, printing what the real tool prints on the
+// channels it uses (see recorded-secret-tool.txt): `lookup` prints the stored
+// secret (status 0) or fails (status 1); `search` prints the item with its
+// secret on standard output and its attributes on standard error; `store`
+// reads the secret from standard input. It can also be locked, be stuck
+// (never ends), flood its output or hold a secret that is not JSON. Every call's arguments are
+// logged, so tests can check that no secret ever reaches a command line.
 class FakeSecretTool
 {
 public:
@@ -27,12 +29,18 @@ public:
     void removeSecret();
     QByteArray secret() const;
     void setAccount(const QString &account);
+    // A locked keyring: no secret printed, `lookup` and `store` fail.
+    void setLocked(bool locked);
     void setStuck(bool stuck);
-    // Every call's arguments so far.
-    QStringList calls() const;
+    // Prints without end on both channels until stopped.
+    void setFlooding(bool flooding);
+    // Every call's arguments so far, one list a call.
+    QList<QStringList> calls() const;
 
 private:
     QString file(const QString &name) const;
+    // The script reads its state from files of these names.
+    void setFlag(const QString &name, bool on);
 
     QTemporaryDir m_dir;
 };

@@ -73,6 +73,7 @@ struct Outcome {
     bool done = false;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     bool timedOut = false;
+    QString failure;
     QByteArray body;
 };
 
@@ -82,6 +83,7 @@ Network::Done record(Outcome &outcome)
         outcome.done = true;
         outcome.error = reply.error();
         outcome.timedOut = Network::timedOut(reply);
+        outcome.failure = Network::failureText(reply);
         if (reply.isOpen())
             outcome.body = reply.readAll();
     };
@@ -136,8 +138,24 @@ private slots:
         Outcome outcome;
         Network::send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
-        QVERIFY(outcome.error != QNetworkReply::NoError);
+        // Qt reports its request timeout as a cancel: it still is a time-out.
+        QCOMPARE(outcome.error, QNetworkReply::OperationCanceledError);
+        QVERIFY(outcome.timedOut);
+        QCOMPARE(outcome.failure, u"délai d'attente dépassé"_s);
+    }
+
+    void refusedConnectionReadsInFrench()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        QUrl url(u"http://127.0.0.1/"_s);
+        url.setPort(probe.serverPort());
+        probe.close(); // nothing listens there now
+        Outcome outcome;
+        Network::send(QNetworkRequest(url), record(outcome));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
         QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.failure, u"connexion refusée"_s);
     }
 
     void tricklingServerHitsTheResourceTimeout()

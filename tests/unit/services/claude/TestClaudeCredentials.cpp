@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +66,7 @@ void TestClaudeCredentials::itemFirstThenFile_data()
     QTest::newRow("item absent: the file") << u"absent"_s << u"from-file"_s << true;
     QTest::newRow("item not JSON: no login, file unread") << u"invalid"_s << QString() << false;
     QTest::newRow("stuck tool: stopped, the file") << u"stuck"_s << u"from-file"_s << true;
+    QTest::newRow("flooding tool: stopped, the file") << u"flooding"_s << u"from-file"_s << true;
     QTest::newRow("no secret-tool: the file") << u"no tool"_s << u"from-file"_s << true;
 }
 
@@ -78,6 +83,8 @@ void TestClaudeCredentials::itemFirstThenFile()
         tool->setSecret("this is not json"_ba);
     else if (item == u"stuck")
         tool->setStuck(true);
+    else if (item == u"flooding")
+        tool->setFlooding(true);
     else if (item == u"no tool")
         SecretTool::setProgram(home->path() + u"/missing-secret-tool"_s);
 
@@ -97,13 +104,54 @@ void TestClaudeCredentials::existence()
     QFile::remove(ClaudeCredentialStore::filePath());
     tool->setSecret(login(u"x"_s));
     QVERIFY(ClaudeCredentialStore::exists());
-    // Existence never reads the secret into a command line or the output.
-    for (const QString &call : tool->calls())
-        QVERIFY(!call.contains(u"x\""_s));
+    // Existence never puts the secret on a command line, never asks for it
+    // (no lookup, which may bring up an unlock prompt) and holds in a locked
+    // keyring.
+    for (const QStringList &call : tool->calls()) {
+        QVERIFY(!call.join(u' ').contains(u"x\""_s));
+        QCOMPARE(call.first(), u"search"_s);
+    }
+    tool->setLocked(true);
+    QVERIFY(ClaudeCredentialStore::exists());
+    tool->setLocked(false);
+    // Without a Secret Service on the bus, secret-tool is not started and the
+    // file decides.
+    const qsizetype callsBefore = tool->calls().size();
+    SecretTool::setKeyringProbe([] { return false; });
+    QVERIFY(!ClaudeCredentialStore::exists());
+    writeFile({});
+    QVERIFY(ClaudeCredentialStore::exists());
+    QCOMPARE(ClaudeCredentialStore::readClaudeCode(), std::nullopt);
+    QCOMPARE(tool->calls().size(), callsBefore);
+    SecretTool::setKeyringProbe([] { return true; });
+    QFile::remove(ClaudeCredentialStore::filePath());
     tool->setStuck(true);
     QVERIFY(!ClaudeCredentialStore::exists());
     SecretTool::setProgram(home->path() + u"/missing"_s);
     QVERIFY(!ClaudeCredentialStore::exists());
+}
+
+void TestClaudeCredentials::fileThatIsNoRegularFile()
+{
+    // A FIFO at the file's place: nothing waits on it (no one will ever
+    // write to it); it counts as present but holds no login.
+    QDir().mkpath(home->path() + u"/.claude"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(ClaudeCredentialStore::filePath()).constData(), 0600), 0);
+    QVERIFY(!ClaudeCredentialStore::readClaudeCode());
+    QVERIFY(ClaudeCredentialStore::exists());
+    QFile::remove(ClaudeCredentialStore::filePath());
+    // A link to a regular file is followed for reading.
+    QDir().mkpath(home->path() + u"/elsewhere"_s);
+    QFile target(home->path() + u"/elsewhere/login.json"_s);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.write(login(u"linked"_s));
+    target.close();
+    QVERIFY(QFile::link(target.fileName(), ClaudeCredentialStore::filePath()));
+    QCOMPARE(ClaudeCredentialStore::readClaudeCode()->token, u"linked"_s);
+    // A link to a device is not read.
+    QFile::remove(ClaudeCredentialStore::filePath());
+    QVERIFY(QFile::link(u"/dev/zero"_s, ClaudeCredentialStore::filePath()));
+    QVERIFY(!ClaudeCredentialStore::readClaudeCode());
 }
 
 void TestClaudeCredentials::bestOfLoginAndOwnCopy()
@@ -130,11 +178,11 @@ void TestClaudeCredentials::keychainWriteBackVerified()
     QVERIFY(ClaudeCredentialStore::writeBack(renewed, false));
     QCOMPARE(QJsonDocument::fromJson(tool->secret()).object(), renewed);
     bool stored = false;
-    for (const QString &call : tool->calls()) {
-        QVERIFY2(!call.contains(u"secret-"_s), qPrintable(call));
-        if (call.startsWith(u"store"_s)) {
+    for (const QStringList &call : tool->calls()) {
+        QVERIFY2(!call.join(u' ').contains(u"secret-"_s), qPrintable(call.join(u' ')));
+        if (call.first() == u"store") {
             stored = true;
-            QVERIFY(call.contains(u"service Claude Code-credentials account alice"_s));
+            QCOMPARE(call.mid(2), (QStringList{u"--"_s, u"service"_s, u"Claude Code-credentials"_s, u"account"_s, u"alice"_s}));
         }
     }
     QVERIFY(stored);
@@ -148,11 +196,96 @@ void TestClaudeCredentials::keychainWriteBackWithoutAccount()
     QCOMPARE(ClaudeCredentialStore::readClaudeCode()->token, u"old"_s);
 }
 
-void TestClaudeCredentials::accountWithLineBreakIsNoAccount()
+void TestClaudeCredentials::accountFromWhatTheToolPrints()
 {
     tool->setSecret(login(u"old"_s));
     tool->setAccount(u"bob"_s);
     QCOMPARE(ClaudeCredentialStore::account(), std::optional<QString>(u"bob"_s));
+    // Locked: the tool complains on the same channel; the account is still read.
+    tool->setLocked(true);
+    QCOMPARE(ClaudeCredentialStore::account(), std::optional<QString>(u"bob"_s));
+    tool->setLocked(false);
+    // An account that looks like an option stays a value.
+    tool->setAccount(u"--label=x"_s);
+    QCOMPARE(ClaudeCredentialStore::account(), std::optional<QString>(u"--label=x"_s));
+    const QJsonObject renewed = QJsonDocument::fromJson(R"({"claudeAiOauth":{"accessToken":"new"}})"_ba).object();
+    QVERIFY(ClaudeCredentialStore::writeBack(renewed, false));
+    QCOMPARE(ClaudeCredentialStore::readClaudeCode()->token, u"new"_s);
     tool->setAccount(u"bob\r"_s);
     QVERIFY(!ClaudeCredentialStore::account());
+    // A tool that never stops printing is stopped, and what it printed is
+    // kept within bounds and not taken for an answer.
+    tool->setFlooding(true);
+    QVERIFY(!ClaudeCredentialStore::account());
+    const SecretTool::Run flood = SecretTool::run({u"search"_s}, {}, SecretTool::Keep::Errors);
+    QVERIFY(flood.timedOut);
+    QVERIFY(flood.kept.size() <= SecretTool::maxKeptBytes);
+    tool->setFlooding(false);
+    tool->removeSecret();
+    QVERIFY(!ClaudeCredentialStore::account());
+}
+
+namespace {
+
+// One command's channels in the recording: the lines after "stdout…:" and
+// after "stderr:", up to the next empty line.
+struct Recorded {
+    QStringList out;
+    QStringList err;
+};
+
+Recorded recorded(const QString &command)
+{
+    QFile file(QDir::cleanPath(QStringLiteral(ORVO_TEST_DATA "/../../../../fakes/usage/recorded-secret-tool.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    Recorded found;
+    const qsizetype start = lines.indexOf(u"$ "_s + command);
+    QStringList *into = nullptr;
+    for (qsizetype i = start + 1; start >= 0 && i < lines.size() && !lines[i].isEmpty(); ++i) {
+        if (lines[i].startsWith(u"stdout"_s))
+            into = &found.out;
+        else if (lines[i] == u"stderr:")
+            into = &found.err;
+        else if (into)
+            into->append(lines[i]);
+    }
+    return found;
+}
+
+Recorded runFake(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool->program(), arguments);
+    process.waitForFinished(10'000);
+    const auto split = [](const QByteArray &bytes) {
+        QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    };
+    return {split(process.readAllStandardOutput()), split(process.readAllStandardError())};
+}
+
+} // namespace
+
+void TestClaudeCredentials::fakeAnswersLikeTheRecording()
+{
+    tool->setSecret(R"({"claudeAiOauth":{"accessToken":"a1"}})"_ba);
+    tool->setAccount(u"me"_s);
+    const QString service = u"\"Claude Code-credentials\""_s;
+    const Recorded search = recorded(u"secret-tool search service "_s + service);
+    QVERIFY(!search.out.isEmpty() && !search.err.isEmpty());
+    const Recorded fakeSearch = runFake({u"search"_s, u"service"_s, u"Claude Code-credentials"_s});
+    QCOMPARE(fakeSearch.out, search.out);
+    // The attributes come in the keyring's hash order.
+    QCOMPARE(QSet<QString>(fakeSearch.err.cbegin(), fakeSearch.err.cend()),
+             QSet<QString>(search.err.cbegin(), search.err.cend()));
+    const Recorded lookup = recorded(u"secret-tool lookup service "_s + service);
+    QCOMPARE(runFake({u"lookup"_s, u"service"_s, u"Claude Code-credentials"_s}).out, lookup.out);
+
+    tool->removeSecret();
+    const Recorded none = runFake({u"search"_s, u"service"_s, u"none"_s});
+    QVERIFY(none.out.isEmpty() && none.err.isEmpty());
 }

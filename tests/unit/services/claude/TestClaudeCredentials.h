@@ -13,8 +13,10 @@ private slots:
     void itemFirstThenFile_data();
     void itemFirstThenFile();
     void existence();
+    void fileThatIsNoRegularFile();
     void bestOfLoginAndOwnCopy();
     void keychainWriteBackVerified();
     void keychainWriteBackWithoutAccount();
-    void accountWithLineBreakIsNoAccount();
+    void accountFromWhatTheToolPrints();
+    void fakeAnswersLikeTheRecording();
 };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -40,6 +41,15 @@ ClaudeUsageFetch::Inputs web(const QString &key = u"sk-ant-sid01-key"_s, std::op
 ClaudeUsageFetch::Result fetchOffMain(const ClaudeUsageFetch::Inputs &inputs)
 {
     return runOffMain([inputs] { return ClaudeUsageFetch::fetch(inputs); });
+}
+
+// Claude Code's login, renewed when it has expired.
+ClaudeUsageFetch::Inputs renewing()
+{
+    ClaudeUsageFetch::Inputs inputs;
+    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
+    inputs.autoRefresh = true;
+    return inputs;
 }
 
 QString messageOf(const ClaudeUsageFetch::Result &result)
@@ -114,7 +124,12 @@ void TestClaudeFetch::webStatuses_data()
     QTest::newRow("403") << 403 << QByteArray() << u"Accès refusé. Reconnectez-vous puis réessayez."_s;
     QTest::newRow("429") << 429 << QByteArray() << u"Réponse inattendue du serveur (HTTP 429)."_s;
     QTest::newRow("500") << 500 << QByteArray() << u"Réponse inattendue du serveur (HTTP 500)."_s;
-    QTest::newRow("html with 200") << 200 << "<!doctype html><html>Maintenance</html>"_ba << u"Réseau indisponible ("_s;
+    QTest::newRow("html with 200") << 200 << "<!doctype html><html>Maintenance</html>"_ba
+                                   << u"Réseau indisponible (réponse illisible)."_s;
+    QTest::newRow("bad number with 200") << 200 << R"({"five_hour":{"utilization":4e})"_ba
+                                         << u"Réseau indisponible (réponse illisible)."_s;
+    QTest::newRow("cut short with 200") << 200 << R"({"five_hour":{"utilization":4)"_ba
+                                        << u"Réseau indisponible (réponse tronquée)."_s;
 }
 
 void TestClaudeFetch::webStatuses()
@@ -124,7 +139,7 @@ void TestClaudeFetch::webStatuses()
     QFETCH(QString, message);
     server->answer(orgUsagePath(), {status, body, {}, false});
     const auto result = fetchOffMain(web());
-    QVERIFY2(messageOf(result).startsWith(message), qPrintable(messageOf(result)));
+    QCOMPARE(messageOf(result), message);
     if (status == 200 && message == u"ok") {
         const auto &success = std::get<ClaudeUsageFetch::Success>(result.outcome);
         QCOMPARE(success.usage.fiveHour->utilization, 42.0);
@@ -197,12 +212,35 @@ void TestClaudeFetch::redirectNotFollowed()
     QCOMPARE(server->count("/same"), 0);
 }
 
+void TestClaudeFetch::hangingServerTimesOut_data()
+{
+    QTest::addColumn<int>("requestMs");
+    QTest::addColumn<int>("resourceMs");
+    QTest::addColumn<QByteArray>("path");
+    // The transfer stalls (Qt's request time-out, which it reports as a
+    // cancel), or the whole request runs out of time; for the usage request
+    // and for the token request of a renewal.
+    QTest::newRow("usage stalled") << 300 << 60'000 << "/api/oauth/usage"_ba;
+    QTest::newRow("usage too long") << 60'000 << 800 << "/api/oauth/usage"_ba;
+    QTest::newRow("token too long") << 60'000 << 800 << "/v1/oauth/token"_ba;
+}
+
 void TestClaudeFetch::hangingServerTimesOut()
 {
-    Network::setTimeouts({300ms, 800ms});
-    server->answer(orgUsagePath(), {200, {}, {}, true});
-    const auto result = fetchOffMain(web());
-    QVERIFY2(messageOf(result).startsWith(u"Réseau indisponible ("_s), qPrintable(messageOf(result)));
+    QFETCH(int, requestMs);
+    QFETCH(int, resourceMs);
+    QFETCH(QByteArray, path);
+    Network::setTimeouts({std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)});
+    writeCredentialsFile(expiredLogin());
+    server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new"})"_ba, {}, false});
+    server->answer(path, {200, {}, {}, true});
+    ClaudeUsageFetch::Inputs inputs = renewing();
+    QCOMPARE(messageOf(fetchOffMain(inputs)), u"Réseau indisponible (délai d'attente dépassé)."_s);
+    // The web session's requests read the same.
+    if (path == "/api/oauth/usage") {
+        server->answer(orgUsagePath(), {200, {}, {}, true});
+        QCOMPARE(messageOf(fetchOffMain(web())), u"Réseau indisponible (délai d'attente dépassé)."_s);
+    }
 }
 
 void TestClaudeFetch::sessionKeyWithControlCharactersRefused_data()
@@ -287,9 +325,7 @@ void TestClaudeFetch::renewalSequence()
     ClaudeUsageFetch::setEndpoints({server->url(), server->url(), {first, second.url(u"/v1/oauth/token"_s)}});
 
     writeCredentialsFile(expiredLogin());
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     const auto result = fetchOffMain(inputs);
     QCOMPARE(messageOf(result), message);
     QCOMPARE(second.count("/v1/oauth/token"), secondAsked);
@@ -319,9 +355,7 @@ void TestClaudeFetch::renewalWritesFileBack()
     writeCredentialsFile(expiredLogin());
     QFile::setPermissions(home->path() + u"/.claude/.credentials.json"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
 
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     const auto result = fetchOffMain(inputs);
     QCOMPARE(messageOf(result), u"ok"_s);
@@ -353,9 +387,7 @@ void TestClaudeFetch::renewalDefaults()
     server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new"})"_ba, {}, false});
     server->answer("/api/oauth/usage", {200, usageBody, {}, false});
     writeCredentialsFile(expiredLogin());
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     QCOMPARE(messageOf(fetchOffMain(inputs)), u"ok"_s);
     QFile file(home->path() + u"/.claude/.credentials.json"_s);
@@ -378,9 +410,7 @@ void TestClaudeFetch::renewalWithoutAccountKeepsOwnCopy()
     tool->setSecret(expiredLogin());
     server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new","refresh_token":"ref-new","expires_in":3600})"_ba, {}, false});
     server->answer("/api/oauth/usage", {200, usageBody, {}, false});
-    ClaudeUsageFetch::Inputs inputs;
-    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    inputs.autoRefresh = true;
+    ClaudeUsageFetch::Inputs inputs = renewing();
     const auto result = fetchOffMain(inputs);
     QCOMPARE(messageOf(result), u"ok"_s);
     QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Store);
@@ -388,8 +418,8 @@ void TestClaudeFetch::renewalWithoutAccountKeepsOwnCopy()
     QVERIFY(own);
     QCOMPARE(own->token, u"tok-new"_s);
     QCOMPARE(own->raw.value(u"keepMe").toObject().value(u"a").toArray().size(), 2);
-    for (const QString &call : tool->calls())
-        QVERIFY2(!call.contains(u"tok-"_s) && !call.contains(u"ref-"_s), qPrintable(call));
+    for (const QStringList &call : tool->calls())
+        QVERIFY2(!call.join(u' ').contains(u"tok-"_s) && !call.join(u' ').contains(u"ref-"_s), qPrintable(call.join(u' ')));
 
     // The next fetch uses the own copy while it expires later than the item.
     server->answer("/v1/oauth/token", {500, {}, {}, false});
@@ -397,4 +427,65 @@ void TestClaudeFetch::renewalWithoutAccountKeepsOwnCopy()
     const auto next = fetchOffMain(inputs);
     QCOMPARE(messageOf(next), u"ok"_s);
     QCOMPARE(server->requests().last().headers.value("authorization"), "Bearer tok-new"_ba);
+}
+
+void TestClaudeFetch::renewedTokenBreakingAHeaderIsRefused()
+{
+    // A token with a line break would be written out, then refused by the
+    // header check: it is refused first, and nothing is written anywhere.
+    server->answer("/v1/oauth/token", {200, "{\"access_token\":\"tok-new\\r\\nX-Evil: 1\",\"refresh_token\":\"ref-new\"}"_ba, {}, false});
+    server->answer("/api/oauth/usage", {200, usageBody, {}, false});
+    const QByteArray login = expiredLogin();
+    writeCredentialsFile(login);
+    tool->setSecret(login);
+    tool->setAccount(u"alice"_s);
+    ClaudeUsageFetch::Inputs inputs = renewing();
+    for (bool fromItem : {true, false}) {
+        if (!fromItem)
+            tool->removeSecret();
+        const auto result = fetchOffMain(inputs);
+        QCOMPARE(messageOf(result), u"Réponse inattendue du serveur (HTTP 200)."_s);
+        QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Keep);
+        QCOMPARE(server->count("/api/oauth/usage"), 0);
+        QFile file(home->path() + u"/.claude/.credentials.json"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), login);
+        if (fromItem) {
+            QCOMPARE(tool->secret(), login);
+            for (const QStringList &call : tool->calls())
+                QVERIFY(call.first() != u"store");
+        }
+    }
+}
+
+void TestClaudeFetch::renewalWritesThroughALink()
+{
+    // Claude Code's file is a link into a dotfiles folder: the file it leads
+    // to gets the new login, and the link stays a link.
+    server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new","refresh_token":"ref-new"})"_ba, {}, false});
+    server->answer("/api/oauth/usage", {200, usageBody, {}, false});
+    const QString target = home->path() + u"/dotfiles/claude/credentials.json"_s;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(expiredLogin());
+    }
+    QDir().mkpath(home->path() + u"/.claude"_s);
+    const QString link = home->path() + u"/.claude/.credentials.json"_s;
+    QVERIFY(QFile::link(u"../dotfiles/claude/credentials.json"_s, link));
+    ClaudeUsageFetch::Inputs inputs = renewing();
+    const auto result = fetchOffMain(inputs);
+    QCOMPARE(messageOf(result), u"ok"_s);
+    QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Remove);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject written = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(written.value(u"claudeAiOauth").toObject().value(u"accessToken").toString(), u"tok-new"_s);
+    QCOMPARE(written.value(u"keepMe").toObject().value(u"a").toArray().size(), 2);
+    QCOMPARE(QFile::permissions(target) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    // The new file was made next to the target, and nothing was left there.
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(home->path() + u"/.claude"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }

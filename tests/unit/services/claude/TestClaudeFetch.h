@@ -20,6 +20,7 @@ private slots:
     void organizationNotUuidIsNotCached();
     void emptyOrganizationList();
     void redirectNotFollowed();
+    void hangingServerTimesOut_data();
     void hangingServerTimesOut();
     void sessionKeyWithControlCharactersRefused_data();
     void sessionKeyWithControlCharactersRefused();
@@ -30,4 +31,6 @@ private slots:
     void renewalWritesFileBack();
     void renewalDefaults();
     void renewalWithoutAccountKeepsOwnCopy();
+    void renewedTokenBreakingAHeaderIsRefused();
+    void renewalWritesThroughALink();
 };

@@ -3,7 +3,10 @@
 #include "fakes/ManualClock.h"
 #include "fakes/MemorySecretStore.h"
 #include "fakes/RecordingSounds.h"
+#include "fakes/usage/FakeSecretTool.h"
+#include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeUsageService.h"
+#include "services/claude/UsageWorkers.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/Keychain.h"
@@ -11,6 +14,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +32,9 @@ struct Fixture {
     UserDefaults defaults{dir.path() + u"/defaults"_s};
     std::unique_ptr<AppSettings> settings;
     MemorySecretStore keychain;
+    // Claude Code's login is looked for (start, detection) in a keyring and
+    // a home of the test's own.
+    FakeSecretTool secretTool;
     std::unique_ptr<ClaudeUsageService> service;
     // Fetches asked for, oldest first, each with its inputs and its reply.
     struct Fetch {
@@ -49,6 +57,8 @@ struct Fixture {
         env.program = u"orvo"_s;
         settings = std::make_unique<AppSettings>(defaults, env);
         Keychain::setStore(&keychain);
+        secretTool.install();
+        ClaudeCredentialStore::setHomeFolder(dir.path());
         for (const QString &key : UserDefaults::shared().keys()) {
             if (key.startsWith(u"claude."_s))
                 UserDefaults::shared().remove(key);
@@ -65,7 +75,11 @@ struct Fixture {
     ~Fixture()
     {
         service.reset();
+        // A detection still running uses the fake until it ends.
+        UsageWorkers::fetches().waitForDone();
         Keychain::setStore(nullptr);
+        FakeSecretTool::uninstall();
+        ClaudeCredentialStore::setHomeFolder({});
     }
 
     // Lets the keychain's thread answer and its answer come back.
@@ -463,6 +477,40 @@ void TestClaudeService::demoModeChangesNothing()
     QCOMPARE(f->service->usage(), demo);
     QCOMPARE(f->service->status(), ClaudeStatus::ok());
     QVERIFY(f->fetches.isEmpty());
+}
+
+void TestClaudeService::detectionOnceAtATimeAndNeverInDemo()
+{
+    FakeSecretTool &tool = f->secretTool;
+    const QString home = f->dir.path();
+
+    // Demo mode: Claude Code is "there" without anything being looked up.
+    f->settings->setDemoMode(true);
+    f->service->applyDemo();
+    f->service->detectClaudeCode();
+    QTest::qWait(200);
+    QVERIFY(tool.calls().isEmpty());
+    QVERIFY(f->service->claudeCodeDetected());
+
+    // A slow keyring: the window and its pane both ask while the first look
+    // runs; one look answers them all.
+    f->settings->setDemoMode(false);
+    f->service->setClaudeCodeDetected(false);
+    tool.setStuck(true);
+    QDir().mkpath(home + u"/.claude"_s);
+    QFile file(home + u"/.claude/.credentials.json"_s);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (int i = 0; i < 3; ++i)
+        f->service->detectClaudeCode();
+    QTRY_VERIFY_WITH_TIMEOUT((f->clock.runPosted(), f->service->claudeCodeDetected()), 20'000);
+    QCOMPARE(tool.calls().size(), 1);
+    // Once it has answered, the next ask looks again.
+    tool.setStuck(false);
+    QFile::remove(file.fileName());
+    f->service->detectClaudeCode();
+    QTRY_VERIFY_WITH_TIMEOUT((f->clock.runPosted(), !f->service->claudeCodeDetected()), 20'000);
+    QCOMPARE(tool.calls().size(), 2);
 }
 
 void TestClaudeService::demoUrlFiresTestAlert()

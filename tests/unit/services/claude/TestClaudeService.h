@@ -28,5 +28,6 @@ private slots:
     void testAlert_data();
     void testAlert();
     void demoModeChangesNothing();
+    void detectionOnceAtATimeAndNeverInDemo();
     void demoUrlFiresTestAlert();
 };

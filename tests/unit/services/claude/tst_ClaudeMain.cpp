@@ -1,6 +1,7 @@
 #include "TestClaudeCredentials.h"
 #include "TestClaudeFetch.h"
 #include "TestClaudeParsers.h"
+#include "TestClaudeRealKeyring.h"
 #include "TestClaudeService.h"
 
 #include "fakes/TestMain.h"
@@ -15,4 +16,5 @@ const bool testPaths = [] {
 }();
 } // namespace
 
-ORVO_TEST_MAIN(QCoreApplication, TestClaudeParsers, TestClaudeFetch, TestClaudeCredentials, TestClaudeService)
+ORVO_TEST_MAIN(QCoreApplication, TestClaudeParsers, TestClaudeFetch, TestClaudeCredentials, TestClaudeService,
+               TestClaudeRealKeyring)

@@ -5,6 +5,7 @@
 #include "services/codex/CodexSessionLogs.h"
 #include "services/codex/CodexUsageFetch.h"
 #include "services/codex/CodexUsageService.h"
+#include "shared/Network.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <zstd.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +78,7 @@ void TestCodexLogs::init()
 
 void TestCodexLogs::cleanup()
 {
+    Network::setTimeouts({});
     CodexSessionLogs::setDecompressorAvailable(true);
     qunsetenv("CODEX_HOME");
     server.reset();
@@ -234,7 +238,11 @@ void TestCodexLogs::liveStatusesAndFallback_data()
     QTest::newRow("401, no logs") << auth << 401 << QByteArray() << false << u"Session Codex expirée : ouvrez Codex pour la renouveler."_s;
     QTest::newRow("401, logs") << auth << 401 << QByteArray() << true << u"logs"_s;
     QTest::newRow("500, no logs") << auth << 500 << QByteArray() << false << u"Réponse inattendue de ChatGPT (HTTP 500)."_s;
-    QTest::newRow("html, no logs") << auth << 200 << "<html>"_ba << false << u"Réseau indisponible ("_s;
+    QTest::newRow("html, no logs") << auth << 200 << "<html>"_ba << false << u"Réseau indisponible (réponse illisible)."_s;
+    QTest::newRow("bad number, no logs") << auth << 200 << R"({"rate_limit":nope})"_ba << false
+                                         << u"Réseau indisponible (réponse illisible)."_s;
+    QTest::newRow("cut short, no logs") << auth << 200 << R"({"rate_limit":{)"_ba << false
+                                        << u"Réseau indisponible (réponse tronquée)."_s;
     QTest::newRow("no window, no logs") << auth << 200 << "{}"_ba << false << u"Format de réponse inconnu."_s;
     QTest::newRow("redirect, no logs") << auth << 302 << QByteArray() << false << u"Réponse inattendue de ChatGPT (HTTP 302)."_s;
     QTest::newRow("no login, logs") << QString() << 200 << ok << true << u"logs"_s;
@@ -267,11 +275,73 @@ void TestCodexLogs::liveStatusesAndFallback()
         QCOMPARE(std::get<CodexUsage>(result).fiveHour->utilization, 15.0);
         QVERIFY(std::get<CodexUsage>(result).observedAt.isValid());
     } else {
-        const QString message = std::get<CodexError>(result).message();
-        QVERIFY2(message.startsWith(outcome), qPrintable(message));
+        QCOMPARE(std::get<CodexError>(result).message(), outcome);
     }
     // The logs alone never touch the network.
     const int sent = int(server->requests().size());
     runOffMain([] { return CodexUsageFetch::fetch(SettingsEnums::CodexSource::LocalLogs, home->path()); });
     QCOMPARE(server->requests().size(), sent);
+}
+
+void TestCodexLogs::liveTimeOuts_data()
+{
+    QTest::addColumn<int>("requestMs");
+    QTest::addColumn<int>("resourceMs");
+    // A server that takes the request and never answers: the transfer
+    // stalls (Qt's request time-out, which it reports as a cancel), or the
+    // whole request runs out of time.
+    QTest::newRow("stalled") << 300 << 60'000;
+    QTest::newRow("too long") << 60'000 << 800;
+}
+
+void TestCodexLogs::liveTimeOuts()
+{
+    QFETCH(int, requestMs);
+    QFETCH(int, resourceMs);
+    Network::setTimeouts({std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)});
+    write(u"auth.json"_s, R"({"tokens":{"access_token":"tok"}})"_ba);
+    server->answer("/backend-api/wham/usage", {200, {}, {}, true});
+    const auto result = runOffMain([] { return CodexUsageFetch::fetchLive(home->path()); });
+    QCOMPARE(std::get<CodexError>(result).message(), u"Réseau indisponible (délai d'attente dépassé)."_s);
+}
+
+void TestCodexLogs::onlyRegularFilesAreRead()
+{
+    // The newest names lead nowhere readable: a device without end, a FIFO
+    // nobody writes to, a folder. Each is passed over; the link to a
+    // regular file after them is followed.
+    const QString day = u"sessions/2025/10/01/"_s;
+    write(day + u"rollout-1.jsonl"_s, sessionLog(11));
+    QVERIFY(QFile::link(u"/dev/zero"_s, path(day + u"rollout-9-zero.jsonl"_s)));
+    QVERIFY(QFile::link(u"/dev/zero"_s, path(day + u"rollout-9-zero.jsonl.zst"_s)));
+    QCOMPARE(::mkfifo(QFile::encodeName(path(day + u"rollout-8-fifo.jsonl"_s)).constData(), 0600), 0);
+    QVERIFY(QDir().mkpath(path(day + u"rollout-7-folder.jsonl"_s)));
+    write(u"elsewhere/kept.jsonl"_s, sessionLog(33));
+    QVERIFY(QFile::link(path(u"elsewhere/kept.jsonl"_s), path(day + u"rollout-6-link.jsonl"_s)));
+    QCOMPARE(readPercent(), 33.0);
+    QVERIFY(!CodexSessionLogs::forEachLine(path(day + u"rollout-8-fifo.jsonl"_s), [](QByteArrayView) {}));
+    QVERIFY(!CodexSessionLogs::forEachLine(path(day + u"rollout-9-zero.jsonl"_s), [](QByteArrayView) {}));
+
+    // A file larger than the cap: only its end is read, where the newest
+    // record is; the line cut by the cap is not taken for a record.
+    QFile::remove(path(day + u"rollout-6-link.jsonl"_s));
+    QFile big(path(day + u"rollout-5-big.jsonl"_s));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.write(record(40) + "\n") > 0);
+    QVERIFY(big.resize(CodexSessionLogs::maxFileBytes * 2)); // a sparse run of zeros
+    QVERIFY(big.seek(big.size()));
+    QVERIFY(big.write("\n" + record(41) + "\n") > 0);
+    big.close();
+    qint64 seen = 0;
+    QVERIFY(CodexSessionLogs::forEachLine(big.fileName(), [&](QByteArrayView line) { seen += line.size() + 1; }));
+    QVERIFY(seen <= CodexSessionLogs::maxFileBytes + 1);
+    QCOMPARE(readPercent(), 41.0);
+}
+
+void TestCodexLogs::authFileMustBeRegular()
+{
+    QCOMPARE(::mkfifo(QFile::encodeName(path(u"auth.json"_s)).constData(), 0600), 0);
+    const auto result = runOffMain([] { return CodexUsageFetch::fetchLive(home->path()); });
+    QCOMPARE(std::get<CodexError>(result), CodexError::noAuth());
+    QCOMPARE(server->requests().size(), 0);
 }

@@ -21,4 +21,8 @@ private slots:
     void liveHeaders();
     void liveStatusesAndFallback_data();
     void liveStatusesAndFallback();
+    void liveTimeOuts_data();
+    void liveTimeOuts();
+    void onlyRegularFilesAreRead();
+    void authFileMustBeRegular();
 };
