@@ -3,6 +3,7 @@
 #include "island/IslandModel.h"
 #include "island/pages/ShelfDrops.h"
 #include "island/pages/ShelfPagePresenter.h"
+#include "island/pages/ShelfTileImage.h"
 #include "services/Services.h"
 #include "services/shelf/NearbySharing.h"
 #include "services/shelf/ShelfService.h"
@@ -25,12 +26,16 @@ namespace {
 class RecordingSharing final : public NearbySharing
 {
 public:
-    void share(const QList<QUrl> &files, Done done) override
+    void devices(Devices answer) override { answer(reachable); }
+    void share(const QList<QUrl> &files, const QString &deviceId, Done done) override
     {
         sent.append(files);
+        sentTo.append(deviceId);
         done(true);
     }
+    QList<Device> reachable{{u"phone"_s, u"Pixel"_s}};
     QList<QList<QUrl>> sent;
+    QStringList sentTo;
 };
 
 } // namespace
@@ -54,6 +59,8 @@ private slots:
     void dropZones();
     void shelfPage_data();
     void shelfPage();
+    void shelfPageAsksForTheDevice();
+    void onlyTheChangedTileRepaints();
 
 private:
     void fill(int count);
@@ -326,5 +333,56 @@ void tst_ShelfViews::shelfPage()
     ViewHarness::save(image, u"shelf-page-"_s + QString::fromUtf8(QTest::currentDataTag()));
 }
 
+// Two reachable devices: the page shows the sharing sheet with their names;
+// the files go to the one clicked.
+void tst_ShelfViews::shelfPageAsksForTheDevice()
+{
+    fill(2);
+    m_sharing->reachable = {{u"phone"_s, u"Pixel de Léa"_s}, {u"tablet"_s, u"Tablette du salon"_s}};
+    m_model->setSelectedPage(IslandPage::Shelf);
+    m_model->setState(IslandModel::State::Expanded);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QTRY_VERIFY(named(body, u"shelfList"_s));
+    QVERIFY(!named(body, u"deviceSheet"_s));
+    m_services->shelf()->airDropIds();
+    QQuickItem *sheet = nullptr;
+    QTRY_VERIFY((sheet = named(body, u"deviceSheet"_s)));
+    QQuickItem *tablet = named(body, u"device_tablet"_s);
+    QVERIFY(tablet && named(body, u"device_phone"_s) && named(body, u"cancelShareButton"_s));
+    QCOMPARE(tablet->property("text").toString(), u"Tablette du salon"_s);
+    const QImage image = m_harness->grab(body, 2);
+    ViewHarness::save(image, u"shelf-page-device-choice"_s);
+    QVERIFY(m_sharing->sent.isEmpty());
+    QVERIFY(QMetaObject::invokeMethod(tablet, "clicked"));
+    QCOMPARE(m_sharing->sentTo, QStringList{u"tablet"_s});
+    QCOMPARE(m_sharing->sent.first().size(), 2);
+    QTRY_VERIFY(!named(body, u"deviceSheet"_s));
+    // The footer names the device while the files go.
+    QCOMPARE(named(body, u"countText"_s)->property("text").toString(), ShelfService::sendingText(u"Tablette du salon"_s));
+    ViewHarness::save(m_harness->grab(body, 2), u"shelf-page-sending"_s);
+}
+
+// Mend: every tile repainted whenever any picture changed.
+void tst_ShelfViews::onlyTheChangedTileRepaints()
+{
+    fill(3);
+    m_model->setSelectedPage(IslandPage::Shelf);
+    m_model->setState(IslandModel::State::Expanded);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QList<QQuickItem *> images;
+    QTRY_COMPARE((images = find(body, [](QQuickItem *i) { return i->objectName() == u"tileImage"_s; })).size(), 3);
+    QHash<QString, int> before;
+    for (QQuickItem *item : images)
+        before.insert(item->property("path").toString(), static_cast<ShelfTileImage *>(item)->repaints());
+    emit m_services->shelf()->thumbnailChanged(m_files.at(1));
+    for (QQuickItem *item : images) {
+        const QString path = item->property("path").toString();
+        QCOMPARE(static_cast<ShelfTileImage *>(item)->repaints() - before.value(path), path == m_files.at(1) ? 1 : 0);
+    }
+}
+
 QTEST_MAIN(tst_ShelfViews)
+
 #include "tst_ShelfViews.moc"
