@@ -11,6 +11,9 @@
 #include "shared/UserDefaults.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QBuffer>
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -60,6 +63,8 @@ private slots:
     void shelfPage_data();
     void shelfPage();
     void shelfPageAsksForTheDevice();
+    void browserDragOnThePage_data();
+    void browserDragOnThePage();
     void onlyTheChangedTileRepaints();
 
 private:
@@ -380,6 +385,61 @@ void tst_ShelfViews::onlyTheChangedTileRepaints()
     for (QQuickItem *item : images) {
         const QString path = item->property("path").toString();
         QCOMPARE(static_cast<ShelfTileImage *>(item)->repaints() - before.value(path), path == m_files.at(1) ? 1 : 0);
+    }
+}
+
+void tst_ShelfViews::browserDragOnThePage_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("web address and image") << false;
+    QTest::newRow("file, web address and image") << true;
+}
+
+// Mend: a browser's image drag (its web address, then the image) dropped on
+// the page was taken and added nothing. Sent through the window as Qt
+// delivers a drag from another program.
+void tst_ShelfViews::browserDragOnThePage()
+{
+    QFETCH(bool, withFile);
+    m_model->setSelectedPage(IslandPage::Shelf);
+    m_model->setState(IslandModel::State::Expanded);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *empty = nullptr;
+    QTRY_VERIFY((empty = named(body, u"emptyState"_s)));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QMimeData drag;
+    QList<QUrl> urls{QUrl(u"https://photos.example.org/plage.png"_s)};
+    QString file;
+    if (withFile) {
+        QDir().mkpath(m_home->filePath(u"docs"_s));
+        file = m_home->filePath(u"docs/plage.png"_s);
+        QVERIFY(picture.save(file, "PNG"));
+        urls.append(QUrl::fromLocalFile(file));
+    }
+    drag.setUrls(urls);
+    drag.setData(u"text/html"_s, "<img src=\"https://photos.example.org/plage.png\">");
+    drag.setText(u"https://photos.example.org/plage.png"_s);
+    drag.setData(u"image/png"_s, png);
+
+    const QPointF at = empty->mapToScene(QPointF(empty->width() / 2, empty->height() / 2));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_harness->window(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_harness->window(), &drop);
+    QTRY_COMPARE(m_services->shelf()->count(), 1);
+    const QString path = m_services->shelf()->items().first().path;
+    if (withFile) {
+        QCOMPARE(path, file); // a file still wins
+    } else {
+        QVERIFY2(path.startsWith(ShelfService::folder() + u'/') && path.endsWith(u".png"_s), qPrintable(path));
+        QCOMPARE(QImage(path).size(), QSize(30, 20));
     }
 }
 
