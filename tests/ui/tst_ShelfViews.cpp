@@ -63,6 +63,7 @@ private slots:
     void shelfPage_data();
     void shelfPage();
     void shelfPageAsksForTheDevice();
+    void sharingCardDropOpensTheChoice();
     void browserDragOnThePage_data();
     void browserDragOnThePage();
     void onlyTheChangedTileRepaints();
@@ -441,6 +442,26 @@ void tst_ShelfViews::browserDragOnThePage()
         QVERIFY2(path.startsWith(ShelfService::folder() + u'/') && path.endsWith(u".png"_s), qPrintable(path));
         QCOMPARE(QImage(path).size(), QSize(30, 20));
     }
+}
+
+// Files dropped on the sharing card with two devices in reach: the island
+// opens on the shelf page, where the sheet asks which device.
+void tst_ShelfViews::sharingCardDropOpensTheChoice()
+{
+    QDir().mkpath(m_home->filePath(u"docs"_s));
+    const QString path = m_home->filePath(u"docs/plan.pdf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_sharing->reachable = {{u"phone"_s, u"Pixel"_s}, {u"tablet"_s, u"Tablette"_s}};
+    QVERIFY(m_model->state() != IslandModel::State::Expanded);
+    m_model->setDropMode(true);
+    QVERIFY(m_model->dropOnAirDrop(QList<QUrl>{QUrl::fromLocalFile(path)}));
+    QTRY_COMPARE(m_model->state(), IslandModel::State::Expanded);
+    QCOMPARE(m_model->selectedPage(), IslandPage::Shelf);
+    QCOMPARE(m_services->shelf()->shareDevices().size(), 2);
+    QVERIFY(m_sharing->sent.isEmpty());
+    QCOMPARE(m_services->shelf()->count(), 0); // sent, not shelved
 }
 
 QTEST_MAIN(tst_ShelfViews)
