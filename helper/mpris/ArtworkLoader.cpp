@@ -13,6 +13,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Files are read on a thread of our own, never waited for at exit: a file
+// on a hung network mount cannot keep the helper from ending.
+QThreadPool &readers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 ArtworkLoader::ArtworkLoader(QObject *parent)
     : QObject(parent)
 {
@@ -73,7 +89,7 @@ void ArtworkLoader::load(const QUrl &url)
     if (url.isLocalFile()) {
         QPointer<ArtworkLoader> self(this);
         const QString path = url.toLocalFile();
-        QThreadPool::globalInstance()->start([self, url, path] {
+        readers().start([self, url, path] {
             const QByteArray bytes = readLocalFile(path);
             QMetaObject::invokeMethod(
                 self.data(),
