@@ -91,12 +91,12 @@ ShelfService::~ShelfService() = default;
 
 QString ShelfService::notAFileText(const QString &name)
 {
-    return u"« "_s + name + u" » n’est ni un fichier ni un dossier : il ne peut pas aller sur l’étagère"_s;
+    return u"« "_s + name + u" » n'est ni un fichier ni un dossier : il ne peut pas aller sur l'étagère"_s;
 }
 
 QString ShelfService::folderNotSentText(const QString &name)
 {
-    return u"KDE Connect n’envoie pas les dossiers : « "_s + name + u" » n’a pas été envoyé"_s;
+    return u"KDE Connect n'envoie pas les dossiers : « "_s + name + u" » n'a pas été envoyé"_s;
 }
 
 QString ShelfService::noDeviceText()
@@ -111,7 +111,7 @@ QString ShelfService::sendingText(const QString &device)
 
 QString ShelfService::notSentText(const QString &device)
 {
-    return u"« "_s + device + u" » n’a pas pris les fichiers"_s;
+    return u"« "_s + device + u" » n'a pas pris les fichiers"_s;
 }
 
 QString ShelfService::folder()
