@@ -13,6 +13,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Files are read on a thread of our own, never waited for at exit: a file
+// on a hung network mount cannot keep the helper from ending.
+QThreadPool &readers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 ArtworkLoader::ArtworkLoader(QObject *parent)
     : QObject(parent)
 {
@@ -44,6 +60,14 @@ QByteArray ArtworkLoader::readLocalFile(const QString &path)
     return bytes;
 }
 
+bool ArtworkLoader::sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const QString scheme = a.scheme().toLower();
+    const int defaultPort = scheme == u"https" ? 443 : 80;
+    return scheme == b.scheme().toLower() && !a.host().isEmpty()
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
+}
+
 QNetworkAccessManager *ArtworkLoader::network()
 {
     if (!m_network)
@@ -65,7 +89,7 @@ void ArtworkLoader::load(const QUrl &url)
     if (url.isLocalFile()) {
         QPointer<ArtworkLoader> self(this);
         const QString path = url.toLocalFile();
-        QThreadPool::globalInstance()->start([self, url, path] {
+        readers().start([self, url, path] {
             const QByteArray bytes = readLocalFile(path);
             QMetaObject::invokeMethod(
                 self.data(),
@@ -80,10 +104,19 @@ void ArtworkLoader::load(const QUrl &url)
     if ((scheme == u"http" || scheme == u"https") && url.isValid() && !url.host().isEmpty()) {
         QNetworkRequest request(url);
         request.setTransferTimeout(m_timeoutMs);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Each redirect is looked at: only one to the same origin is followed.
+        // A player's address must not make us fetch from another host (an
+        // address inside the user's network, a local service).
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
         request.setMaximumRedirectsAllowed(3);
         QNetworkReply *reply = network()->get(request);
         m_download = reply;
+        connect(reply, &QNetworkReply::redirected, reply, [reply, url](const QUrl &target) {
+            if (sameOrigin(url, reply->url().resolved(target)))
+                emit reply->redirectAllowed();
+            else
+                reply->abort();
+        });
         QTimer::singleShot(m_timeoutMs, reply, [reply] { reply->abort(); }); // the whole download's deadline
         auto tooLarge = [reply] {
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);

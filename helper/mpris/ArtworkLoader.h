@@ -11,7 +11,8 @@ class QNetworkReply;
 // Loads the artwork bytes behind an MPRIS `mpris:artUrl`: a local regular
 // file, or an http(s) address, each capped in size; an address fetch has a
 // deadline for the whole download (a server that trickles bytes cannot hold
-// it). Only the latest address is loaded: a new load cancels the download of
+// it). A redirect is followed only to the same origin (scheme, host and
+// port). Only the latest address is loaded: a new load cancels the download of
 // the previous one. Any other kind of address gives no artwork.
 class ArtworkLoader : public QObject
 {
@@ -32,6 +33,9 @@ public:
     // Reads a local file: its bytes when it is a regular file of at most
     // `maximumBytes` bytes, else nothing. Blocking.
     static QByteArray readLocalFile(const QString &path);
+
+    // Whether two addresses share scheme, host and port.
+    static bool sameOrigin(const QUrl &a, const QUrl &b);
 
 signals:
     void loaded(const QUrl &url, const QByteArray &bytes);

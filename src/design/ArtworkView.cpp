@@ -1,9 +1,12 @@
 #include "ArtworkView.h"
 
 #include "design/SymbolImage.h"
+#include "shared/BoundedImage.h"
+#include "shared/DecodeLane.h"
 #include "shared/Log.h"
 
-#include <QImageReader>
+#include <QFile>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
@@ -58,23 +61,53 @@ void ArtworkView::setRadius(qreal radius)
 
 void ArtworkView::decodeSource()
 {
-    const bool had = hasArtwork();
-    m_decoded = QImage();
+    // Any decode still on its way is for an older source or size.
+    const quint64 generation = ++m_decodeGeneration;
     QString path;
-    if (m_source.isLocalFile())
+    bool bundled = false;
+    if (m_source.isLocalFile()) {
         path = m_source.toLocalFile();
-    else if (m_source.scheme() == u"qrc")
+    } else if (m_source.scheme() == u"qrc") {
         path = u':' + m_source.path();
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
-        const QSize full = reader.size();
-        const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 2.0;
-        const int side = int(std::ceil(m_size * scale));
-        if (full.isValid() && side > 0)
-            reader.setScaledSize(full.scaled(side, side, Qt::KeepAspectRatioByExpanding));
-        if (!reader.read(&m_decoded))
-            qCWarning(lcDesign) << "could not read artwork" << path << reader.errorString();
+        bundled = true;
     }
+    if (path.isEmpty()) {
+        setDecoded(QImage());
+        return;
+    }
+    const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 2.0;
+    const int side = int(std::ceil(m_size * scale));
+    BoundedImage::Budget budget;
+    budget.box = QSize(side, side);
+    budget.fit = Qt::KeepAspectRatioByExpanding;
+    // Off the main thread, on the artwork lane: a file is read only when it
+    // is a regular one, and decoded within the byte and pixel budget.
+    QPointer<ArtworkView> self(this);
+    DecodeLane::artwork().run([self, generation, path, bundled, budget] {
+        BoundedImage::Result result;
+        if (bundled) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                result = BoundedImage::fromData(file.read(budget.maxBytes + 1), budget);
+        } else {
+            result = BoundedImage::fromFile(path, budget);
+        }
+        if (!result.ok())
+            qCWarning(lcDesign) << "could not read artwork" << path << int(result.outcome);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, generation, image = result.image] {
+                if (self && self->m_decodeGeneration == generation)
+                    self->setDecoded(image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ArtworkView::setDecoded(const QImage &image)
+{
+    const bool had = hasArtwork();
+    m_decoded = image;
     if (had != hasArtwork())
         emit hasArtworkChanged();
     update();

@@ -6,7 +6,8 @@
 
 // Square album artwork with rounded corners (clipped here, no shader), or a
 // grey gradient with a music note when there is none. `image` wins over
-// `source`; a `source` file is decoded at display size, never cached.
+// `source`; a `source` file is decoded at display size off the main thread
+// (a regular file only, within a byte and pixel budget), never cached.
 class ArtworkView : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -45,10 +46,12 @@ signals:
 private:
     const QImage &shown() const { return m_image.isNull() ? m_decoded : m_image; }
     void decodeSource();
+    void setDecoded(const QImage &image);
 
     QImage m_image;
     QImage m_decoded;
     QUrl m_source;
     qreal m_size = 40;
     qreal m_radius = -1;
+    quint64 m_decodeGeneration = 0;
 };

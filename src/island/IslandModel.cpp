@@ -90,6 +90,11 @@ IslandModel::IslandModel(Services &services, QObject *parent)
     watch(*services.codex());
     watch(*services.slack());
     watch(*services.shelf());
+    // A share that waits for its device shows the choice on the shelf page.
+    connect(services.shelf(), &ShelfService::deviceChoiceRequested, this, [self] {
+        if (self)
+            self->expandPage(u"shelf"_s);
+    });
     watch(*services.calendar());
     watch(*services.focus());
     watch(*services.power());

@@ -2,6 +2,8 @@ list(APPEND ORVO_SOURCES
     shared/Clock.h shared/Clock.cpp
     shared/MainQueue.h shared/MainQueue.cpp
     shared/Log.h shared/Log.cpp
+    shared/BoundedImage.h shared/BoundedImage.cpp
+    shared/DecodeLane.h shared/DecodeLane.cpp
     shared/OrvoQml.h shared/OrvoQml.cpp
 )
 list(APPEND ORVO_SOURCES

@@ -67,6 +67,9 @@ public:
     QByteArray body;
     QByteArray head = "HTTP/1.1 200 OK";
     QByteArray extraHeaders;
+    // Paths answered with "302 Found" to the given address instead.
+    QHash<QByteArray, QByteArray> redirects;
+    int requests = 0;
 
     ArtServer() { listen(QHostAddress::LocalHost); }
     QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
@@ -77,8 +80,17 @@ protected:
         auto *socket = new QTcpSocket(this);
         socket->setSocketDescriptor(descriptor);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            if (!socket->readAll().contains("\r\n\r\n"))
+            const QByteArray request = socket->readAll();
+            if (!request.contains("\r\n\r\n"))
                 return;
+            ++requests;
+            const QByteArray path = request.split(' ').value(1);
+            if (redirects.contains(path)) {
+                socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirects.value(path)
+                              + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
             QByteArray response = head + "\r\nContent-Type: image/png\r\nConnection: close\r\n" + extraHeaders;
             if (!extraHeaders.contains("Content-Length"))
                 response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
@@ -352,6 +364,8 @@ private slots:
         QTest::newRow("http not found") << QStringLiteral("http-404") << false;
         QTest::newRow("http announced over the cap") << QStringLiteral("http-big") << false;
         QTest::newRow("http redirected to a file") << QStringLiteral("http-to-file") << false;
+        QTest::newRow("http redirected on the same host") << QStringLiteral("http-same-origin") << true;
+        QTest::newRow("http redirected to another host") << QStringLiteral("http-other-origin") << false;
         QTest::newRow("http trickling past the deadline") << QStringLiteral("http-trickle") << false;
         QTest::newRow("ftp") << QStringLiteral("ftp") << false;
         QTest::newRow("data address") << QStringLiteral("data") << false;
@@ -363,6 +377,7 @@ private slots:
         QFETCH(bool, loads);
         QTemporaryDir dir;
         ArtServer server;
+        ArtServer other;
         const QByteArray art = "artwork bytes";
         QUrl url;
         auto writeFile = [&](const QString &name, const QByteArray &bytes) {
@@ -400,6 +415,17 @@ private slots:
             server.head = "HTTP/1.1 302 Found";
             server.extraHeaders = "Location: " + target.toEncoded() + "\r\n";
             url = server.url(QStringLiteral("/cover.png"));
+        } else if (kind == u"http-same-origin") {
+            server.body = art;
+            server.redirects.insert("/old.png", "/cover.png");
+            url = server.url(QStringLiteral("/old.png"));
+        } else if (kind == u"http-other-origin") {
+            // Another port on the same machine: a service the player's
+            // address must not reach (measured: an "internal-admin" address
+            // was fetched this way).
+            other.body = art;
+            server.redirects.insert("/cover.png", other.url(QStringLiteral("/internal-admin?reboot=1")).toEncoded());
+            url = server.url(QStringLiteral("/cover.png"));
         } else if (kind == u"ftp") {
             url = QUrl(QStringLiteral("ftp://127.0.0.1/cover.png"));
         } else if (kind == u"data") {
@@ -418,6 +444,7 @@ private slots:
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().at(0).toUrl(), url);
         QCOMPARE(loaded.first().at(1).toByteArray(), loads ? art : QByteArray());
+        QCOMPARE(other.requests, 0);
     }
 
     // Players that misbehave: the framework answers every request exactly

@@ -3,6 +3,7 @@
 #include "island/IslandModel.h"
 #include "island/pages/ShelfDrops.h"
 #include "island/pages/ShelfPagePresenter.h"
+#include "island/pages/ShelfTileImage.h"
 #include "services/Services.h"
 #include "services/shelf/NearbySharing.h"
 #include "services/shelf/ShelfService.h"
@@ -10,6 +11,9 @@
 #include "shared/UserDefaults.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QBuffer>
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -25,12 +29,16 @@ namespace {
 class RecordingSharing final : public NearbySharing
 {
 public:
-    void share(const QList<QUrl> &files, Done done) override
+    void devices(Devices answer) override { answer(reachable); }
+    void share(const QList<QUrl> &files, const QString &deviceId, Done done) override
     {
         sent.append(files);
+        sentTo.append(deviceId);
         done(true);
     }
+    QList<Device> reachable{{u"phone"_s, u"Pixel"_s}};
     QList<QList<QUrl>> sent;
+    QStringList sentTo;
 };
 
 } // namespace
@@ -54,6 +62,11 @@ private slots:
     void dropZones();
     void shelfPage_data();
     void shelfPage();
+    void shelfPageAsksForTheDevice();
+    void sharingCardDropOpensTheChoice();
+    void browserDragOnThePage_data();
+    void browserDragOnThePage();
+    void onlyTheChangedTileRepaints();
 
 private:
     void fill(int count);
@@ -326,5 +339,131 @@ void tst_ShelfViews::shelfPage()
     ViewHarness::save(image, u"shelf-page-"_s + QString::fromUtf8(QTest::currentDataTag()));
 }
 
+// Two reachable devices: the page shows the sharing sheet with their names;
+// the files go to the one clicked.
+void tst_ShelfViews::shelfPageAsksForTheDevice()
+{
+    fill(2);
+    m_sharing->reachable = {{u"phone"_s, u"Pixel de Léa"_s}, {u"tablet"_s, u"Tablette du salon"_s}};
+    m_model->setSelectedPage(IslandPage::Shelf);
+    m_model->setState(IslandModel::State::Expanded);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QTRY_VERIFY(named(body, u"shelfList"_s));
+    QVERIFY(!named(body, u"deviceSheet"_s));
+    m_services->shelf()->airDropIds();
+    QQuickItem *sheet = nullptr;
+    QTRY_VERIFY((sheet = named(body, u"deviceSheet"_s)));
+    QQuickItem *tablet = named(body, u"device_tablet"_s);
+    QVERIFY(tablet && named(body, u"device_phone"_s) && named(body, u"cancelShareButton"_s));
+    QCOMPARE(tablet->property("text").toString(), u"Tablette du salon"_s);
+    const QImage image = m_harness->grab(body, 2);
+    ViewHarness::save(image, u"shelf-page-device-choice"_s);
+    QVERIFY(m_sharing->sent.isEmpty());
+    QVERIFY(QMetaObject::invokeMethod(tablet, "clicked"));
+    QCOMPARE(m_sharing->sentTo, QStringList{u"tablet"_s});
+    QCOMPARE(m_sharing->sent.first().size(), 2);
+    QTRY_VERIFY(!named(body, u"deviceSheet"_s));
+    // The footer names the device while the files go.
+    QCOMPARE(named(body, u"countText"_s)->property("text").toString(), ShelfService::sendingText(u"Tablette du salon"_s));
+    ViewHarness::save(m_harness->grab(body, 2), u"shelf-page-sending"_s);
+}
+
+// Mend: every tile repainted whenever any picture changed.
+void tst_ShelfViews::onlyTheChangedTileRepaints()
+{
+    fill(3);
+    m_model->setSelectedPage(IslandPage::Shelf);
+    m_model->setState(IslandModel::State::Expanded);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QList<QQuickItem *> images;
+    QTRY_COMPARE((images = find(body, [](QQuickItem *i) { return i->objectName() == u"tileImage"_s; })).size(), 3);
+    QHash<QString, int> before;
+    for (QQuickItem *item : images)
+        before.insert(item->property("path").toString(), static_cast<ShelfTileImage *>(item)->repaints());
+    emit m_services->shelf()->thumbnailChanged(m_files.at(1));
+    for (QQuickItem *item : images) {
+        const QString path = item->property("path").toString();
+        QCOMPARE(static_cast<ShelfTileImage *>(item)->repaints() - before.value(path), path == m_files.at(1) ? 1 : 0);
+    }
+}
+
+void tst_ShelfViews::browserDragOnThePage_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("web address and image") << false;
+    QTest::newRow("file, web address and image") << true;
+}
+
+// Mend: a browser's image drag (its web address, then the image) dropped on
+// the page was taken and added nothing. Sent through the window as Qt
+// delivers a drag from another program.
+void tst_ShelfViews::browserDragOnThePage()
+{
+    QFETCH(bool, withFile);
+    m_model->setSelectedPage(IslandPage::Shelf);
+    m_model->setState(IslandModel::State::Expanded);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QQuickItem *empty = nullptr;
+    QTRY_VERIFY((empty = named(body, u"emptyState"_s)));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QMimeData drag;
+    QList<QUrl> urls{QUrl(u"https://photos.example.org/plage.png"_s)};
+    QString file;
+    if (withFile) {
+        QDir().mkpath(m_home->filePath(u"docs"_s));
+        file = m_home->filePath(u"docs/plage.png"_s);
+        QVERIFY(picture.save(file, "PNG"));
+        urls.append(QUrl::fromLocalFile(file));
+    }
+    drag.setUrls(urls);
+    drag.setData(u"text/html"_s, "<img src=\"https://photos.example.org/plage.png\">");
+    drag.setText(u"https://photos.example.org/plage.png"_s);
+    drag.setData(u"image/png"_s, png);
+
+    const QPointF at = empty->mapToScene(QPointF(empty->width() / 2, empty->height() / 2));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_harness->window(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_harness->window(), &drop);
+    QTRY_COMPARE(m_services->shelf()->count(), 1);
+    const QString path = m_services->shelf()->items().first().path;
+    if (withFile) {
+        QCOMPARE(path, file); // a file still wins
+    } else {
+        QVERIFY2(path.startsWith(ShelfService::folder() + u'/') && path.endsWith(u".png"_s), qPrintable(path));
+        QCOMPARE(QImage(path).size(), QSize(30, 20));
+    }
+}
+
+// Files dropped on the sharing card with two devices in reach: the island
+// opens on the shelf page, where the sheet asks which device.
+void tst_ShelfViews::sharingCardDropOpensTheChoice()
+{
+    QDir().mkpath(m_home->filePath(u"docs"_s));
+    const QString path = m_home->filePath(u"docs/plan.pdf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_sharing->reachable = {{u"phone"_s, u"Pixel"_s}, {u"tablet"_s, u"Tablette"_s}};
+    QVERIFY(m_model->state() != IslandModel::State::Expanded);
+    m_model->setDropMode(true);
+    QVERIFY(m_model->dropOnAirDrop(QList<QUrl>{QUrl::fromLocalFile(path)}));
+    QTRY_COMPARE(m_model->state(), IslandModel::State::Expanded);
+    QCOMPARE(m_model->selectedPage(), IslandPage::Shelf);
+    QCOMPARE(m_services->shelf()->shareDevices().size(), 2);
+    QVERIFY(m_sharing->sent.isEmpty());
+    QCOMPARE(m_services->shelf()->count(), 0); // sent, not shelved
+}
+
 QTEST_MAIN(tst_ShelfViews)
+
 #include "tst_ShelfViews.moc"

@@ -44,12 +44,8 @@ QString ShelfDrops::dataFormat(const QStringList &formats)
 QList<ShelfDropItem> ShelfDrops::items(const QList<QUrl> &urls, const QString &format, const QByteArray &data,
                                        const QString &suggestedName)
 {
-    QList<ShelfDropItem> items = ShelfDropItem::fromUrls(urls);
-    if (items.isEmpty() && !format.isEmpty()) {
-        const QString type = QMimeDatabase().mimeTypeForName(format).name();
-        items.append(ShelfDropItem::bytes(type, data, suggestedName.trimmed()));
-    }
-    return items;
+    const QString type = format.isEmpty() ? QString() : QMimeDatabase().mimeTypeForName(format).name();
+    return ShelfDropItem::fromDrop(urls, type, data, suggestedName);
 }
 
 bool ShelfDrops::dropOnShelf(IslandModel *model, const QList<QUrl> &urls, const QString &format, const QByteArray &data,

@@ -108,7 +108,11 @@ Item {
                 id: countLabel
                 objectName: "countText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: pagePresenter.countText
+                // A status (a file refused, the device files go to) stands
+                // in for the count while it lasts.
+                text: page.shelf && page.shelf.status !== "" ? page.shelf.status : pagePresenter.countText
+                width: Math.min(implicitWidth, footer.x - 8)
+                elide: Text.ElideMiddle
                 size: 11
                 weight: Font.Medium
                 color: Color.secondaryOnBlack
@@ -134,6 +138,57 @@ Item {
     FileDropTarget {
         id: pageTarget
         anchors.fill: parent
+        enabled: !deviceSheet.visible && !RenderContext.isSnapshot
         onFilesDropped: (urls, format, data, name) => ShelfDrops.dropOnPage(page.shelf, urls, format, data, name)
+    }
+
+    // The sharing sheet: with several reachable devices, the user picks the
+    // one that receives the files.
+    Rectangle {
+        id: deviceSheet
+        objectName: "deviceSheet"
+        visible: page.shelf !== null && page.shelf.shareDevices.length > 1
+        anchors.fill: parent
+        radius: 16
+        color: Qt.rgba(0.08, 0.08, 0.09, 0.97)
+        border.color: Qt.alpha(ShelfDrops.zoneBlue, 0.5)
+        border.width: 1
+
+        // Clicks stay on the sheet.
+        MouseArea {
+            anchors.fill: parent
+        }
+        Column {
+            anchors.centerIn: parent
+            width: parent.width - 24
+            spacing: 8
+            IslandLabel {
+                objectName: "deviceSheetTitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Envoyer avec KDE Connect vers…"
+                size: 12
+                weight: Font.DemiBold
+                color: ShelfDrops.zoneBlue
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                Repeater {
+                    model: page.shelf ? page.shelf.shareDevices : []
+                    delegate: IslandCapsuleButton {
+                        required property var modelData
+                        objectName: "device_" + modelData.id
+                        text: modelData.name
+                        prominent: true
+                        onClicked: page.shelf.shareTo(modelData.id)
+                    }
+                }
+                IslandCapsuleButton {
+                    objectName: "cancelShareButton"
+                    text: "Annuler"
+                    onClicked: page.shelf.cancelShare()
+                }
+            }
+        }
     }
 }

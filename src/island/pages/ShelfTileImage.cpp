@@ -19,10 +19,13 @@ void ShelfTileImage::setShelf(ShelfService *shelf)
         disconnect(m_shelf, nullptr, this, nullptr);
     m_shelf = shelf;
     if (m_shelf) {
-        connect(m_shelf, &ShelfService::thumbnailsChanged, this, [this] {
-            update();
-            emit imageChanged();
+        connect(m_shelf, &ShelfService::thumbnailsChanged, this, &ShelfTileImage::pictureChanged);
+        // Only this tile's own picture repaints it.
+        connect(m_shelf, &ShelfService::thumbnailChanged, this, [this](const QString &path) {
+            if (path == m_path)
+                pictureChanged();
         });
+        m_shelf->requestThumbnail(m_path);
     }
     emit shelfChanged();
     update();
@@ -33,9 +36,17 @@ void ShelfTileImage::setPath(const QString &path)
     if (m_path == path)
         return;
     m_path = path;
+    if (m_shelf)
+        m_shelf->requestThumbnail(m_path);
     emit pathChanged();
-    emit imageChanged();
+    pictureChanged();
+}
+
+void ShelfTileImage::pictureChanged()
+{
+    ++m_repaints;
     update();
+    emit imageChanged();
 }
 
 QImage ShelfTileImage::image() const

@@ -25,6 +25,8 @@ public:
     QString path() const { return m_path; }
     void setPath(const QString &path);
     bool hasImage() const;
+    // How often the picture was asked to repaint (tests).
+    int repaints() const { return m_repaints; }
 
 signals:
     void shelfChanged();
@@ -32,7 +34,9 @@ signals:
     void imageChanged();
 
 private:
+    void pictureChanged();
     QImage image() const;
+    int m_repaints = 0;
     QPointer<ShelfService> m_shelf;
     QString m_path;
 };

@@ -15,7 +15,10 @@ DropArea {
 
     onEntered: (drag) => drag.accept(Qt.CopyAction)
     onDropped: (drop) => {
-        const format = drop.urls.length > 0 ? "" : ShelfDrops.dataFormat(drop.formats)
+        // A file wins; web addresses alone (a browser's image) fall to the
+        // data the drag carries.
+        const hasFile = drop.urls.some((url) => url.toString().startsWith("file:"))
+        const format = hasFile ? "" : ShelfDrops.dataFormat(drop.formats)
         const data = format !== "" ? drop.getDataAsArrayBuffer(format) : new ArrayBuffer(0)
         const name = drop.formats.indexOf("application/x-kde-suggestedfilename") >= 0
                 ? drop.getDataAsString("application/x-kde-suggestedfilename") : ""

@@ -4,14 +4,15 @@
 #include "services/nowplaying/DesktopEntryLauncher.h"
 
 #include "shared/AppSettings.h"
+#include "shared/BoundedImage.h"
 #include "shared/Clock.h"
+#include "shared/DecodeLane.h"
 #include "shared/EventBus.h"
 #include "shared/IslandEvent.h"
 #include "shared/Log.h"
 #include "shared/Network.h"
 #include "shared/Published.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
@@ -23,10 +24,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +40,9 @@ constexpr auto artworkClearDelay = 1500ms;
 // on a 2x screen.
 constexpr int artworkDecodeSize = 320;
 constexpr qint64 scriptArtworkMaximumBytes = 4 * 1024 * 1024;
+// What one artwork may cost to decode.
+constexpr qint64 artworkMaximumBytes = 16 * 1024 * 1024;
+constexpr qint64 artworkMaximumPixels = 10'000'000;
 constexpr auto scriptArtworkTimeout = 5000ms;
 
 } // namespace
@@ -175,13 +177,10 @@ void NowPlayingService::loadScriptArtwork(const ScriptingMusicProvider::Snapshot
     const QUrl url(snapshot.artworkURL.value_or(QString()));
     if (url.isLocalFile()) {
         const QString path = url.toLocalFile();
-        QThreadPool::globalInstance()->start([path, done] {
-            QByteArray bytes;
-            QFile file(path);
-            const QFileInfo info(path);
-            // Only a regular file of at most 4 MiB; a pipe or device is never opened.
-            if (info.isFile() && info.size() <= scriptArtworkMaximumBytes && file.open(QIODevice::ReadOnly))
-                bytes = file.read(scriptArtworkMaximumBytes);
+        DecodeLane::artwork().run([path, done] {
+            // Only a regular file of at most 4 MiB, opened without blocking;
+            // a pipe or device is never opened.
+            const QByteArray bytes = BoundedImage::readRegularFile(path, scriptArtworkMaximumBytes);
             MainQueue::shared().post([done, bytes] { done(bytes); });
         });
         return;
@@ -486,14 +485,21 @@ void NowPlayingService::decodeArtwork(const QByteArray &data)
 {
     const quint64 generation = ++m_artworkGeneration;
     QPointer<NowPlayingService> self(this);
-    QThreadPool::globalInstance()->start([self, generation, data] {
-        QBuffer buffer;
-        buffer.setData(data);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        if (size.isValid() && std::max(size.width(), size.height()) > artworkDecodeSize)
-            reader.setScaledSize(size.scaled(artworkDecodeSize, artworkDecodeSize, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
+    // One decode at a time on the program's own lane, the newest winning: a
+    // player that changes its artwork every second cannot stack decodes up.
+    // The header's size is checked against a pixel budget first, so a small
+    // file that unpacks to a huge picture is refused at once.
+    DecodeLane::artwork().runLatest([self, generation, data](const DecodeLane::Superseded &superseded) {
+        BoundedImage::Budget budget;
+        budget.maxBytes = artworkMaximumBytes;
+        budget.maxPixels = artworkMaximumPixels;
+        budget.box = QSize(artworkDecodeSize, artworkDecodeSize);
+        const BoundedImage::Result decoded = BoundedImage::fromData(data, budget);
+        if (!decoded.ok())
+            qCInfo(lcServices) << "artwork not shown:" << int(decoded.outcome);
+        if (superseded())
+            return;
+        const QImage image = decoded.image;
         const std::optional<QColor> accent = image.isNull() ? std::nullopt : accentColor(image);
         MainQueue::shared().post([self, generation, image, accent] {
             if (!self || self->m_artworkGeneration != generation)

@@ -2,6 +2,7 @@
 
 #include "shared/Log.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -16,22 +17,55 @@ const QString deviceInterface = u"org.kde.kdeconnect.device"_s;
 const QString shareInterface = u"org.kde.kdeconnect.device.share"_s;
 const QString sharePlugin = u"kdeconnect_share"_s;
 
+// A device name is shown to the user: one line of reasonable length.
+constexpr int maxNameLength = 80;
+
+// A call to the daemon; never starts it: a daemon that was not running has
+// no device in reach anyway, and sharing must not launch programs.
+QDBusMessage daemonCall(const QString &path, const QString &interface, const QString &method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(KdeConnectSharing::service, path, interface, method);
+    call.setAutoStartService(false);
+    return call;
+}
+
 QString devicePath(const QString &id)
 {
     return daemonPath + u"/devices/"_s + id;
 }
 
+QString cleanName(const QString &name, const QString &id)
+{
+    QString clean = name.simplified();
+    if (clean.size() > maxNameLength)
+        clean = clean.left(maxNameLength - 1) + u'…';
+    return clean.isEmpty() ? id : clean;
+}
+
+// The a{ss} answer of deviceNames, in the daemon's order; nullopt for any
+// other type.
+std::optional<QList<std::pair<QString, QString>>> readNames(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != u"a{ss}"_s)
+        return std::nullopt;
+    const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
+    QList<std::pair<QString, QString>> names;
+    argument.beginMap();
+    while (!argument.atEnd()) {
+        QString id;
+        QString name;
+        argument.beginMapEntry();
+        argument >> id >> name;
+        argument.endMapEntry();
+        names.append({id, name});
+    }
+    argument.endMap();
+    return names;
+}
+
 } // namespace
 
 const QString KdeConnectSharing::service = u"org.kde.kdeconnect"_s;
-
-struct KdeConnectSharing::Request {
-    QList<QUrl> files;
-    Done done;
-    QStringList devices;
-    int pending = 0;
-    bool failed = false;
-};
 
 KdeConnectSharing::KdeConnectSharing(const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
@@ -50,86 +84,92 @@ bool KdeConnectSharing::isDeviceId(const QString &id)
     return true;
 }
 
-void KdeConnectSharing::share(const QList<QUrl> &files, Done done)
+void KdeConnectSharing::devices(Devices answer)
 {
-    auto request = std::make_shared<Request>();
-    request->files = files;
-    request->done = std::move(done);
-    if (files.isEmpty() || !m_bus.isConnected()) {
-        QMetaObject::invokeMethod(this, [request] { finish(request, false); }, Qt::QueuedConnection);
+    if (!m_bus.isConnected()) {
+        QMetaObject::invokeMethod(this, [answer] { answer({}); }, Qt::QueuedConnection);
         return;
     }
-    askDevices(request);
-}
-
-void KdeConnectSharing::askDevices(std::shared_ptr<Request> request)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(service, daemonPath, daemonInterface, u"devices"_s);
+    QDBusMessage call = daemonCall(daemonPath, daemonInterface, u"deviceNames"_s);
     // Reachable and paired devices only.
     call << true << true;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, answer](QDBusPendingCallWatcher *w) {
         w->deleteLater();
-        const QDBusPendingReply<QStringList> reply = *w;
-        if (reply.isError()) {
-            qCInfo(lcServices) << "KDE Connect: no device list:" << reply.error().name();
-            finish(request, false);
+        const std::optional<QList<std::pair<QString, QString>>> names = readNames(w->reply());
+        if (!names) {
+            qCInfo(lcServices) << "KDE Connect: no device list:" << w->reply().errorName() << w->reply().signature();
+            answer({});
             return;
         }
-        for (const QString &id : reply.value()) {
+        // Each device is asked whether its share plugin is loaded; the
+        // answers are gathered in the daemon's order.
+        struct Gather {
+            QList<Device> candidates;
+            QList<bool> takes;
+            int pending = 0;
+            Devices answer;
+        };
+        auto gather = std::make_shared<Gather>();
+        gather->answer = answer;
+        for (const auto &[id, name] : *names) {
             if (isDeviceId(id))
-                request->devices.append(id);
+                gather->candidates.append({id, cleanName(name, id)});
         }
-        tryDevice(request, 0);
+        gather->takes = QList<bool>(gather->candidates.size(), false);
+        gather->pending = int(gather->candidates.size());
+        if (gather->pending == 0) {
+            answer({});
+            return;
+        }
+        for (int i = 0; i < gather->candidates.size(); ++i) {
+            QDBusMessage ask = daemonCall(devicePath(gather->candidates.at(i).id), deviceInterface, u"hasPlugin"_s);
+            ask << sharePlugin;
+            auto *pluginWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, callTimeoutMs), this);
+            connect(pluginWatcher, &QDBusPendingCallWatcher::finished, this, [gather, i](QDBusPendingCallWatcher *pw) {
+                pw->deleteLater();
+                const QDBusMessage reply = pw->reply();
+                gather->takes[i] = reply.type() == QDBusMessage::ReplyMessage && reply.signature() == u"b"_s
+                                   && reply.arguments().value(0).toBool();
+                if (--gather->pending > 0)
+                    return;
+                QList<Device> devices;
+                for (int k = 0; k < gather->candidates.size(); ++k) {
+                    if (gather->takes.at(k))
+                        devices.append(gather->candidates.at(k));
+                }
+                gather->answer(devices);
+            });
+        }
     });
 }
 
-void KdeConnectSharing::tryDevice(std::shared_ptr<Request> request, int index)
+void KdeConnectSharing::share(const QList<QUrl> &files, const QString &deviceId, Done done)
 {
-    if (index >= request->devices.size()) {
-        qCInfo(lcServices) << "KDE Connect: no reachable paired device can take files";
-        finish(request, false);
+    if (files.isEmpty() || !isDeviceId(deviceId) || !m_bus.isConnected()) {
+        QMetaObject::invokeMethod(this, [done] { done(false); }, Qt::QueuedConnection);
         return;
     }
-    const QString id = request->devices.at(index);
-    QDBusMessage call = QDBusMessage::createMethodCall(service, devicePath(id), deviceInterface, u"hasPlugin"_s);
-    call << sharePlugin;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request, index, id](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const QDBusPendingReply<bool> reply = *w;
-        if (!reply.isError() && reply.value())
-            sendFiles(request, id);
-        else
-            tryDevice(request, index + 1);
-    });
-}
-
-void KdeConnectSharing::sendFiles(std::shared_ptr<Request> request, const QString &device)
-{
-    request->pending = int(request->files.size());
-    for (const QUrl &file : request->files) {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, devicePath(device) + u"/share"_s, shareInterface, u"shareUrl"_s);
+    struct Sending {
+        int pending = 0;
+        bool failed = false;
+        Done done;
+    };
+    auto sending = std::make_shared<Sending>();
+    sending->pending = int(files.size());
+    sending->done = std::move(done);
+    for (const QUrl &file : files) {
+        QDBusMessage call = daemonCall(devicePath(deviceId) + u"/share"_s, shareInterface, u"shareUrl"_s);
         call << file.toString(QUrl::FullyEncoded);
         auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [request](QDBusPendingCallWatcher *w) {
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [sending](QDBusPendingCallWatcher *w) {
             w->deleteLater();
-            const QDBusPendingReply<> reply = *w;
-            if (reply.isError()) {
-                qCInfo(lcServices) << "KDE Connect: file not taken:" << reply.error().name();
-                request->failed = true;
+            if (w->isError()) {
+                qCInfo(lcServices) << "KDE Connect: file not taken:" << w->error().name();
+                sending->failed = true;
             }
-            if (--request->pending == 0)
-                finish(request, !request->failed);
+            if (--sending->pending == 0)
+                sending->done(!sending->failed);
         });
     }
-}
-
-void KdeConnectSharing::finish(const std::shared_ptr<Request> &request, bool sent)
-{
-    if (!request->done)
-        return;
-    const Done done = std::move(request->done);
-    request->done = nullptr;
-    done(sent);
 }

@@ -25,14 +25,19 @@ struct ShelfDropItem
     static ShelfDropItem file(const QUrl &url);
     static ShelfDropItem bytes(const QString &mimeType, const QByteArray &data, const QString &suggestedName = {});
 
-    // The items of a drop: one per URL of its "text/uri-list" (every URL is
-    // kept; only local files will qualify later), or, when it carries no
-    // URL, one data item of the first format that names a known MIME type.
+    // The items of a drop: one per local file URL of its "text/uri-list",
+    // or, when it names no local file (nothing, or only web addresses, as a
+    // browser's image drag does), one data item of its contents' format.
     static QList<ShelfDropItem> fromMimeData(const QMimeData &mime);
+    // The same from a drop's parts: its URLs, and the data of the format
+    // `dataFormat` chose (empty when none).
+    static QList<ShelfDropItem> fromDrop(const QList<QUrl> &urls, const QString &mimeType, const QByteArray &data,
+                                         const QString &suggestedName);
     static QList<ShelfDropItem> fromUrls(const QList<QUrl> &urls);
 
-    // The MIME type chosen for a drop without URLs among `formats` (in
-    // their order), or an empty string.
+    // The MIME type of a drop's contents among `formats`: the first that
+    // names a known type other than an address list, a type of its own
+    // before the text forms of the same thing; or an empty string.
     static QString dataFormat(const QStringList &formats);
 
     bool operator==(const ShelfDropItem &) const = default;

@@ -18,7 +18,10 @@ constexpr int maxAttempts = 100000;
 QString ShelfFiles::folder()
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Orvo/Etagere"_s;
+    // Copies of dropped attachments are the user's alone: the folder is
+    // private, also when an earlier version made it readable by others.
     QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
@@ -51,7 +54,7 @@ QString ShelfFiles::createCopy(const QString &name, const QByteArray &data)
         QFile file(candidate);
         // O_CREAT | O_EXCL: never writes through a name that exists, a link
         // included.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
             if (QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink())
                 continue;
             return {};

@@ -8,8 +8,8 @@
 class ShelfFiles
 {
 public:
-    // The folder's path, created (with its parents) at every call; a failure
-    // to create it is ignored.
+    // The folder's path, created (with its parents) at every call and kept
+    // private to the user (0700); a failure to create it is ignored.
     static QString folder();
 
     // The name a copy of `name` gets when nothing is in its way: every "/"
@@ -21,8 +21,8 @@ public:
 
     // Writes `data` to a new file in the shelf folder named after `name`,
     // or after the next free numbered name when something is already there.
-    // The file is created exclusively, so two copies never overwrite each
-    // other. Returns the new file's path, or an empty string on failure.
+    // The file is created exclusively and private to the user (0600), so two
+    // copies never overwrite each other. Returns the new file's path, or an empty string on failure.
     static QString createCopy(const QString &name, const QByteArray &data);
 
     // Whether `path` is a copy owned by the shelf: its folder, with links

@@ -5,7 +5,9 @@
 #include "services/shelf/ShelfFiles.h"
 #include "services/shelf/ShelfItemCodec.h"
 #include "services/shelf/ShelfThumbnailer.h"
+#include "shared/BoundedImage.h"
 #include "shared/Clock.h"
+#include "shared/DecodeLane.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
 #include "shared/Published.h"
@@ -48,6 +50,15 @@ QString copyName(const ShelfDropItem &item)
     return name;
 }
 
+// How long a status text stays.
+constexpr std::chrono::seconds statusDuration{8};
+
+QString nameOf(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
 void systemBeep()
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -70,7 +81,38 @@ ShelfService::ShelfService(UserDefaults &defaults, std::unique_ptr<NearbySharing
 {
 }
 
+struct ShelfService::PendingShare {
+    QList<QUrl> files;
+    QStringList copies;
+    QList<NearbySharing::Device> devices;
+};
+
 ShelfService::~ShelfService() = default;
+
+QString ShelfService::notAFileText(const QString &name)
+{
+    return u"« "_s + name + u" » n'est ni un fichier ni un dossier : il ne peut pas aller sur l'étagère"_s;
+}
+
+QString ShelfService::folderNotSentText(const QString &name)
+{
+    return u"KDE Connect n'envoie pas les dossiers : « "_s + name + u" » n'a pas été envoyé"_s;
+}
+
+QString ShelfService::noDeviceText()
+{
+    return u"Aucun appareil KDE Connect joignable"_s;
+}
+
+QString ShelfService::sendingText(const QString &device)
+{
+    return u"Envoi vers « "_s + device + u" »"_s;
+}
+
+QString ShelfService::notSentText(const QString &device)
+{
+    return u"« "_s + device + u" » n'a pas pris les fichiers"_s;
+}
 
 QString ShelfService::folder()
 {
@@ -92,14 +134,20 @@ void ShelfService::start()
     }
     QList<ShelfItem> kept;
     for (const ShelfItem &item : *decoded) {
-        // A relative path would name a file next to wherever we run.
-        if (QDir::isAbsolutePath(item.path) && QFileInfo::exists(item.path))
+        // A relative path would name a file next to wherever we run; a
+        // pipe, socket or device put there since is dropped like a vanished
+        // file (it is never opened).
+        if (QDir::isAbsolutePath(item.path) && BoundedImage::isFileOrFolder(item.path))
             kept.append(item);
     }
+    for (const ShelfItem &item : std::as_const(kept))
+        m_thumbnails.insert(item.path, ShelfThumbnailer::icon(item.path));
     // The stored value keeps vanished files until the next change.
     setItems(kept);
-    for (const ShelfItem &item : std::as_const(m_items))
-        loadThumbnail(item);
+    emit thumbnailsChanged();
+    // The newest first: they are the ones shown.
+    for (qsizetype i = m_items.size() - 1; i >= 0 && i >= m_items.size() - eagerThumbnails; --i)
+        loadThumbnail(m_items.at(i).path);
 }
 
 void ShelfService::applyDemo()
@@ -126,10 +174,11 @@ void ShelfService::applyDemo()
         item.addedAt = Clock::shared().now();
         items.append(item);
     }
-    setItems(items);
     m_thumbnails.clear();
-    for (const ShelfItem &item : std::as_const(m_items))
+    m_thumbnailsAsked.clear();
+    for (const ShelfItem &item : std::as_const(items))
         m_thumbnails.insert(item.path, ShelfThumbnailer::icon(item.path));
+    setItems(items);
     emit thumbnailsChanged();
 }
 
@@ -150,12 +199,20 @@ int ShelfService::add(const QList<QUrl> &urls)
 {
     QList<ShelfItem> items = m_items;
     QList<ShelfItem> added;
+    QString refused;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
         const QString path = QDir::cleanPath(url.toLocalFile());
         if (!QDir::isAbsolutePath(path) || !QFileInfo::exists(path))
             continue;
+        // A named pipe would block whoever reads it, a device could do
+        // anything when opened: only files and folders go on the shelf.
+        if (!BoundedImage::isFileOrFolder(path)) {
+            qCInfo(lcServices) << "not a file or folder, kept off the shelf:" << path;
+            refused = nameOf(path);
+            continue;
+        }
         const bool present =
             std::any_of(items.cbegin(), items.cend(), [&](const ShelfItem &item) { return item.path == path; });
         if (present)
@@ -166,11 +223,16 @@ int ShelfService::add(const QList<QUrl> &urls)
         items.append(item);
         added.append(item);
     }
+    if (!refused.isEmpty())
+        setStatus(notAFileText(refused));
     if (added.isEmpty())
         return 0;
+    // Icons first, so the new tiles have a picture when they appear.
+    for (const ShelfItem &item : std::as_const(added))
+        m_thumbnails.insert(item.path, ShelfThumbnailer::icon(item.path));
     setItems(items);
     for (const ShelfItem &item : std::as_const(added))
-        loadThumbnail(item);
+        loadThumbnail(item.path);
     save();
     return int(added.size());
 }
@@ -182,8 +244,9 @@ void ShelfService::remove(const ShelfItem &given)
     QList<ShelfItem> items = m_items;
     items.removeIf([&](const ShelfItem &other) { return other.id == item.id; });
     setItems(items);
+    m_thumbnailsAsked.remove(item.path);
     if (m_thumbnails.remove(item.path) > 0)
-        emit thumbnailsChanged();
+        emit thumbnailChanged(item.path);
     ShelfFiles::deleteIfOwned(item.path);
     save();
 }
@@ -204,6 +267,7 @@ void ShelfService::clear()
     for (const ShelfItem &item : std::as_const(m_items))
         ShelfFiles::deleteIfOwned(item.path);
     setItems({});
+    m_thumbnailsAsked.clear();
     if (!m_thumbnails.isEmpty()) {
         m_thumbnails.clear();
         emit thumbnailsChanged();
@@ -219,12 +283,23 @@ void ShelfService::save()
     m_defaults.setData(key, ShelfItemCodec::encode(m_items));
 }
 
-void ShelfService::loadThumbnail(const ShelfItem &item)
+void ShelfService::requestThumbnail(const QString &path)
 {
-    const QString path = item.path;
-    setThumbnail(path, ShelfThumbnailer::icon(path));
+    const bool onShelf =
+        std::any_of(m_items.cbegin(), m_items.cend(), [&](const ShelfItem &item) { return item.path == path; });
+    if (onShelf)
+        loadThumbnail(path);
+}
+
+void ShelfService::loadThumbnail(const QString &path)
+{
+    if (m_demo || m_thumbnailsAsked.contains(path))
+        return;
+    m_thumbnailsAsked.insert(path);
     QPointer<ShelfService> self(this);
-    QThreadPool::globalInstance()->start([self, path] {
+    // Our own lane, one file at a time: a file that stalls its reader never
+    // holds a thread the program waits for when it quits.
+    DecodeLane::thumbnails().run([self, path] {
         const QImage image = ShelfThumbnailer::thumbnail(path);
         if (image.isNull())
             return;
@@ -242,7 +317,39 @@ void ShelfService::loadThumbnail(const ShelfItem &item)
 void ShelfService::setThumbnail(const QString &path, const QImage &image)
 {
     m_thumbnails.insert(path, image);
-    emit thumbnailsChanged();
+    emit thumbnailChanged(path);
+}
+
+void ShelfService::setStatus(const QString &status)
+{
+    if (m_statusClear) {
+        MainQueue::shared().cancel(m_statusClear);
+        m_statusClear = 0;
+    }
+    if (!status.isEmpty()) {
+        QPointer<ShelfService> self(this);
+        m_statusClear = MainQueue::shared().schedule(statusDuration, [self] {
+            if (!self)
+                return;
+            self->m_statusClear = 0;
+            self->setStatus({});
+        });
+    }
+    if (m_status == status)
+        return;
+    m_status = status;
+    emit statusChanged();
+    emit changed();
+}
+
+QVariantList ShelfService::shareDevices() const
+{
+    QVariantList out;
+    if (!m_pendingShare)
+        return out;
+    for (const NearbySharing::Device &device : std::as_const(m_pendingShare->devices))
+        out.append(QVariantMap{{u"id"_s, device.id}, {u"name"_s, device.name}});
+    return out;
 }
 
 void ShelfService::resolve(const QList<ShelfDropItem> &items, Resolved completion)
@@ -271,24 +378,101 @@ void ShelfService::airDrop(const QList<QUrl> &urls, const QStringList &copies)
 {
     for (const QString &copy : copies)
         m_reaper->watch(copy);
-    if (urls.isEmpty()) {
-        beep();
-        for (const QString &copy : copies)
-            m_reaper->shareDone(copy, false);
+    // A share still waiting for its device is given up: the newest wins.
+    if (m_pendingShare)
+        cancelShare();
+    // KDE Connect sends files, not folders (a folder's address reaches the
+    // phone as nothing it can fetch): folders are left out.
+    QList<QUrl> files;
+    QString folder;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile() && BoundedImage::isRegularFile(url.toLocalFile()))
+            files.append(url);
+        else if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
+            folder = nameOf(url.toLocalFile());
+    }
+    if (!folder.isEmpty())
+        setStatus(folderNotSentText(folder));
+    if (files.isEmpty()) {
+        shareFinished(copies, false);
         return;
     }
     QPointer<ShelfService> self(this);
-    QPointer<SharedCopyReaper> reaper(m_reaper);
-    m_sharing->share(urls, [self, reaper, copies](bool sent) {
-        if (!sent && self)
-            self->beep();
-        for (const QString &copy : copies) {
-            if (reaper)
-                reaper->shareDone(copy, sent);
-            else
+    m_sharing->devices([self, files, copies](const QList<NearbySharing::Device> &devices) {
+        if (!self) {
+            for (const QString &copy : copies)
                 ShelfFiles::deleteIfOwned(copy);
+            return;
         }
+        if (devices.isEmpty()) {
+            self->setStatus(noDeviceText());
+            self->shareFinished(copies, false);
+            return;
+        }
+        if (devices.size() == 1) {
+            self->sendTo(files, copies, devices.first());
+            return;
+        }
+        if (self->m_pendingShare)
+            self->cancelShare();
+        self->m_pendingShare.reset(new PendingShare{files, copies, devices});
+        emit self->shareDevicesChanged();
+        emit self->changed();
+        emit self->deviceChoiceRequested();
     });
+}
+
+void ShelfService::shareTo(const QString &deviceId)
+{
+    if (!m_pendingShare)
+        return;
+    const auto &devices = m_pendingShare->devices;
+    const auto found =
+        std::find_if(devices.cbegin(), devices.cend(), [&](const NearbySharing::Device &d) { return d.id == deviceId; });
+    if (found == devices.cend())
+        return;
+    const NearbySharing::Device device = *found;
+    const std::unique_ptr<PendingShare> pending = std::move(m_pendingShare);
+    emit shareDevicesChanged();
+    emit changed();
+    sendTo(pending->files, pending->copies, device);
+}
+
+void ShelfService::cancelShare()
+{
+    if (!m_pendingShare)
+        return;
+    const std::unique_ptr<PendingShare> pending = std::move(m_pendingShare);
+    emit shareDevicesChanged();
+    emit changed();
+    for (const QString &copy : std::as_const(pending->copies))
+        m_reaper->shareDone(copy, false);
+}
+
+void ShelfService::sendTo(const QList<QUrl> &files, const QStringList &copies, const NearbySharing::Device &device)
+{
+    setStatus(sendingText(device.name));
+    QPointer<ShelfService> self(this);
+    QPointer<SharedCopyReaper> reaper(m_reaper);
+    const QString name = device.name;
+    m_sharing->share(files, device.id, [self, reaper, copies, name](bool sent) {
+        if (!sent && self)
+            self->setStatus(notSentText(name));
+        if (self) {
+            self->shareFinished(copies, sent);
+            return;
+        }
+        for (const QString &copy : copies)
+            ShelfFiles::deleteIfOwned(copy);
+    });
+}
+
+void ShelfService::shareFinished(const QStringList &copies, bool sent)
+{
+    if (!sent)
+        beep();
+    for (const QString &copy : copies)
+        m_reaper->shareDone(copy, sent);
 }
 
 void ShelfService::airDropIds(const QStringList &ids)

@@ -2,11 +2,14 @@
 
 #include "services/shelf/ShelfDropItem.h"
 #include "services/shelf/ShelfItem.h"
+#include "services/shelf/NearbySharing.h"
+#include "shared/MainQueue.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -15,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-class NearbySharing;
 class SharedCopyReaper;
 class UserDefaults;
 
@@ -32,6 +34,12 @@ class ShelfService : public QObject
     QML_UNCREATABLE("Provided by Services")
     Q_PROPERTY(QVariantList items READ itemValues NOTIFY itemsChanged)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    // What the last action that went wrong or sent files has to say; empty
+    // when there is nothing to say.
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    // While a share waits for the user to pick a device: one map per device
+    // (id, name), in the daemon's order; empty otherwise.
+    Q_PROPERTY(QVariantList shareDevices READ shareDevices NOTIFY shareDevicesChanged)
 
 public:
     // The program's shelf, on the shared user defaults and KDE Connect.
@@ -44,9 +52,19 @@ public:
 
     const QList<ShelfItem> &items() const { return m_items; }
     int count() const { return int(m_items.size()); }
-    // The picture of each item, by path.
+    // The picture of each item, by path: the icon of its type at once (one
+    // image shared by every file of that type), the contents at thumbnail
+    // size once made. Contents are made for the newest `eagerThumbnails`
+    // items, which the shelf page shows, and for any other item when asked
+    // (`requestThumbnail`).
     const QHash<QString, QImage> &thumbnails() const { return m_thumbnails; }
     QImage thumbnail(const QString &path) const { return m_thumbnails.value(path); }
+    static constexpr int eagerThumbnails = 5;
+    // Asks for the contents' thumbnail of an item's file, once.
+    Q_INVOKABLE void requestThumbnail(const QString &path);
+
+    QString status() const { return m_status; }
+    QVariantList shareDevices() const;
 
     // Loads the stored shelf once; later calls do nothing.
     virtual void start();
@@ -58,8 +76,9 @@ public:
 
     void setItems(const QList<ShelfItem> &items);
 
-    // Puts on the shelf every local file that exists and is not on it yet,
-    // in order; answers how many were added.
+    // Puts on the shelf every local file or folder that exists and is not on
+    // it yet, in order; answers how many were added. Named pipes, sockets and
+    // devices are refused, with a status text.
     int add(const QList<QUrl> &urls);
     // Takes the item (by id) off the shelf; deletes its file when it is a
     // copy owned by the shelf.
@@ -77,9 +96,15 @@ public:
     static void resolve(const QList<ShelfDropItem> &items, Resolved completion);
 
     // Sends files to a nearby device; beeps when nothing can take them.
+    // Only regular files are sent: folders are left out, with a status text.
+    // With one reachable device the files go to it (its name in the status);
+    // with several, `shareDevices` lists them until the user picks one
+    // (`shareTo`) or gives up (`cancelShare`).
     // `copies` (paths made by a resolution) are deleted once the share is
     // done: at once when it failed, when the sender has read them otherwise.
     void airDrop(const QList<QUrl> &urls, const QStringList &copies = {});
+    Q_INVOKABLE void shareTo(const QString &deviceId);
+    Q_INVOKABLE void cancelShare();
     // The files of these items (all of them when `ids` is empty), oldest
     // first, sent together.
     Q_INVOKABLE void airDropIds(const QStringList &ids = {});
@@ -90,16 +115,34 @@ public:
     // The system beep; tests replace it.
     std::function<void()> beep;
 
+    // Status texts.
+    static QString notAFileText(const QString &name);
+    static QString folderNotSentText(const QString &name);
+    static QString noDeviceText();
+    static QString sendingText(const QString &device);
+    static QString notSentText(const QString &device);
+
 signals:
     void itemsChanged();
+    // Every picture changed (the shelf was emptied or replaced).
     void thumbnailsChanged();
+    // The picture of one path changed.
+    void thumbnailChanged(const QString &path);
+    void statusChanged();
+    void shareDevicesChanged();
+    // A share waits for the user to pick a device.
+    void deviceChoiceRequested();
     // After any published property changed.
     void changed();
 
 private:
+    struct PendingShare;
     void save();
-    void loadThumbnail(const ShelfItem &item);
+    void loadThumbnail(const QString &path);
     void setThumbnail(const QString &path, const QImage &image);
+    void setStatus(const QString &status);
+    void sendTo(const QList<QUrl> &files, const QStringList &copies, const NearbySharing::Device &device);
+    void shareFinished(const QStringList &copies, bool sent);
     QVariantList itemValues() const;
 
     UserDefaults &m_defaults;
@@ -107,6 +150,10 @@ private:
     SharedCopyReaper *m_reaper;
     QList<ShelfItem> m_items;
     QHash<QString, QImage> m_thumbnails;
+    QSet<QString> m_thumbnailsAsked;
+    QString m_status;
+    MainQueue::Handle m_statusClear = 0;
+    std::unique_ptr<PendingShare> m_pendingShare;
     bool m_started = false;
     bool m_demo = false;
 };

@@ -1,13 +1,18 @@
 #include "ShelfThumbnailer.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -62,10 +67,25 @@ QImage ShelfThumbnailer::icon(const QString &path)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return {};
-    const QIcon icon = QIcon::fromTheme(iconName(path), QIcon::fromTheme(u"text-x-generic"_s));
-    if (icon.isNull())
-        return {};
-    return icon.pixmap(iconPixels, iconPixels).toImage();
+    // One image per icon: five hundred PDFs share one picture.
+    static QHash<QString, QImage> icons;
+    const QString name = iconName(path);
+    const auto found = icons.constFind(name);
+    if (found != icons.cend())
+        return *found;
+    const QIcon icon = QIcon::fromTheme(name, QIcon::fromTheme(u"text-x-generic"_s));
+    const QImage image = icon.isNull() ? QImage() : icon.pixmap(iconPixels, iconPixels).toImage();
+    icons.insert(name, image);
+    return image;
+}
+
+BoundedImage::Budget ShelfThumbnailer::budget()
+{
+    BoundedImage::Budget budget;
+    budget.maxBytes = 64 * 1024 * 1024;
+    budget.maxPixels = 10'000'000;
+    budget.box = QSize(thumbnailPixels, thumbnailPixels);
+    return budget;
 }
 
 QString ShelfThumbnailer::cachePath(const QString &path, const QString &size)
@@ -76,41 +96,93 @@ QString ShelfThumbnailer::cachePath(const QString &path, const QString &size)
            + QString::fromLatin1(md5) + u".png"_s;
 }
 
+namespace {
+
+QString modificationTime(const QString &path)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return QString::number(qint64(status.st_mtim.tv_sec));
+}
+
+// A cache entry is small: a larger file there is not one of ours to read.
+constexpr qint64 cacheEntryMaxBytes = 4 * 1024 * 1024;
+
+} // namespace
+
 QImage ShelfThumbnailer::cachedThumbnail(const QString &path)
 {
-    const QFileInfo file(path);
-    if (!file.exists())
+    const QString mtime = modificationTime(path);
+    if (mtime.isEmpty())
         return {};
     const QString uri = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
-    const QString mtime = QString::number(file.lastModified().toSecsSinceEpoch());
-    for (const QString &size : {u"large"_s, u"normal"_s}) {
+    for (const QString &size : {u"normal"_s, u"large"_s}) {
+        // The cache is outside input too: read within a budget, and only a
+        // regular file.
+        BoundedImage::Budget entry;
+        entry.maxBytes = cacheEntryMaxBytes;
+        entry.maxPixels = 512 * 512;
+        const QByteArray bytes = BoundedImage::readRegularFile(cachePath(path, size), entry.maxBytes);
+        if (bytes.isEmpty())
+            continue;
         // The text chunks tell whether the entry belongs to this very version
         // of the file (QImage's own text map: the reader's text() splits keys
         // at their first colon).
-        const QImage image(cachePath(path, size), "png");
+        QImage image = BoundedImage::fromData(bytes, entry).image;
         if (image.isNull() || image.text(u"Thumb::URI"_s) != uri || image.text(u"Thumb::MTime"_s) != mtime)
             continue;
+        if (image.width() > thumbnailPixels || image.height() > thumbnailPixels)
+            image = image.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return image;
     }
     return {};
 }
 
+bool ShelfThumbnailer::storeThumbnail(const QString &path, const QImage &image)
+{
+    const QString mtime = modificationTime(path);
+    if (mtime.isEmpty() || image.isNull())
+        return false;
+    const QString target = cachePath(path, u"normal"_s);
+    const QString folder = QFileInfo(target).absolutePath();
+    // The cache's folders are the user's alone (the standard asks for 0700).
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QImage entry = image;
+    entry.setText(u"Thumb::URI"_s, QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
+    entry.setText(u"Thumb::MTime"_s, mtime);
+    entry.setText(u"Software"_s, u"Orvo"_s);
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!entry.save(&file, "png"))
+        return false;
+    return file.commit();
+}
+
 QImage ShelfThumbnailer::thumbnail(const QString &path)
 {
+    // Nothing but a regular file is ever opened: a pipe would block, a
+    // device could do anything.
+    if (!BoundedImage::isRegularFile(path))
+        return {};
     QImage cached = cachedThumbnail(path);
     if (!cached.isNull())
         return cached;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
+    // Only images are decoded; other files keep their icon.
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(path);
+    if (!type.name().startsWith(u"image/"_s))
         return {};
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > thumbnailPixels || size.height() > thumbnailPixels))
-        reader.setScaledSize(size.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull())
+    const BoundedImage::Result result = BoundedImage::fromFile(path, budget());
+    if (!result.ok())
         return {};
+    QImage image = result.image;
     if (image.width() > thumbnailPixels || image.height() > thumbnailPixels)
-        return image.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    storeThumbnail(path, image);
     return image;
 }

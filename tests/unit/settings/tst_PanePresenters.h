@@ -20,7 +20,8 @@ using namespace Qt::StringLiterals;
 class NoSharing final : public NearbySharing
 {
 public:
-    void share(const QList<QUrl> &, Done done) override { done(false); }
+    void devices(Devices answer) override { answer({}); }
+    void share(const QList<QUrl> &, const QString &, Done done) override { done(false); }
 };
 
 // The texts and choices of the general, about and island panes, and what

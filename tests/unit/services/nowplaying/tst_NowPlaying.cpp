@@ -487,6 +487,44 @@ private slots:
         QCOMPARE(m_service->accent(), QColor(Qt::white));
     }
 
+    // Mend: an image bomb under the byte cap cost seconds of CPU per decode,
+    // and decodes stacked up. A bomb is refused from its header (the artwork
+    // is cleared); of artworks that come faster than they decode, the newest
+    // is the one shown.
+    void artworkBombIsRefusedAndTheNewestWins()
+    {
+        // 35 bytes announcing a 20000 × 20000 picture.
+        const QByteArray bomb("GIF89a\x20\x4e\x20\x4e\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00\x01\x00\x01"
+                              "\x00\x00\x02\x02D\x01\x00;",
+                              35);
+        auto line = [this](const QString &id, const QByteArray &bytes) {
+            m_bridge->line(QStringLiteral(R"({"type":"state","title":"T","artworkId":"%1","artwork":"%2"})")
+                               .arg(id, QString::fromLatin1(bytes.toBase64()))
+                               .toUtf8());
+        };
+        QImage old(20, 20, QImage::Format_RGB32);
+        old.fill(Qt::green);
+        m_service->setArtwork(old);
+        const int before = m_service->artworkID();
+        line(QStringLiteral("bomb"), bomb);
+        QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), m_service->artworkID() > before), 10000);
+        QVERIFY(!m_service->hasArtwork());
+
+        const QList<QColor> colours{Qt::red, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+        for (int i = 0; i < colours.size(); ++i) {
+            QImage art(600, 600, QImage::Format_RGB32);
+            art.fill(colours.at(i));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            art.save(&buffer, "PNG");
+            line(QStringLiteral("art-%1").arg(i), png);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), m_service->hasArtwork()
+                                                            && m_service->artwork().pixelColor(5, 5) == QColor(Qt::magenta)),
+                                 10000);
+    }
+
     void accent_data()
     {
         QTest::addColumn<QColor>("fill");

@@ -8,6 +8,8 @@
 #include "services/shelf/ShelfItemCodec.h"
 #include "services/shelf/ShelfService.h"
 #include "services/shelf/ShelfThumbnailer.h"
+#include "shared/BoundedImage.h"
+#include "shared/DecodeLane.h"
 #include "shared/UserDefaults.h"
 
 #include <QCryptographicHash>
@@ -19,7 +21,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QtEndian>
 #include <QtTest>
+
+#include <cstring>
+#include <future>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -59,18 +69,78 @@ QByteArray pngBytes(int w = 300, int h = 200)
     return bytes;
 }
 
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+// A PNG whose header announces `side` × `side` pixels: a few hundred bytes
+// that would unpack to gigabytes.
+QByteArray pngBomb(quint32 side)
+{
+    auto be32 = [](quint32 v) -> QByteArray {
+        const quint32 big = qToBigEndian(v);
+        return QByteArray(reinterpret_cast<const char *>(&big), 4);
+    };
+    auto chunk = [&](const QByteArray &kind, const QByteArray &data) -> QByteArray {
+        return be32(quint32(data.size())) + kind + data + be32(pngCrc(kind + data));
+    };
+    const QByteArray header = be32(side) + be32(side) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray rows = qCompress(QByteArray(qsizetype(side) * 3 + 1, '\0'), 9).mid(4); // zlib stream of one row
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", rows) + chunk("IEND", {});
+}
+
+QByteArray jpegBytes(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 60);
+    return bytes;
+}
+
+// Runs `work` on a thread of its own and waits up to `ms` for it; false when
+// it did not end (the thread is then left behind, blocked).
+bool endsWithin(std::function<void()> work, int ms)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    std::thread([work = std::move(work), done] {
+        work();
+        done->set_value();
+    }).detach();
+    return ended.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+}
+
+QString makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+}
+
 // Nearby sharing that answers at once as told.
 class ScriptedSharing final : public NearbySharing
 {
 public:
     explicit ScriptedSharing(bool answer) : answer(answer) {}
-    void share(const QList<QUrl> &files, Done done) override
+    void devices(Devices reply) override { reply(reachable); }
+    void share(const QList<QUrl> &files, const QString &deviceId, Done done) override
     {
         sent.append(files);
+        sentTo.append(deviceId);
         done(answer);
     }
     bool answer;
+    QList<Device> reachable{{u"phone"_s, u"Pixel"_s}};
     QList<QList<QUrl>> sent;
+    QStringList sentTo;
 };
 
 struct Resolution {
@@ -198,7 +268,7 @@ private slots:
     }
     void cleanup()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        DecodeLane::thumbnails().waitForIdle(10000);
         shelf.reset();
         defaults.reset();
         home.reset();
@@ -208,6 +278,96 @@ private slots:
     {
         QCOMPARE(ShelfService::folder(), home->path(u"data/Orvo/Etagere"_s));
         QVERIFY(QFileInfo(ShelfService::folder()).isDir());
+    }
+
+    // Mend: copies of dropped attachments were readable by other users.
+    void folderAndCopiesArePrivate()
+    {
+        // A folder made readable by an earlier version is tightened.
+        QVERIFY(QFile::setPermissions(ShelfService::folder(), QFileDevice::Permissions(0x7755)));
+        const QString folder = ShelfService::folder();
+        const QString copy = ShelfFiles::createCopy(u"pièce jointe.pdf"_s, "%PDF");
+        struct stat status{};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, 0700u);
+        QCOMPARE(::stat(QFile::encodeName(copy).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, 0600u);
+    }
+
+    // Mend: a named pipe on the shelf blocked a thread for ever; a device
+    // could do anything when opened.
+    void onlyFilesAndFoldersGoOnTheShelf_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("regular file") << u"file"_s << true;
+        QTest::newRow("folder") << u"folder"_s << true;
+        QTest::newRow("link to a file") << u"link"_s << true;
+        QTest::newRow("named pipe") << u"fifo"_s << false;
+        QTest::newRow("socket") << u"socket"_s << false;
+        QTest::newRow("device") << u"device"_s << false;
+        QTest::newRow("link to a pipe") << u"link-fifo"_s << false;
+    }
+    void onlyFilesAndFoldersGoOnTheShelf()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, taken);
+        QString path;
+        int socketFd = -1;
+        if (kind == u"file") {
+            path = home->file(u"a.png"_s, pngBytes());
+        } else if (kind == u"folder") {
+            path = home->path(u"docs/dossier"_s);
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"link") {
+            path = home->path(u"docs/lien"_s);
+            QVERIFY(QFile::link(home->file(u"cible.txt"_s), path));
+        } else if (kind == u"fifo") {
+            path = makeFifo(home->path(u"docs/tube.png"_s));
+        } else if (kind == u"socket") {
+            path = home->path(u"docs/prise"_s);
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(path);
+            QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        } else if (kind == u"device") {
+            path = u"/dev/zero"_s;
+        } else if (kind == u"link-fifo") {
+            path = home->path(u"docs/lien-tube"_s);
+            QVERIFY(QFile::link(makeFifo(home->path(u"docs/tube2"_s)), path));
+        }
+        QVERIFY(!path.isEmpty());
+        QSignalSpy status(shelf.get(), &ShelfService::statusChanged);
+        QCOMPARE(shelf->add({QUrl::fromLocalFile(path)}), taken ? 1 : 0);
+        if (taken) {
+            QCOMPARE(status.size(), 0);
+        } else {
+            QCOMPARE(stored(), QByteArray("<none>"));
+            QCOMPARE(shelf->status(), ShelfService::notAFileText(QFileInfo(path).fileName()));
+        }
+        // Nothing that is not a regular file is ever opened for a thumbnail.
+        QVERIFY(endsWithin([path] { ShelfThumbnailer::thumbnail(path); }, 5000));
+        if (socketFd >= 0)
+            ::close(socketFd);
+    }
+
+    // Pipes put where stored items were (or stored by an older version) are
+    // dropped at start and never opened.
+    void storedPipesAreDroppedAtStart()
+    {
+        QList<ShelfItem> stored;
+        for (int i = 0; i < 9; ++i)
+            stored.append(itemAt(makeFifo(home->path(u"docs/tube %1.png"_s.arg(i)))));
+        const QString png = home->file(u"photo.png"_s, pngBytes(400, 300));
+        stored.append(itemAt(png));
+        defaults->setData(ShelfService::key, ShelfItemCodec::encode(stored));
+        shelf->start();
+        QCOMPARE(paths(), QStringList{png});
+        QTRY_COMPARE_WITH_TIMEOUT(shelf->thumbnail(png).size(), QSize(128, 96), 10000);
+        QVERIFY(DecodeLane::thumbnails().waitForIdle(10000));
     }
 
     void addsInOrderOnceEachAndStores()
@@ -396,8 +556,7 @@ private slots:
         files.setUrls({QUrl::fromLocalFile(u"/a/b.txt"_s), QUrl(u"https://example.org/"_s)});
         files.setText(u"ignored"_s);
         QCOMPARE(ShelfDropItem::fromMimeData(files),
-                 (QList<ShelfDropItem>{ShelfDropItem::file(QUrl::fromLocalFile(u"/a/b.txt"_s)),
-                                       ShelfDropItem::file(QUrl(u"https://example.org/"_s))}));
+                 (QList<ShelfDropItem>{ShelfDropItem::file(QUrl::fromLocalFile(u"/a/b.txt"_s))}));
 
         QMimeData image;
         image.setData(u"UTF8_STRING"_s, "x");
@@ -415,18 +574,59 @@ private slots:
         QVERIFY(ShelfDropItem::fromMimeData(nothing).isEmpty());
     }
 
+    // Mend: a browser's image drag (its address plus the image) was accepted
+    // and added nothing.
+    void browserDragsGiveTheirData_data()
+    {
+        QTest::addColumn<QStringList>("formats"); // in the drag's order; "uri" is the web address
+        QTest::addColumn<QString>("type");         // of the one data item; empty: none
+        QTest::newRow("address and image") << QStringList{u"uri"_s, u"image/png"_s} << u"image/png"_s;
+        QTest::newRow("as a browser offers it")
+            << QStringList{u"text/x-moz-url"_s, u"uri"_s, u"text/html"_s, u"text/plain"_s, u"image/png"_s} << u"image/png"_s;
+        QTest::newRow("address and text") << QStringList{u"uri"_s, u"text/plain"_s} << u"text/plain"_s;
+        QTest::newRow("address alone") << QStringList{u"uri"_s} << QString();
+    }
+    void browserDragsGiveTheirData()
+    {
+        QFETCH(QStringList, formats);
+        QFETCH(QString, type);
+        QMimeData drag;
+        for (const QString &format : formats) {
+            if (format == u"uri")
+                drag.setUrls({QUrl(u"https://photos.example.org/photo.png"_s)});
+            else
+                drag.setData(format, format == u"image/png" ? pngBytes(4, 4) : QByteArray("https://photos.example.org/photo.png"));
+        }
+        const QList<ShelfDropItem> items = ShelfDropItem::fromMimeData(drag);
+        QCOMPARE(items.size(), type.isEmpty() ? 0 : 1);
+        if (type.isEmpty())
+            return;
+        QCOMPARE(items.first().mimeType, type);
+        QVERIFY(!items.first().isFile());
+
+        // On the shelf: one copy of the data.
+        const Resolution r = resolveNow(items);
+        QCOMPARE(shelf->add(r.urls), 1);
+        QVERIFY(ShelfFiles::isOwnedCopy(shelf->items().first().path));
+
+        // A file URL still wins over the data.
+        drag.setUrls({QUrl(u"https://photos.example.org/photo.png"_s), QUrl::fromLocalFile(u"/a/photo.png"_s)});
+        QCOMPARE(ShelfDropItem::fromMimeData(drag),
+                 QList<ShelfDropItem>{ShelfDropItem::file(QUrl::fromLocalFile(u"/a/photo.png"_s))});
+    }
+
     void thumbnailReplacesTheIconAndNeverReturnsAfterRemoval()
     {
         const QString png = home->file(u"pic.png"_s, pngBytes(400, 300));
         QCOMPARE(shelf->add({QUrl::fromLocalFile(png)}), 1);
         QVERIFY(shelf->thumbnails().contains(png)); // the icon, at once
-        QTRY_COMPARE_WITH_TIMEOUT(shelf->thumbnail(png).size(), QSize(192, 144), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shelf->thumbnail(png).size(), QSize(128, 96), 10000);
 
         // Removed before its thumbnail arrives: the late thumbnail is dropped.
         const QString late = home->file(u"late.png"_s, pngBytes(400, 300));
         QCOMPARE(shelf->add({QUrl::fromLocalFile(late)}), 1);
         shelf->remove(shelf->items().last());
-        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(DecodeLane::thumbnails().waitForIdle(10000));
         QCoreApplication::processEvents();
         QTest::qWait(50);
         QVERIFY(!shelf->thumbnails().contains(late));
@@ -454,6 +654,60 @@ private slots:
         QVERIFY(ShelfThumbnailer::thumbnail(doc).isNull());
     }
 
+    // Thumbnails made here go to the cache under the standard's name, private
+    // to the user, and the next start reads them instead of the image.
+    void thumbnailsAreWrittenToTheFreedesktopCache()
+    {
+        const QString png = home->file(u"vacances.png"_s, pngBytes(1000, 500));
+        QCOMPARE(ShelfThumbnailer::thumbnail(png).size(), QSize(128, 64));
+        const QString cache = ShelfThumbnailer::cachePath(png, u"normal"_s);
+        const QImage entry(cache, "png");
+        QCOMPARE(entry.size(), QSize(128, 64));
+        QCOMPARE(entry.text(u"Thumb::URI"_s), QString::fromLatin1(QUrl::fromLocalFile(png).toEncoded()));
+        QCOMPARE(entry.text(u"Thumb::MTime"_s), QString::number(QFileInfo(png).lastModified().toSecsSinceEpoch()));
+        QCOMPARE(QFileInfo(cache).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QCOMPARE(QFileInfo(QFileInfo(cache).absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther),
+                 QFile::Permissions());
+
+        // The image itself is no longer read: replace it by a blue entry.
+        QImage blue(128, 64, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        blue.setText(u"Thumb::URI"_s, entry.text(u"Thumb::URI"_s));
+        blue.setText(u"Thumb::MTime"_s, entry.text(u"Thumb::MTime"_s));
+        QVERIFY(blue.save(cache, "PNG"));
+        QCOMPARE(ShelfThumbnailer::thumbnail(png).pixelColor(10, 10), QColor(Qt::blue));
+    }
+
+    // Mend: every shelf image was decoded at start and held in memory.
+    // Only the newest files, which the page shows, are thumbnailed at start;
+    // the others when a tile asks. One signal per picture, naming its path.
+    void startThumbnailsOnlyWhatIsShown()
+    {
+        QList<ShelfItem> stored;
+        for (int i = 0; i < 8; ++i)
+            stored.append(itemAt(home->file(u"p%1.png"_s.arg(i), pngBytes(300, 200))));
+        defaults->setData(ShelfService::key, ShelfItemCodec::encode(stored));
+        QSignalSpy one(shelf.get(), &ShelfService::thumbnailChanged);
+        shelf->start();
+        QTRY_COMPARE_WITH_TIMEOUT(one.size(), ShelfService::eagerThumbnails, 10000);
+        QVERIFY(DecodeLane::thumbnails().waitForIdle(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(one.size(), ShelfService::eagerThumbnails);
+        QStringList changed;
+        for (const QList<QVariant> &signal : one)
+            changed.append(signal.first().toString());
+        QCOMPARE(changed.first(), stored.last().path); // the newest first
+        QVERIFY(!changed.contains(stored.first().path));
+        // Every item has its icon; the oldest get their thumbnail on request.
+        QCOMPARE(shelf->thumbnails().size(), 8);
+        shelf->requestThumbnail(stored.first().path);
+        shelf->requestThumbnail(stored.first().path);
+        QTRY_COMPARE_WITH_TIMEOUT(shelf->thumbnail(stored.first().path).size(), QSize(128, 85), 10000);
+        QVERIFY(DecodeLane::thumbnails().waitForIdle(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(one.size(), ShelfService::eagerThumbnails + 1);
+    }
+
     void demoIsNeverStored()
     {
         const QByteArray mine = ShelfItemCodec::encode({itemAt(home->file(u"mine.txt"_s))});
@@ -474,12 +728,72 @@ private slots:
         QCOMPARE(beeps, 1);
         QVERIFY(sharing->sent.isEmpty());
 
+        beeps = 0;
+        sharing->reachable.clear();
+        shelf->airDrop({QUrl::fromLocalFile(home->file(u"n.txt"_s))});
+        QCOMPARE(beeps, 1);
+        QCOMPARE(shelf->status(), ShelfService::noDeviceText());
+        QVERIFY(sharing->sent.isEmpty());
+
         makeShelf(false);
         beeps = 0;
         const QString file = home->file(u"s.txt"_s);
         shelf->airDrop({QUrl::fromLocalFile(file)});
         QCOMPARE(beeps, 1);
+        QCOMPARE(shelf->status(), ShelfService::notSentText(u"Pixel"_s));
         QVERIFY(QFileInfo::exists(file));
+    }
+
+    // Mend: a folder was sent as an address KDE Connect cannot send. Folders
+    // are left out (the sender takes files only), said in the status; the
+    // files of the same share still go.
+    void foldersAreNotSent()
+    {
+        const QString folder = home->path(u"docs/dossier"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = home->file(u"note.txt"_s);
+        shelf->airDrop({QUrl::fromLocalFile(folder)});
+        QCOMPARE(beeps, 1);
+        QVERIFY(sharing->sent.isEmpty());
+        QCOMPARE(shelf->status(), ShelfService::folderNotSentText(u"dossier"_s));
+
+        shelf->airDrop({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(file)});
+        QCOMPARE(sharing->sent, QList<QList<QUrl>>{{QUrl::fromLocalFile(file)}});
+        QCOMPARE(beeps, 1);
+    }
+
+    // One device: the files go to it, and the status names it. Several: the
+    // user picks one; a choice left open is given up by the next share.
+    void theDeviceIsNamedOrChosen()
+    {
+        const QUrl file = QUrl::fromLocalFile(home->file(u"plan.pdf"_s));
+        shelf->airDrop({file});
+        QCOMPARE(sharing->sentTo, QStringList{u"phone"_s});
+        QCOMPARE(shelf->status(), ShelfService::sendingText(u"Pixel"_s));
+
+        sharing->reachable = {{u"phone"_s, u"Pixel"_s}, {u"tablet"_s, u"Tablette du salon"_s}};
+        QSignalSpy asked(shelf.get(), &ShelfService::deviceChoiceRequested);
+        shelf->airDrop({file});
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(sharing->sent.size(), 1); // nothing sent before the choice
+        QCOMPARE(shelf->shareDevices().size(), 2);
+        QCOMPARE(shelf->shareDevices().at(1).toMap().value(u"name"_s).toString(), u"Tablette du salon"_s);
+        shelf->shareTo(u"somewhere"_s); // not offered: ignored
+        QCOMPARE(sharing->sent.size(), 1);
+        shelf->shareTo(u"tablet"_s);
+        QCOMPARE(sharing->sentTo.last(), u"tablet"_s);
+        QVERIFY(shelf->shareDevices().isEmpty());
+        QCOMPARE(shelf->status(), ShelfService::sendingText(u"Tablette du salon"_s));
+
+        // Given up: a copy made for the share goes at once, nothing is sent.
+        const Resolution r = resolveNow({ShelfDropItem::bytes(u"image/png"_s, pngBytes(), u"Capture"_s)});
+        shelf->airDrop(r.urls, r.copies);
+        QCOMPARE(shelf->shareDevices().size(), 2);
+        shelf->cancelShare();
+        QVERIFY(shelf->shareDevices().isEmpty());
+        QVERIFY(!QFileInfo::exists(r.copies.first()));
+        QCOMPARE(sharing->sent.size(), 2);
+        QCOMPARE(beeps, 0);
     }
 
     void sharingAllGoesOldestFirst()
@@ -519,12 +833,21 @@ class TestKdeConnectSharing : public QObject
     std::unique_ptr<TempHome> home;
     std::unique_ptr<FakeKdeConnect> daemon;
 
-    // Shares `files` and waits for the answer.
-    std::optional<bool> share(const QList<QUrl> &files)
+    // The devices the daemon offers, once it answered.
+    std::optional<QList<NearbySharing::Device>> devices()
+    {
+        KdeConnectSharing sharing;
+        std::optional<QList<NearbySharing::Device>> answer;
+        sharing.devices([&answer](const QList<NearbySharing::Device> &d) { answer = d; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000); }();
+        return answer;
+    }
+    // Shares `files` with `device` and waits for the answer.
+    std::optional<bool> share(const QList<QUrl> &files, const QString &device)
     {
         KdeConnectSharing sharing;
         std::optional<bool> answer;
-        sharing.share(files, [&answer](bool sent) { answer = sent; });
+        sharing.share(files, device, [&answer](bool sent) { answer = sent; });
         [&] { QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000); }();
         return answer;
     }
@@ -542,72 +865,115 @@ private slots:
         home.reset();
     }
 
-    void sendsToTheFirstReachablePairedDeviceWithSharing()
+    void listsReachablePairedDevicesThatTakeFiles()
     {
-        daemon->devices = {{u"unpaired"_s, true, false, true},
-                           {u"away"_s, false, true, true},
-                           {u"noshare"_s, true, true, false},
-                           {u"phone_1"_s, true, true, true},
-                           {u"tablet"_s, true, true, true}};
-        const QString a = home->file(u"Photo d'équipe.jpg"_s), b = home->file(u"b.txt"_s);
-        QCOMPARE(share({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}), std::optional<bool>(true));
-        QCOMPARE(daemon->shared.size(), 2);
-        QCOMPARE(daemon->shared.at(0).first, u"phone_1"_s);
-        QCOMPARE(QUrl(daemon->shared.at(0).second).toLocalFile(), a);
-        QCOMPARE(QUrl(daemon->shared.at(1).second).toLocalFile(), b);
+        daemon->devices = {{u"unpaired"_s, true, false, true, u"Inconnu"_s},
+                           {u"away"_s, false, true, true, u"Absent"_s},
+                           {u"noshare"_s, true, true, false, u"Montre"_s},
+                           {u"tablet"_s, true, true, true, u"Tablette du salon"_s},
+                           {u"phone_1"_s, true, true, true, u"  Pixel\n de Léa "_s}};
+        // In the daemon's order (by id); names made one tidy line.
+        QCOMPARE(devices(), (std::optional<QList<NearbySharing::Device>>(
+                                {{u"phone_1"_s, u"Pixel de Léa"_s}, {u"tablet"_s, u"Tablette du salon"_s}})));
+        QVERIFY(daemon->calls.contains(u"deviceNames"_s));
     }
 
-    void failsWithoutADevice_data()
+    void sendsToTheChosenDevice()
+    {
+        daemon->devices = {{u"phone_1"_s}, {u"tablet"_s}};
+        const QString a = home->file(u"Photo d'équipe.jpg"_s), b = home->file(u"b.txt"_s);
+        QCOMPARE(share({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}, u"tablet"_s), std::optional<bool>(true));
+        QCOMPARE(daemon->shared.size(), 2);
+        QCOMPARE(daemon->shared.at(0).first, u"tablet"_s);
+        QCOMPARE(QUrl(daemon->shared.at(0).second).toLocalFile(), a);
+        QCOMPARE(QUrl(daemon->shared.at(1).second).toLocalFile(), b);
+        // A device that left meanwhile: its object is gone.
+        QCOMPARE(share({QUrl::fromLocalFile(a)}, u"gone"_s), std::optional<bool>(false));
+    }
+
+    void noDeviceWhenTheDaemonMisbehaves_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("withDevice");
         QTest::addColumn<bool>("daemonPresent");
         QTest::newRow("no device") << int(FakeKdeConnect::Mode::Normal) << false << true;
         QTest::newRow("wrong answer types") << int(FakeKdeConnect::Mode::WrongTypes) << true << true;
-        QTest::newRow("share call refused") << int(FakeKdeConnect::Mode::ShareFails) << true << true;
         QTest::newRow("daemon stalls") << int(FakeKdeConnect::Mode::Stall) << true << true;
         QTest::newRow("no daemon") << int(FakeKdeConnect::Mode::Normal) << true << false;
     }
-    void failsWithoutADevice()
+    void noDeviceWhenTheDaemonMisbehaves()
     {
         QFETCH(int, mode);
         QFETCH(bool, withDevice);
         QFETCH(bool, daemonPresent);
         daemon->mode = FakeKdeConnect::Mode(mode);
         if (withDevice)
-            daemon->devices = {{u"phone"_s, true, true, true}};
+            daemon->devices = {{u"phone"_s}};
         if (!daemonPresent)
             daemon->stop();
-        QCOMPARE(share({QUrl::fromLocalFile(home->file(u"x.txt"_s))}), std::optional<bool>(false));
+        QCOMPARE(devices(), std::optional<QList<NearbySharing::Device>>(QList<NearbySharing::Device>{}));
+    }
+
+    void refusedShareIsNotSent()
+    {
+        daemon->devices = {{u"phone"_s}};
+        daemon->mode = FakeKdeConnect::Mode::ShareFails;
+        QCOMPARE(share({QUrl::fromLocalFile(home->file(u"x.txt"_s))}, u"phone"_s), std::optional<bool>(false));
     }
 
     void skipsDeviceIdsThatCannotNameAnObject()
     {
-        daemon->devices = {{u"../../evil"_s, true, true, true}, {u"ok_2"_s, true, true, true}};
-        QCOMPARE(share({QUrl::fromLocalFile(home->file(u"x.txt"_s))}), std::optional<bool>(true));
-        QCOMPARE(daemon->shared.first().first, u"ok_2"_s);
+        daemon->devices = {{u"../../evil"_s}, {u"ok_2"_s, true, true, true, u"Bon"_s}};
+        QCOMPARE(devices(), (std::optional<QList<NearbySharing::Device>>({{u"ok_2"_s, u"Bon"_s}})));
+        QCOMPARE(share({QUrl::fromLocalFile(home->file(u"x.txt"_s))}, u"../../evil"_s), std::optional<bool>(false));
+        QVERIFY(daemon->shared.isEmpty());
         QVERIFY(!KdeConnectSharing::isDeviceId(u"a/b"_s));
         QVERIFY(KdeConnectSharing::isDeviceId(u"a1b2_c3"_s));
     }
 
     void daemonLeavingMidCallFails()
     {
-        daemon->devices = {{u"phone"_s, true, true, true}};
+        daemon->devices = {{u"phone"_s}};
         daemon->mode = FakeKdeConnect::Mode::Stall;
         KdeConnectSharing sharing;
         std::optional<bool> answer;
-        sharing.share({QUrl::fromLocalFile(home->file(u"x.txt"_s))}, [&answer](bool sent) { answer = sent; });
+        sharing.share({QUrl::fromLocalFile(home->file(u"x.txt"_s))}, u"phone"_s, [&answer](bool sent) { answer = sent; });
         QTRY_VERIFY_WITH_TIMEOUT(!daemon->calls.isEmpty(), 10000);
         daemon.reset(); // leaves the bus with the call unanswered
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
         QCOMPARE(*answer, false);
     }
 
+    // The sharing sheet's choice through the shelf, against two paired fake
+    // devices: nothing goes before the user picks, then all to the one picked.
+    void twoPairedDevicesAskWhichOne()
+    {
+        daemon->devices = {{u"phone"_s, true, true, true, u"Pixel"_s}, {u"tablet"_s, true, true, true, u"Tablette"_s}};
+        UserDefaults defaults(home->path(u"config/Orvo"_s));
+        ShelfService shelf(defaults, std::make_unique<KdeConnectSharing>());
+        int beeps = 0;
+        shelf.beep = [&beeps] { ++beeps; };
+        QSignalSpy asked(&shelf, &ShelfService::deviceChoiceRequested);
+        const QString a = home->file(u"a.txt"_s), b = home->file(u"b.txt"_s);
+        shelf.airDrop({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        QVERIFY(asked.wait(10000));
+        QCOMPARE(shelf.shareDevices(),
+                 (QVariantList{QVariantMap{{u"id"_s, u"phone"_s}, {u"name"_s, u"Pixel"_s}},
+                               QVariantMap{{u"id"_s, u"tablet"_s}, {u"name"_s, u"Tablette"_s}}}));
+        QVERIFY(daemon->shared.isEmpty());
+        shelf.shareTo(u"tablet"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(daemon->shared.size(), 2, 10000);
+        QCOMPARE(daemon->shared.at(0).first, u"tablet"_s);
+        QCOMPARE(daemon->shared.at(1).first, u"tablet"_s);
+        QCOMPARE(shelf.status(), ShelfService::sendingText(u"Tablette"_s));
+        QCOMPARE(beeps, 0);
+    }
+
     // Mend: data dropped on the sharing card is deleted once the daemon has
     // read it; a file of the user's is never touched.
     void sharedCopiesGoOnceRead()
     {
-        daemon->devices = {{u"phone"_s, true, true, true}};
+        daemon->devices = {{u"phone"_s}};
         daemon->readsFiles = true;
         UserDefaults defaults(home->path(u"config/Orvo"_s));
         ShelfService shelf(defaults, std::make_unique<KdeConnectSharing>());
@@ -642,5 +1008,107 @@ private slots:
     }
 };
 
-ORVO_TEST_MAIN(QGuiApplication, TestShelfStoredFormat, TestShelfService, TestKdeConnectSharing)
+// MARK: images from outside
+
+class TestBoundedImage : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+
+private slots:
+    void init() { home = std::make_unique<TempHome>(); }
+    void cleanup() { home.reset(); }
+
+    void decodesWithinTheBudget_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QSize>("size");
+        const QSize none(0, 0);
+        QTest::newRow("small picture") << pngBytes(300, 200) << int(BoundedImage::Outcome::Decoded) << QSize(128, 85);
+        QTest::newRow("36000² PNG bomb") << pngBomb(36000) << int(BoundedImage::Outcome::TooManyPixels) << none;
+        QTest::newRow("50000² PNG bomb") << pngBomb(50000) << int(BoundedImage::Outcome::TooManyPixels) << none;
+        // Found by fuzzing: Qt's reader announces the first frame's size but
+        // draws on the logical screen.
+        QTest::newRow("GIF screen larger than its frame")
+            << QByteArray("GIF89a\x20\x4e\x20\x4e\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00\x01\x00\x01"
+                          "\x00\x00\x02\x02D\x01\x00;", 35)
+            << int(BoundedImage::Outcome::TooManyPixels) << none;
+        QTest::newRow("12 MP PNG") << pngBomb(3500) << int(BoundedImage::Outcome::TooManyPixels) << none;
+        // JPEG decodes at an eighth of its size into a small box.
+        QTest::newRow("24 MP photo") << jpegBytes(6000, 4000) << int(BoundedImage::Outcome::Decoded) << QSize(128, 85);
+        QTest::newRow("over the byte cap") << QByteArray(2 * 1024 * 1024 + 1, 'x') << int(BoundedImage::Outcome::TooManyBytes) << none;
+        QTest::newRow("not an image") << QByteArray("%PDF-1.4 nothing") << int(BoundedImage::Outcome::NotAnImage) << none;
+        QTest::newRow("truncated header") << pngBytes(30, 20).left(20) << int(BoundedImage::Outcome::NotAnImage) << none;
+    }
+    // Mend: a 3.78 MB PNG of 36000 × 36000 cost 15 s of CPU per decode.
+    // Refused from its header, in milliseconds.
+    void decodesWithinTheBudget()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, outcome);
+        QFETCH(QSize, size);
+        BoundedImage::Budget budget;
+        budget.maxBytes = 2 * 1024 * 1024;
+        budget.box = QSize(128, 128);
+        QElapsedTimer clock;
+        clock.start();
+        const BoundedImage::Result result = BoundedImage::fromData(bytes, budget);
+        const qint64 took = clock.elapsed();
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(result.image.size(), size);
+        // A refusal reads the header only: far below a second even on a
+        // loaded machine (the decode it spares takes 15 s).
+        if (outcome == int(BoundedImage::Outcome::TooManyPixels))
+            QVERIFY2(took < 1000, qPrintable(QString::number(took) + u" ms"_s));
+
+        // The same as a file, through the shelf's thumbnailer.
+        QFile file(home->path(u"docs/image.png"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QCOMPARE(ShelfThumbnailer::thumbnail(file.fileName()).isNull(), size.isEmpty());
+    }
+
+    void filesMustBeRegular()
+    {
+        BoundedImage::Outcome outcome = BoundedImage::Outcome::Decoded;
+        const QString pipe = makeFifo(home->path(u"docs/tube.png"_s));
+        // Opening a pipe for reading waits for a writer: never done.
+        QVERIFY(endsWithin([&] { BoundedImage::readRegularFile(pipe, 1024, &outcome); }, 5000));
+        QCOMPARE(int(outcome), int(BoundedImage::Outcome::NotRegularFile));
+        QVERIFY(BoundedImage::readRegularFile(u"/dev/zero"_s, 1024, &outcome).isEmpty());
+        QCOMPARE(int(outcome), int(BoundedImage::Outcome::NotRegularFile));
+        QVERIFY(BoundedImage::readRegularFile(home->path(u"docs"_s), 1024, &outcome).isEmpty());
+        QCOMPARE(int(outcome), int(BoundedImage::Outcome::NotRegularFile));
+        const QString big = home->file(u"big.bin"_s, QByteArray(2048, 'x'));
+        QVERIFY(BoundedImage::readRegularFile(big, 1024, &outcome).isEmpty());
+        QCOMPARE(int(outcome), int(BoundedImage::Outcome::TooManyBytes));
+        QCOMPARE(BoundedImage::readRegularFile(big, 4096, &outcome).size(), 2048);
+    }
+
+    // One job at a time; of the jobs queued for "the newest", only the last
+    // one queued runs.
+    void newestRequestWins()
+    {
+        static DecodeLane *lane = new DecodeLane(u"test"_s);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        lane->run([released] { released.wait(); });
+        std::atomic<int> ran{0};
+        std::atomic<int> last{-1};
+        for (int i = 0; i < 5; ++i) {
+            lane->runLatest([&, i](const DecodeLane::Superseded &) {
+                ++ran;
+                last = i;
+            });
+        }
+        release.set_value();
+        QVERIFY(lane->waitForIdle(10000));
+        QCOMPARE(ran.load(), 1);
+        QCOMPARE(last.load(), 4);
+    }
+};
+
+ORVO_TEST_MAIN(QGuiApplication, TestShelfStoredFormat, TestShelfService, TestKdeConnectSharing, TestBoundedImage)
 #include "tst_Shelf.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Decoding of images that come from outside (files on the shelf, artwork of
+// players): the bytes are capped, and the size the header announces is
+// checked against a pixel budget before anything is decoded, so a small file
+// that unpacks to a huge picture is refused in no time. Files are read only
+// when they are regular files, opened without blocking, so a named pipe, a
+// socket or a device never holds the reading thread. Safe on any thread.
+class BoundedImage
+{
+public:
+    struct Budget {
+        // The most bytes read or decoded.
+        qint64 maxBytes = 16 * 1024 * 1024;
+        // The most pixels decoded (the header's width × height, or what a
+        // format that decodes at a reduced scale actually produces).
+        qint64 maxPixels = 10'000'000;
+        // When valid, the picture is decoded to fit this box (never larger
+        // than the source).
+        QSize box;
+        // How the box is fitted: inside it, or covering it.
+        Qt::AspectRatioMode fit = Qt::KeepAspectRatio;
+    };
+
+    enum class Outcome {
+        Decoded,
+        NotRegularFile, // a folder, pipe, socket or device, or nothing at all
+        Unreadable,
+        TooManyBytes,
+        TooManyPixels,
+        NotAnImage,
+    };
+
+    struct Result {
+        QImage image;
+        Outcome outcome = Outcome::NotAnImage;
+        bool ok() const { return outcome == Outcome::Decoded; }
+    };
+
+    static Result fromData(const QByteArray &data, const Budget &budget);
+    static Result fromFile(const QString &path, const Budget &budget);
+
+    // The whole content of `path` when it is a regular file of at most
+    // `maxBytes` bytes; the descriptor is opened without blocking and checked
+    // again after opening. `outcome` says why nothing came.
+    static QByteArray readRegularFile(const QString &path, qint64 maxBytes, Outcome *outcome = nullptr);
+
+    // Whether `path` names a regular file (links followed), without opening it.
+    static bool isRegularFile(const QString &path);
+    // Whether `path` names a regular file or a folder (links followed).
+    static bool isFileOrFolder(const QString &path);
+
+    // The pixels a decode of a `size` picture in `format` into `box` costs:
+    // JPEG decodes at 1/2, 1/4 or 1/8 of its size when the box allows it.
+    static qint64 decodedPixels(const QSize &size, const QByteArray &format, const QSize &box, Qt::AspectRatioMode fit);
+};

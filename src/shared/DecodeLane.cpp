@@ -1,0 +1,44 @@
+#include "DecodeLane.h"
+
+#include <QThreadPool>
+
+DecodeLane::DecodeLane(const QString &name)
+    : m_pool(new QThreadPool)
+{
+    m_pool->setObjectName(name);
+    m_pool->setMaxThreadCount(1);
+    m_pool->setExpiryTimeout(10000);
+}
+
+void DecodeLane::run(Job job)
+{
+    m_pool->start(std::move(job));
+}
+
+void DecodeLane::runLatest(std::function<void(const Superseded &)> job)
+{
+    const std::uint64_t ticket = ++m_latest;
+    m_pool->start([this, ticket, job = std::move(job)] {
+        const Superseded superseded = [this, ticket] { return m_latest.load() != ticket; };
+        if (superseded())
+            return;
+        job(superseded);
+    });
+}
+
+bool DecodeLane::waitForIdle(int msecs)
+{
+    return m_pool->waitForDone(msecs);
+}
+
+DecodeLane &DecodeLane::thumbnails()
+{
+    static DecodeLane *lane = new DecodeLane(QStringLiteral("orvo.thumbnails"));
+    return *lane;
+}
+
+DecodeLane &DecodeLane::artwork()
+{
+    static DecodeLane *lane = new DecodeLane(QStringLiteral("orvo.artwork"));
+    return *lane;
+}

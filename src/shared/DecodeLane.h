@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class QThreadPool;
+
+// One worker thread of the program's own for one kind of work on outside
+// input (shelf thumbnails, artwork): jobs run one at a time, in order. The
+// lane is never waited for when the program quits, so a job stuck in the
+// kernel (a hung network mount) cannot keep it from quitting; Qt's global
+// pool, which the application waits for at exit, is never used for such
+// work. Safe on any thread.
+class DecodeLane
+{
+public:
+    using Job = std::function<void()>;
+    // Tells a job whether a newer one was queued since (see `runLatest`).
+    using Superseded = std::function<bool()>;
+
+    explicit DecodeLane(const QString &name);
+    // Never destroyed by its users: lanes live as long as the process.
+    ~DecodeLane() = delete;
+
+    // Queues `job`.
+    void run(Job job);
+    // Queues `job`, which is skipped when a newer `runLatest` job was queued
+    // before it started: the newest request wins. A job can also ask
+    // `superseded()` between its steps and stop early.
+    void runLatest(std::function<void(const Superseded &superseded)> job);
+
+    // Blocks until every queued job has run (tests, benchmarks).
+    bool waitForIdle(int msecs);
+
+    // The lanes of the program.
+    static DecodeLane &thumbnails();
+    static DecodeLane &artwork();
+
+private:
+    QThreadPool *m_pool;
+    std::atomic<std::uint64_t> m_latest{0};
+};
