@@ -17,15 +17,7 @@ if [ "${2:-}" != inner ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$build" inner
 fi
 
-switches() { # total context switches of every thread of $1
-    local total=0 v
-    for s in /proc/"$1"/task/*/status; do
-        v=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$s" 2>/dev/null) || v=0
-        total=$((total + v))
-    done
-    echo "$total"
-}
-rss_kib() { awk '/^VmRSS/ { print $2 }' /proc/"$1"/status; }
+source "$(dirname "$(realpath "$0")")/process-stats.bash"
 
 per_thread() { # "tid name switches" for every thread of $1
     for t in /proc/"$1"/task/*; do
@@ -87,7 +79,8 @@ XDG_CONFIG_HOME=$live measure "orvo, demo off, idle" "$build/bin/orvo"
 XDG_CONFIG_HOME=$animated measure "orvo, level bars on" "$build/bin/orvo"
 XDG_CONFIG_HOME=$still measure "orvo, level bars off" "$build/bin/orvo"
 # The reference on the renderer Orvo chose (the same probe, by its result).
-if QSG_INFO=1 XDG_CONFIG_HOME=$live timeout 6 "$build/bin/orvo" 2>&1 | grep -q "Loading backend software"; then
+QSG_INFO=1 XDG_CONFIG_HOME=$live timeout 6 "$build/bin/orvo" > "$home/info.log" 2>&1 || true
+if grep -q "Loading backend software" "$home/info.log"; then
     QT_QUICK_BACKEND=software measure "minimal Qt Quick" "$build/bin/idle_reference"
 else
     measure "minimal Qt Quick" "$build/bin/idle_reference"

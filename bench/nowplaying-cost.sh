@@ -30,21 +30,12 @@ if ! command -v mpv >/dev/null || [ ! -f "$mpris" ]; then
 fi
 
 hz=$(getconf CLK_TCK)
-ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat 2>/dev/null || echo 0; }
+source "$(dirname "$(realpath "$0")")/process-stats.bash"
 helper_ticks() { # the helper child (perl) of $1, if any
     local child
     child=$(pgrep -P "$1" perl || true)
-    if [ -n "$child" ]; then ticks "$child"; else echo 0; fi
+    if [ -n "$child" ]; then cpu_ticks "$child"; else echo 0; fi
 }
-switches() { # context switches of every thread of $1
-    local total=0 v
-    for s in /proc/"$1"/task/*/status; do
-        v=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$s" 2>/dev/null) || v=0
-        total=$((total + v))
-    done
-    echo "$total"
-}
-rss_kib() { awk '/^VmRSS/ { print $2 }' /proc/"$1"/status; }
 
 home=$(mktemp -d)
 player=""
@@ -95,9 +86,9 @@ measure() { # label, then the command (environment set by the caller); PAGE=1 op
     fi
     sleep "$settle"
     local a ha s0 b hb s1
-    a=$(ticks "$pid"); ha=$(helper_ticks "$pid"); s0=$(switches "$pid")
+    a=$(cpu_ticks "$pid"); ha=$(helper_ticks "$pid"); s0=$(switches "$pid")
     sleep "$span"
-    b=$(ticks "$pid"); hb=$(helper_ticks "$pid"); s1=$(switches "$pid")
+    b=$(cpu_ticks "$pid"); hb=$(helper_ticks "$pid"); s1=$(switches "$pid")
     report "$label" "$pid" "$a" "$b" "$ha" "$hb" "$s0" "$s1"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
