@@ -126,6 +126,26 @@ private slots:
         QVERIFY(!bridge.isRunning());
     }
 
+    // Short lines right behind a long one (artwork) keep their order,
+    // whether they are decoded on the parse thread or at once.
+    void shortLinesAfterALongOneKeepTheirOrder()
+    {
+        MediaRemoteBridge bridge(script(R"(art=$(head -c 300000 /dev/zero | tr '\0' A)
+printf '{"type":"state","title":"Un"}\n'
+sleep 0.3
+printf '{"type":"state","title":"Deux","artworkId":"1","artwork":"%s"}\n' "$art"
+for t in Trois Quatre Cinq; do printf '{"type":"state","title":"%s"}\n' "$t"; done
+sleep 0.3
+printf '{"type":"state","title":"Six"}\n'
+cat)"));
+        QStringList titles;
+        QVERIFY(bridge.start([&](const MediaRemotePayload &p) { titles.append(p.title.value_or(p.type)); }, [] {}));
+        const QStringList expected{u"Un"_qs, u"Deux"_qs, u"Trois"_qs, u"Quatre"_qs, u"Cinq"_qs, u"Six"_qs};
+        QTRY_COMPARE_WITH_TIMEOUT(titles.size(), expected.size(), 10000);
+        QCOMPARE(titles, expected);
+        bridge.stop();
+    }
+
     void fiveEndsThenFailure()
     {
         ManualClock clock;
