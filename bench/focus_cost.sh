@@ -12,15 +12,7 @@ if [ "${2:-}" != inner ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$build" inner
 fi
 
-switches() {
-    local total=0 v
-    for s in /proc/"$1"/task/*/status; do
-        v=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$s" 2>/dev/null) || v=0
-        total=$((total + v))
-    done
-    echo "$total"
-}
-cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat; }
+source "$(dirname "$(realpath "$0")")/process-stats.bash"
 
 measure() { # label, URL to send after start (or "")
     local label=$1 url=$2

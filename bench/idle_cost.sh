@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Idle cost of the running island: Orvo in demo mode under Xvfb (with a
-# compositor), left alone, measured over 20 s: context switches per second
-# (all threads, voluntary + involuntary) and resident memory; then the same
-# for a minimal Qt Quick window on the same backend.
+# Idle cost of the running island under Xvfb (with a compositor), left
+# alone, measured over 20 s: context switches per second (all threads,
+# voluntary + involuntary, and the helper child), the threads that woke, and
+# resident memory. First as users run it: demo mode off, every service
+# started on this private bus, nothing playing; then in demo mode (a track
+# plays: level bars on and off); then a minimal Qt Quick window on the same
+# scene-graph backend (Orvo's own choice: software where OpenGL is llvmpipe).
 #   idle_cost.sh <build folder>
 set -euo pipefail
 build=$(realpath "${1:-build-bench}")
@@ -14,31 +17,38 @@ if [ "${2:-}" != inner ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$build" inner
 fi
 
-switches() { # total context switches of every thread of $1
-    local total=0 v
-    for s in /proc/"$1"/task/*/status; do
-        v=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$s" 2>/dev/null) || v=0
-        total=$((total + v))
-    done
+source "$(dirname "$(realpath "$0")")/process-stats.bash"
+
+per_thread() { # "tid name switches" for every thread of $1
+    for t in /proc/"$1"/task/*; do
+        echo "$(basename "$t") $(tr ' ' _ < "$t/comm") $(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$t/status" 2>/dev/null)"
+    done | sort
+}
+child_switches() { # of the children of $1 (the helper)
+    local total=0 c
+    for c in $(pgrep -P "$1" || true); do total=$((total + $(switches "$c"))); done
     echo "$total"
 }
-rss_kib() { awk '/^VmRSS/ { print $2 }' /proc/"$1"/status; }
 
 measure() { # label, command…
     local label=$1; shift
     "$@" >/dev/null 2>&1 &
     local pid=$!
     sleep "$settle"
-    local a b
-    a=$(switches "$pid")
+    local a b ca cb
+    a=$(switches "$pid"); ca=$(child_switches "$pid")
+    per_thread "$pid" > "$home/threads.0"
     sleep "$span"
-    b=$(switches "$pid")
+    b=$(switches "$pid"); cb=$(child_switches "$pid")
+    per_thread "$pid" > "$home/threads.1"
     local rss threads
     rss=$(rss_kib "$pid")
     threads=$(ls /proc/"$pid"/task | wc -l)
     kill "$pid"; wait "$pid" 2>/dev/null || true
-    awk -v l="$label" -v a="$a" -v b="$b" -v s="$span" -v r="$rss" -v t="$threads" \
-        'BEGIN { printf "%-22s %8.1f switches/s (%d in %d s)   RSS %6.1f MiB   %2d threads\n", l, (b - a) / s, b - a, s, r / 1024, t }' 
+    awk -v l="$label" -v a="$a" -v b="$b" -v ca="$ca" -v cb="$cb" -v s="$span" -v r="$rss" -v t="$threads" \
+        'BEGIN { printf "%-26s %8.1f switches/s (%d in %d s), helper %4.1f/s   RSS %6.1f MiB   %2d threads\n", l, (b - a) / s, b - a, s, (cb - ca) / s, r / 1024, t }'
+    # The threads that woke, busiest first.
+    join "$home/threads.0" "$home/threads.1" | awk -v s="$span" '$5 > $3 { printf "    %-22s %6.2f/s\n", $2, ($5 - $3) / s }' | sort -k2 -rn | head -8
 }
 
 home=$(mktemp -d)
@@ -54,6 +64,9 @@ settings() {
         > "$dir/Orvo/defaults.json"
     echo "$dir"
 }
+live=$home/live
+mkdir -p "$live/Orvo"
+echo '{"orvoDefaults": 1, "values": {"onboarded": {"bool": true}}}' > "$live/Orvo/defaults.json"
 animated=$(settings animated)
 still=$(settings still '"liveBars": {"bool": false}')
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
@@ -61,8 +74,15 @@ export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 xcompmgr >/dev/null 2>&1 &
 compositor=$!
 echo "idle over ${span} s after ${settle} s to settle (Xvfb 1920x1080, xcompmgr)"
+XDG_CONFIG_HOME=$live measure "orvo, demo off, idle" "$build/bin/orvo"
 # Demo mode plays a track: the compact activity's level bars move.
 XDG_CONFIG_HOME=$animated measure "orvo, level bars on" "$build/bin/orvo"
 XDG_CONFIG_HOME=$still measure "orvo, level bars off" "$build/bin/orvo"
-measure "minimal Qt Quick" "$build/bin/idle_reference"
+# The reference on the renderer Orvo chose (the same probe, by its result).
+QSG_INFO=1 XDG_CONFIG_HOME=$live timeout 6 "$build/bin/orvo" > "$home/info.log" 2>&1 || true
+if grep -q "Loading backend software" "$home/info.log"; then
+    QT_QUICK_BACKEND=software measure "minimal Qt Quick" "$build/bin/idle_reference"
+else
+    measure "minimal Qt Quick" "$build/bin/idle_reference"
+fi
 kill "$compositor"

@@ -16,15 +16,7 @@ if [ "${2:-}" != inner ]; then
 fi
 
 ticks=$(getconf CLK_TCK)
-switches() { # total context switches of every thread of $1
-    local total=0 v
-    for s in /proc/"$1"/task/*/status; do
-        v=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$s" 2>/dev/null) || v=0
-        total=$((total + v))
-    done
-    echo "$total"
-}
-cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat; }
+source "$(dirname "$(realpath "$0")")/process-stats.bash"
 
 measure() { # label, command…
     local label=$1; shift

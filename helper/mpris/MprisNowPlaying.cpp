@@ -122,6 +122,9 @@ MprisPlayer *MprisNowPlaying::nowPlaying() const
 {
     MprisPlayer *best = nullptr;
     for (MprisPlayer *player : m_players) {
+        // A stopped player plays nothing, whatever track data it keeps.
+        if (player->playbackStatus() == u"Stopped")
+            continue;
         if (!best || statusRank(player) > statusRank(best)
             || (statusRank(player) == statusRank(best) && player->lastChange() > best->lastChange()))
             best = player;

@@ -11,7 +11,8 @@
 
 // Follows every MPRIS player on the session bus and chooses the now-playing
 // one: a playing player before a paused one, and among equals the one that
-// changed last. Announces changes of the chosen player through the process's
+// changed last. A stopped player is never chosen, even when it keeps its
+// track's data (mpv and others do): nothing plays there. Announces changes of the chosen player through the process's
 // notification centre once notifications are asked for.
 class MprisNowPlaying : public QObject
 {

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/SnapshotRenderer.h"
 #include "design/Fonts.h"
+#include "platform/RendererChoice.h"
 #include "platform/SingleInstance.h"
 #include "platform/X11Display.h"
 #include "shared/Log.h"
@@ -91,6 +92,10 @@ int run(int argc, char *argv[])
         QTextStream(stderr) << "orvo: no X display to draw on\n";
         return 1;
     }
+
+    // Qt Quick's software renderer where OpenGL would only be a CPU
+    // rasteriser; it must be chosen before the application exists.
+    RendererChoice::apply(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvo"));

@@ -19,8 +19,6 @@ const QEasingCurve &easeInOut()
     return curve;
 }
 
-constexpr int frameMs = 1000 / LiveBarsClock::framesPerSecond;
-
 } // namespace
 
 LiveBarsClock::LiveBarsClock(QObject *parent)
@@ -46,7 +44,7 @@ void LiveBarsClock::setRunning(bool running)
     if (running) {
         m_began = Clock::shared().now();
         setElapsed(0);
-        m_next = MainQueue::shared().schedule(std::chrono::milliseconds(frameMs), [this] { tick(); });
+        m_next = MainQueue::shared().schedule(std::chrono::milliseconds(frameMs()), [this] { tick(); });
     }
     emit runningChanged();
 }
@@ -67,9 +65,24 @@ void LiveBarsClock::tick()
     const qint64 ms = m_began.msecsTo(Clock::shared().now());
     // The next frame falls on the dance's own frame grid, whatever the delay
     // of this one.
-    const qint64 late = ms >= 0 ? ms % frameMs : 0;
-    m_next = MainQueue::shared().schedule(std::chrono::milliseconds(frameMs - late), [this] { tick(); });
+    const int frame = frameMs();
+    const qint64 late = ms >= 0 ? ms % frame : 0;
+    m_next = MainQueue::shared().schedule(std::chrono::milliseconds(frame - late), [this] { tick(); });
     setElapsed(int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())));
+}
+
+void LiveBarsClock::setRate(double rate)
+{
+    rate = std::isfinite(rate) ? std::clamp(rate, 1.0, 60.0) : double(framesPerSecond);
+    if (rate == m_rate)
+        return;
+    m_rate = rate;
+    emit rateChanged(); // the next frame keeps its time; the ones after follow the new rate
+}
+
+int LiveBarsClock::frameMs() const
+{
+    return std::max(1, int(std::lround(1000.0 / m_rate)));
 }
 
 void LiveBarsClock::setElapsed(int elapsed)

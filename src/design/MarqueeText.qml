@@ -7,6 +7,10 @@ import Orvo
 // and starts again. Black fades at the edges blend it into the island. A text
 // that fits stands still. In snapshot mode it is a plain one-line text.
 // The width comes from the parent; the height is size × 1.3.
+// The text is laid out and drawn once into a layer; the slide moves that
+// image by whole device pixels, as often as the speed needs (28 times a
+// second on a 1x screen), not at the display's rate; a frame in which it
+// does not move by a pixel (all of the pause) draws nothing.
 Item {
     id: root
 
@@ -29,10 +33,28 @@ Item {
     // Seconds the slide takes, and one whole cycle (pause + slide).
     readonly property real period: periodFor(textWidth)
     readonly property real cycle: pause + period
-    readonly property bool running: cycleAnimation.running
+    readonly property bool running: clock.running
+    readonly property real pixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
 
     function scrollsFor(textWidth, viewWidth) { return viewWidth + 1 < textWidth }
     function periodFor(textWidth) { return (textWidth + gap) / speed }
+    // Where the strip stands `ms` into the motion: still for the pause, then
+    // sliding by whole device pixels until one copy and the gap have passed.
+    function offsetAt(ms) {
+        const into = (ms / 1000) % cycle - pause
+        if (into <= 0)
+            return 0
+        const distance = Math.min(into * speed, textWidth + gap)
+        return -Math.round(distance * pixelRatio) / pixelRatio
+    }
+    // The left fade: hidden during the pause, in over 0.25 s as the slide
+    // starts, out over the last 0.25 s of the cycle.
+    function fadeAt(ms) {
+        const t = (ms / 1000) % cycle
+        if (t <= pause)
+            return 0
+        return Math.max(0, Math.min(1, (t - pause) / 0.25, (cycle - t) / 0.25))
+    }
 
     implicitWidth: textWidth
     implicitHeight: size * 1.3
@@ -54,11 +76,21 @@ Item {
         maximumLineCount: 1
     }
 
+    LiveBarsClock {
+        id: clock
+        running: root.scrolls && root.visible && root.onScreen
+        rate: root.speed * root.pixelRatio
+    }
+
     Item {
         id: strip
+        objectName: "strip"
         visible: !RenderContext.isSnapshot
+        x: clock.running ? root.offsetAt(clock.elapsed) : 0
         width: (root.textWidth + root.gap) * (root.scrolls ? 2 : 1)
         height: root.height
+        // Drawn once, moved as an image.
+        layer.enabled: root.scrolls
 
         Repeater {
             model: root.scrolls ? 2 : 1
@@ -87,9 +119,11 @@ Item {
 
     Rectangle {
         id: fadeLeft
+        objectName: "fadeLeft"
         width: root.scrolls ? root.fadeWidth : 0
         height: root.height
-        opacity: 0
+        opacity: clock.running ? root.fadeAt(clock.elapsed) : 0
+        visible: opacity > 0
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: "black" }
@@ -110,36 +144,8 @@ Item {
         }
     }
 
-    ParallelAnimation {
-        id: cycleAnimation
-        loops: Animation.Infinite
-        running: root.scrolls && root.visible && root.onScreen
-        onStopped: { strip.x = 0; fadeLeft.opacity = 0 }
-
-        SequentialAnimation {
-            PropertyAction { target: strip; property: "x"; value: 0 }
-            PauseAnimation { duration: root.pause * 1000 }
-            NumberAnimation {
-                target: strip; property: "x"
-                from: 0; to: -(root.textWidth + root.gap)
-                duration: root.period * 1000
-                easing.type: Easing.Linear
-            }
-        }
-        SequentialAnimation {
-            PropertyAction { target: fadeLeft; property: "opacity"; value: 0 }
-            PauseAnimation { duration: root.pause * 1000 }
-            NumberAnimation { target: fadeLeft; property: "opacity"; from: 0; to: 1; duration: 250 }
-            PauseAnimation { duration: Math.max(root.period * 1000 - 500, 0) }
-            NumberAnimation { target: fadeLeft; property: "opacity"; from: 1; to: 0; duration: 250 }
-        }
-    }
-
     // A new text, font or width starts the cycle again from its pause.
-    function restart() {
-        if (cycleAnimation.running)
-            cycleAnimation.restart()
-    }
+    function restart() { clock.restart() }
     onTextChanged: restart()
     onSizeChanged: restart()
     onWeightChanged: restart()

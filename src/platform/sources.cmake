@@ -41,3 +41,6 @@ list(APPEND ORVO_SOURCES platform/WakeWatcher.h platform/WakeWatcher.cpp)
 
 # asynchronous calls of the system-bus clients
 list(APPEND ORVO_SOURCES platform/DBusCall.h)
+
+# the scene-graph renderer of the live island, chosen at start
+list(APPEND ORVO_SOURCES platform/RendererChoice.h platform/RendererChoice.cpp)

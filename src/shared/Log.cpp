@@ -38,10 +38,11 @@ int syslogPriority(QtMsgType type)
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const QByteArray line = Log::systemLogLine(message).toUtf8();
-    syslog(syslogPriority(type), "%s", line.constData());
+    const QString line = Log::systemLogLine(message);
+    syslog(syslogPriority(type), "%s", line.toUtf8().constData());
+    // The terminal shows the same line as the system log.
     if (previousHandler)
-        previousHandler(type, context, message);
+        previousHandler(type, context, line);
 }
 
 } // namespace

@@ -20,7 +20,8 @@ namespace Log {
 inline constexpr char16_t prefix[] = u"Veyra — ";
 
 // Installs the message handler that copies every message to the system log
-// (syslog, hence the journal) and still hands it to Qt's default handler.
+// (syslog, hence the journal) and still hands it, with the same prefix, to
+// Qt's default handler.
 void install();
 
 // The exact line written to the system log for `message`.

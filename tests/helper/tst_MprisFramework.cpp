@@ -332,6 +332,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Trois"), 10000); // both paused: the last changed
     }
 
+    // A stopped player that keeps its track data is passed over, also when it
+    // is the only one; playing again brings it back.
+    void stoppedPlayerIsIgnored()
+    {
+        FakeMprisPlayer kept(QStringLiteral("kept"), QStringLiteral("Gardé"), QStringLiteral("org.example.Kept"));
+        kept.setMetadata(FakeMprisPlayer::track(QStringLiteral("/k/1"), QStringLiteral("Gardé"), {}, {}, 1000000));
+        kept.setStatus(QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Gardé"), 10000);
+
+        notifications.clear();
+        kept.setStatus(QStringLiteral("Stopped"));
+        QTRY_VERIFY_WITH_TIMEOUT(!readInfo(), 10000); // no player at all, not a paused track
+        QVERIFY(notifications.contains(QStringLiteral(NP_NOTIFICATION_APPLICATION_DID_CHANGE)));
+        QVERIFY(!readIsPlaying());
+        QVERIFY(!readClient().present);
+        QCOMPARE(api.sendCommand(NP_COMMAND_PLAY, nullptr), 0);
+
+        FakeMprisPlayer paused(QStringLiteral("pausedone"), QStringLiteral("En pause"), QStringLiteral("org.example.Paused"));
+        paused.setMetadata(FakeMprisPlayer::track(QStringLiteral("/p/1"), QStringLiteral("En pause"), {}, {}, 1000000));
+        paused.setStatus(QStringLiteral("Paused"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("En pause"), 10000);
+        kept.setMetadata(FakeMprisPlayer::track(QStringLiteral("/k/2"), QStringLiteral("Encore gardé"), {}, {}, 1000000));
+        QTest::qWait(300); // a later change of the stopped player does not make it the choice
+        QCOMPARE(nowPlayingTitle(), QStringLiteral("En pause"));
+
+        kept.setStatus(QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Encore gardé"), 10000);
+    }
+
     void notificationsOfTheChosenPlayer()
     {
         FakeMprisPlayer player(QStringLiteral("notes"), QStringLiteral("Notes"), QStringLiteral("org.example.Notes"));

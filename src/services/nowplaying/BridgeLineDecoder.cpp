@@ -26,4 +26,5 @@ void BridgeLineDecoder::consume(quint64 generation, const QByteArray &bytes)
     }
     for (const MediaRemotePayload &payload : cut(m_buffer, bytes))
         emit decoded(generation, payload);
+    emit consumed(m_buffer.isEmpty());
 }

@@ -25,6 +25,9 @@ public slots:
 
 signals:
     void decoded(quint64 generation, const MediaRemotePayload &payload);
+    // After each `consume`, once its payloads are out: whether no partial
+    // line is left waiting for more bytes.
+    void consumed(bool bufferEmpty);
 
 private:
     quint64 m_generation = 0;

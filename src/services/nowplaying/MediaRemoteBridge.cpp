@@ -19,6 +19,10 @@
 
 namespace {
 
+// A chunk of output up to this size, made of whole lines, may be decoded on
+// the main thread.
+constexpr qsizetype inlineChunkBytes = 4096;
+
 bool isFile(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
@@ -54,6 +58,12 @@ MediaRemoteBridge::MediaRemoteBridge(QObject *parent)
 {
 }
 
+void MediaRemoteBridge::deliver(quint64 generation, const MediaRemotePayload &payload)
+{
+    if (generation == m_generation && !m_stopping && m_handler)
+        m_handler(payload);
+}
+
 MediaRemoteBridge::MediaRemoteBridge(const Locations &locations, QObject *parent)
     : QObject(parent)
     , m_locations(locations)
@@ -64,9 +74,10 @@ MediaRemoteBridge::MediaRemoteBridge(const Locations &locations, QObject *parent
     m_thread->setObjectName(QStringLiteral("orvo.mediaremote.parse"));
     m_decoder->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_decoder, &QObject::deleteLater);
-    connect(m_decoder, &BridgeLineDecoder::decoded, this, [this](quint64 generation, const MediaRemotePayload &payload) {
-        if (generation == m_generation && !m_stopping && m_handler)
-            m_handler(payload);
+    connect(m_decoder, &BridgeLineDecoder::decoded, this, &MediaRemoteBridge::deliver, Qt::QueuedConnection);
+    connect(m_decoder, &BridgeLineDecoder::consumed, this, [this](bool bufferEmpty) {
+        --m_chunksInFlight;
+        m_parseBufferEmpty = bufferEmpty;
     }, Qt::QueuedConnection);
 }
 
@@ -111,6 +122,18 @@ bool MediaRemoteBridge::launch()
         const QByteArray bytes = process->readAllStandardOutput();
         if (generation != m_generation || bytes.isEmpty())
             return;
+        // Short whole lines (the helper's state every 6 s, a change without
+        // new artwork) are decoded here when the parse thread has nothing
+        // before them: handing them over and back would wake two threads
+        // for a few hundred bytes. Anything else keeps its order through
+        // the thread.
+        if (m_chunksInFlight == 0 && m_parseBufferEmpty && bytes.size() <= inlineChunkBytes && bytes.endsWith('\n')) {
+            QByteArray buffer;
+            for (const MediaRemotePayload &payload : BridgeLineDecoder::cut(buffer, bytes))
+                deliver(generation, payload);
+            return;
+        }
+        ++m_chunksInFlight;
         QMetaObject::invokeMethod(m_decoder, [decoder = m_decoder, generation, bytes] { decoder->consume(generation, bytes); },
                                   Qt::QueuedConnection);
     });

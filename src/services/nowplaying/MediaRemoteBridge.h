@@ -70,6 +70,7 @@ private:
     bool launch();
     void endChild();
     void didTerminate(quint64 generation);
+    void deliver(quint64 generation, const MediaRemotePayload &payload);
 
     Locations m_locations;
     QProcess *m_process = nullptr;
@@ -80,5 +81,9 @@ private:
     quint64 m_generation = 0;
     quint64 m_relaunch = 0; // handle of the pending relaunch
     bool m_stopping = false;
+    // Chunks handed to the parse thread and not yet consumed there, and
+    // whether its buffer was empty after the last one.
+    int m_chunksInFlight = 0;
+    bool m_parseBufferEmpty = true;
     int m_restarts = 0;
 };

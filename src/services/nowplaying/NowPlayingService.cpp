@@ -2,6 +2,7 @@
 
 #include "design/DemoArt.h"
 #include "services/nowplaying/DesktopEntryLauncher.h"
+#include "services/nowplaying/TrackText.h"
 
 #include "shared/AppSettings.h"
 #include "shared/BoundedImage.h"
@@ -85,8 +86,19 @@ void NowPlayingService::start()
                 self->restartBackends();
         });
     });
-    schedulePoll();
     restartBackends();
+}
+
+void NowPlayingService::followBackendWithPoll()
+{
+    // The poll only ever asks the players on the scripting backend; on the
+    // helper it would wake the program every 2 s for nothing.
+    if (m_backend != Backend::Scripting) {
+        MainQueue::shared().cancel(std::exchange(m_poll, 0));
+        return;
+    }
+    if (!m_poll)
+        schedulePoll();
 }
 
 void NowPlayingService::schedulePoll()
@@ -130,9 +142,9 @@ void NowPlayingService::applySnapshot(const std::optional<ScriptingMusicProvider
     }
     const bool spotify = snapshot->app == ScriptingMusicProvider::App::Spotify;
     NowPlayingItem item;
-    item.title = snapshot->title;
-    item.artist = snapshot->artist;
-    item.album = snapshot->album;
+    item.title = TrackText::clean(snapshot->title);
+    item.artist = TrackText::clean(snapshot->artist);
+    item.album = TrackText::clean(snapshot->album);
     item.duration = snapshot->duration;
     item.elapsed = snapshot->position;
     item.timestamp = Clock::shared().now();
@@ -229,6 +241,7 @@ void NowPlayingService::restartBackends()
     } else {
         setBackend(Backend::Scripting);
     }
+    followBackendWithPoll();
     recompute();
     scriptingTick();
 }
@@ -237,6 +250,7 @@ void NowPlayingService::bridgeFailed()
 {
     qCWarning(lcServices).noquote() << QStringLiteral("passerelle MediaRemote indisponible, repli sur AppleScript.");
     setBackend(Backend::Scripting);
+    followBackendWithPoll();
     m_bridgeItem.reset();
     recompute();
     scriptingTick();
@@ -246,13 +260,15 @@ void NowPlayingService::handleBridge(const MediaRemotePayload &payload)
 {
     if (payload.type != u"state")
         return;
-    if (!payload.title || payload.title->isEmpty()) {
+    // A title of nothing but line breaks and control characters is no title.
+    const QString title = TrackText::clean(payload.title.value_or(QString()));
+    if (title.isEmpty()) {
         m_bridgeItem.reset();
     } else {
         NowPlayingItem item;
-        item.title = *payload.title;
-        item.artist = payload.artist.value_or(QString());
-        item.album = payload.album.value_or(QString());
+        item.title = title;
+        item.artist = TrackText::clean(payload.artist.value_or(QString()));
+        item.album = TrackText::clean(payload.album.value_or(QString()));
         item.duration = payload.duration.value_or(0);
         item.elapsed = payload.elapsed.value_or(0);
         item.timestamp = payload.timestamp && std::isfinite(*payload.timestamp)

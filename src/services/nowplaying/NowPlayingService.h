@@ -89,6 +89,8 @@ public:
     void scriptingTick();
 
     static constexpr std::chrono::milliseconds scriptingInterval{2000};
+    // The 2 s poll runs while the backend is scripting, and only then.
+    void followBackendWithPoll();
     static constexpr std::chrono::milliseconds scriptedSkipPoll{350};
 
     void setItem(const std::optional<NowPlayingItem> &item);

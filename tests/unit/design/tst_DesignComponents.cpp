@@ -1,5 +1,6 @@
 #include "design/Fonts.h"
 #include "design/RenderContext.h"
+#include "fakes/ManualClock.h"
 #include "shared/OrvoQml.h"
 
 #include <QQmlComponent>
@@ -219,6 +220,45 @@ private slots:
         RenderContext::setSnapshot(true);
         QVERIFY(!marquee->property("scrolls").toBool());
         QVERIFY(!marquee->property("running").toBool());
+    }
+
+    // The slide moves the strip by whole pixels at 28 points a second, one
+    // step per pixel (not at the display's rate), after a still pause; the
+    // left fade shows only while it slides; the cycle then starts again.
+    void marqueeMovesByWholePixelsAtItsSpeed()
+    {
+        ManualClock clock;
+        clock.install();
+        QQuickItem *marquee = load("MarqueeText { width: 120; size: 14; text: \"Un titre bien trop long pour tenir ici\" }");
+        QVERIFY(marquee);
+        auto *strip = marquee->findChild<QQuickItem *>(QStringLiteral("strip"));
+        auto *fade = marquee->findChild<QQuickItem *>(QStringLiteral("fadeLeft"));
+        QVERIFY(strip && fade);
+        const double travel = marquee->property("textWidth").toDouble() + 36;
+        const double cycle = marquee->property("cycle").toDouble();
+        int moves = 0;
+        bool whole = true;
+        connect(strip, &QQuickItem::xChanged, this, [&] {
+            ++moves;
+            whole = whole && strip->x() == std::round(strip->x());
+        });
+        clock.advance(std::chrono::milliseconds(2150)); // the pause
+        QCOMPARE(strip->x(), 0.0);
+        QCOMPARE(moves, 0);
+        QCOMPARE(fade->opacity(), 0.0);
+        clock.advance(std::chrono::milliseconds(1050)); // 1 s into the slide
+        QVERIFY(std::abs(strip->x() + 28) <= 1);
+        QCOMPARE(fade->opacity(), 1.0);
+        clock.advance(std::chrono::milliseconds(qint64(cycle * 1000) - 3200 - 60)); // just before the cycle ends
+        QVERIFY2(strip->x() <= -travel + 2 && strip->x() >= -travel, qPrintable(QString::number(strip->x())));
+        QVERIFY(whole);
+        QVERIFY2(moves <= int(travel) + 1, qPrintable(QString::number(moves)));
+        QVERIFY(moves >= int(travel) / 2);
+        clock.advance(std::chrono::milliseconds(120)); // the next cycle: back at the start, still
+        QCOMPARE(strip->x(), 0.0);
+        QCOMPARE(fade->opacity(), 0.0);
+        marquee->setVisible(false); // hidden: nothing scheduled
+        QCOMPARE(clock.pendingCount(), 0);
     }
 
     // The right fade darkens the end of a scrolling line.

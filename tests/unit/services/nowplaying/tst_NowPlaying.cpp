@@ -12,13 +12,17 @@
 #include "services/nowplaying/BridgeLineDecoder.h"
 #include "services/nowplaying/DesktopEntryLauncher.h"
 #include "services/nowplaying/NowPlayingService.h"
+#include "services/nowplaying/TrackText.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
+#include "shared/Log.h"
 #include "shared/UserDefaults.h"
 #include "design/Symbol.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +124,26 @@ private slots:
         bridge.write(QStringLiteral("cmd 2")); // reaches the child (cat echoes nothing back: not JSON)
         bridge.stop();
         QVERIFY(!bridge.isRunning());
+    }
+
+    // Short lines right behind a long one (artwork) keep their order,
+    // whether they are decoded on the parse thread or at once.
+    void shortLinesAfterALongOneKeepTheirOrder()
+    {
+        MediaRemoteBridge bridge(script(R"(art=$(head -c 300000 /dev/zero | tr '\0' A)
+printf '{"type":"state","title":"Un"}\n'
+sleep 0.3
+printf '{"type":"state","title":"Deux","artworkId":"1","artwork":"%s"}\n' "$art"
+for t in Trois Quatre Cinq; do printf '{"type":"state","title":"%s"}\n' "$t"; done
+sleep 0.3
+printf '{"type":"state","title":"Six"}\n'
+cat)"));
+        QStringList titles;
+        QVERIFY(bridge.start([&](const MediaRemotePayload &p) { titles.append(p.title.value_or(p.type)); }, [] {}));
+        const QStringList expected{u"Un"_qs, u"Deux"_qs, u"Trois"_qs, u"Quatre"_qs, u"Cinq"_qs, u"Six"_qs};
+        QTRY_COMPARE_WITH_TIMEOUT(titles.size(), expected.size(), 10000);
+        QCOMPARE(titles, expected);
+        bridge.stop();
     }
 
     void fiveEndsThenFailure()
@@ -381,6 +405,103 @@ private slots:
         QVERIFY(!helper->running);
         m_clock->advance(10s);
         QCOMPARE(poll->fetches, fetches); // the 2 s poll is over
+    }
+
+    void trackTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString full = QString(TrackText::maximumLength, u'a');
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("plain") << u"Clair de lune"_qs << u"Clair de lune"_qs;
+        QTest::newRow("line break between words") << u"Ligne un\nLigne deux"_qs << u"Ligne un Ligne deux"_qs;
+        QTest::newRow("a run of breaks is one space") << u"Un\r\n\tDeux"_qs << u"Un Deux"_qs;
+        QTest::newRow("none kept at the ends") << u"\n\x01Titre\x7f\n"_qs << u"Titre"_qs;
+        QTest::newRow("C1 control and separators") << u"A\u0085B\u2028C\u2029D"_qs << u"A B C D"_qs;
+        QTest::newRow("spaces are text") << u"  deux  espaces  "_qs << u"  deux  espaces  "_qs;
+        QTest::newRow("only controls") << u"\n\x02\t"_qs << QString();
+        QTest::newRow("exactly the maximum") << full << full;
+        QTest::newRow("the maximum, then breaks") << full + u"\n\n"_qs << full;
+        QTest::newRow("one over is cut") << full + u"b"_qs << full.left(TrackText::maximumLength - 1) + ellipsis;
+        QTest::newRow("a megabyte") << QString(1 << 20, u'x') << QString(TrackText::maximumLength - 1, u'x') + ellipsis;
+        // A character outside the basic plane is never cut in half.
+        QTest::newRow("surrogate pair at the cut")
+            << QString(TrackText::maximumLength - 2, u'a') + u"\U0001F3B5\U0001F3B5"_qs
+            << QString(TrackText::maximumLength - 2, u'a') + ellipsis;
+        QTest::newRow("emoji kept whole") << u"Chanson \U0001F3B5"_qs << u"Chanson \U0001F3B5"_qs;
+    }
+
+    void trackTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(TrackText::clean(text), shown);
+        QVERIFY(TrackText::clean(text).size() <= TrackText::maximumLength);
+        // Both backends show the same cleaned texts, in every field.
+        const QString title = u"T"_qs + text;
+        QJsonObject state;
+        state.insert(u"type"_qs, u"state"_qs);
+        state.insert(u"playing"_qs, true);
+        state.insert(u"title"_qs, title);
+        state.insert(u"artist"_qs, text);
+        state.insert(u"album"_qs, text);
+        m_bridge->line(QJsonDocument(state).toJson(QJsonDocument::Compact));
+        QCOMPARE(m_service->item()->title, TrackText::clean(title));
+        QCOMPARE(m_service->item()->artist, shown);
+        QCOMPARE(m_service->item()->album, shown);
+        useScripting();
+        auto scripted = snapshot(text);
+        scripted.artist = text;
+        scripted.album = text;
+        m_scripting->answer = scripted;
+        m_clock->advance(2s);
+        if (shown.isEmpty())
+            return;
+        QCOMPARE(m_service->item()->title, shown);
+        QCOMPARE(m_service->item()->artist, shown);
+        QCOMPARE(m_service->item()->album, shown);
+    }
+
+    // A title of nothing but control characters is no title: the track ends.
+    void controlOnlyTitleIsNoTrack()
+    {
+        m_bridge->line(line(QStringLiteral("Un")));
+        m_bridge->line(R"({"type":"state","playing":true,"title":"\n\u0007\r","artist":"A"})");
+        m_clock->advance(2500ms);
+        QVERIFY(!m_service->item());
+    }
+
+    // The 2 s poll wakes the program only on the scripting backend.
+    void pollRunsOnlyOnScripting()
+    {
+        QCOMPARE(m_service->backend(), NowPlayingService::Backend::MediaRemote);
+        QCOMPARE(m_clock->pendingCount(), 0); // nothing will wake the program
+        useScripting();
+        const int before = m_scripting->fetches;
+        m_clock->advance(6s); // the settings' own delayed write is done by now
+        QCOMPARE(m_scripting->fetches, before + 3);
+        QCOMPARE(m_clock->pendingCount(), 1); // the poll
+        m_settings->setMusicSource(MusicSource::Automatic);
+        m_clock->advance(2s);
+        QCOMPARE(m_scripting->fetches, before + 3);
+        QCOMPARE(m_clock->pendingCount(), 0);
+        m_bridge->fail(); // the fallback polls again
+        QCOMPARE(m_service->backend(), NowPlayingService::Backend::Scripting);
+        QCOMPARE(m_clock->pendingCount(), 1);
+        m_clock->advance(2s);
+        QCOMPARE(m_scripting->fetches, before + 5);
+    }
+
+    // The fallback's line reads the same in the terminal as in the system log.
+    void fallbackLogLine()
+    {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lines.append(m); });
+        Log::install();
+        m_bridge->fail();
+        qInstallMessageHandler(before);
+        QCOMPARE(lines, QStringList{u"Veyra — passerelle MediaRemote indisponible, repli sur AppleScript."_qs});
     }
 
     void sourceSettingSwitches()
