@@ -304,6 +304,14 @@ class TestNotificationRecorder : public QObject
         return o;
     }
 
+    // Turns recording on; whether the monitor then watches and the store
+    // exists within ten seconds.
+    static bool recording(NotificationRecorder &recorder, const Place &place)
+    {
+        recorder.setRecording(true);
+        return QTest::qWaitFor([&] { return recorder.isMonitoring() && QFile::exists(place.path); }, 10000);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(QDBusConnection::sessionBus().isConnected()); }
 
@@ -311,8 +319,7 @@ private slots:
     {
         Place place;
         NotificationRecorder recorder(options(place));
-        recorder.setRecording(true);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.isMonitoring(), 10000);
+        QVERIFY(recording(recorder, place));
         send(u"Firefox"_s, u"autre"_s);
         send(u"Slack"_s, u"Lina"_s);
         send(u"Electron"_s, u"par l'entrée"_s, {{u"desktop-entry"_s, u"com.slack.Slack"_s}});
@@ -335,9 +342,7 @@ private slots:
     {
         Place place;
         NotificationRecorder recorder(options(place));
-        recorder.setRecording(true);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.isMonitoring(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(place.path), 10000);
+        QVERIFY(recording(recorder, place));
         StoreLock lock(place.path);
         QVERIFY(lock.locked());
         for (const QString &title : {u"un"_s, u"deux"_s, u"trois"_s})
@@ -355,9 +360,7 @@ private slots:
     {
         Place place;
         NotificationRecorder recorder(options(place, 3));
-        recorder.setRecording(true);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.isMonitoring(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(place.path), 10000);
+        QVERIFY(recording(recorder, place));
         StoreLock lock(place.path);
         for (int i = 1; i <= 5; ++i)
             send(u"Slack"_s, QString::number(i));
@@ -373,8 +376,7 @@ private slots:
     {
         Place place;
         NotificationRecorder recorder(options(place));
-        recorder.setRecording(true);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.isMonitoring(), 10000);
+        QVERIFY(recording(recorder, place));
         send(u"Slack"_s, u"avant"_s);
         QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path), QStringList{u"avant"_s}, 10000);
         recorder.setRecording(false);
@@ -395,9 +397,7 @@ private slots:
         Place place;
         {
             NotificationRecorder recorder(options(place));
-            recorder.setRecording(true);
-            QTRY_VERIFY_WITH_TIMEOUT(recorder.isMonitoring(), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(place.path), 10000);
+            QVERIFY(recording(recorder, place));
             StoreLock lock(place.path);
             send(u"Slack"_s, u"dernier"_s);
             QTRY_COMPARE_WITH_TIMEOUT(recorder.waiting(), 1, 10000);
