@@ -1,7 +1,8 @@
 // The notification recorder's reading of a Notify call: any application on
 // the session bus may send one, with any arguments. Two kinds of input:
 // - first byte even: the rest is a message in the bus's wire format, as a
-//   monitor receives it (whatever libdbus accepts reaches the reader);
+//   monitor receives it (whatever libdbus accepts reaches the reader; seeds:
+//   notify-send's calls, recorded on a private bus);
 // - first byte odd: the rest chooses the arguments of a Notify call, mostly
 //   of the daemon's signature (susssasa{sv}i) with some of any other type,
 //   hints of every kind included; the call goes through the wire format
@@ -175,7 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         Input in{data + 1, size - 1};
         DBusMessage *local = built(in);
-        // Through the wire format, as the bus delivers it.
+        // Through the wire format, as the bus delivers it (with a serial:
+        // a message without one is not valid on the wire).
+        dbus_message_set_serial(local, 1 + in.byte());
         char *wire = nullptr;
         int length = 0;
         if (dbus_message_marshal(local, &wire, &length)) {
