@@ -1,12 +1,13 @@
 // The notification recorder's reading of a Notify call: any application on
 // the session bus may send one, with any arguments. Two kinds of input:
 // - first byte even: the rest is a message in the bus's wire format, as a
-//   monitor receives it (whatever libdbus accepts reaches the reader; seeds:
-//   notify-send's calls, recorded on a private bus);
+//   monitor receives it (whatever libdbus accepts reaches the reader; a byte
+//   0 followed by notify-send's call, as dbus_message_marshal writes it, is
+//   a good seed);
 // - first byte odd: the rest chooses the arguments of a Notify call, mostly
 //   of the daemon's signature (susssasa{sv}i) with some of any other type,
 //   hints of every kind included; the call goes through the wire format
-//   before it is read.
+//   before it is read. This reaches the reader without any seed.
 #include "services/slack/NotifyCall.h"
 
 #include <dbus/dbus.h>

@@ -288,13 +288,24 @@ class TestNotificationRecorder : public QObject
 {
     Q_OBJECT
 
-    static void send(const QString &app, const QString &summary, const QVariantMap &hints = {})
+    // Sends on the test's connection, or on one of its own that leaves the
+    // bus right after the call.
+    static void send(const QString &app, const QString &summary, const QVariantMap &hints = {},
+                     bool leave = false)
     {
         QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s,
                                                            u"/org/freedesktop/Notifications"_s,
                                                            u"org.freedesktop.Notifications"_s, u"Notify"_s);
         call << app << 0u << QString() << summary << u"corps"_s << QStringList() << hints << -1;
-        QVERIFY(QDBusConnection::sessionBus().send(call));
+        if (!leave) {
+            QVERIFY(QDBusConnection::sessionBus().send(call));
+            return;
+        }
+        {
+            QDBusConnection once = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"leaving"_s);
+            QVERIFY(once.send(call));
+        }
+        QDBusConnection::disconnectFromBus(u"leaving"_s);
     }
 
     static NotificationRecorder::Options options(const Place &place, int queueLimit = 1000)
@@ -330,9 +341,13 @@ private slots:
                                                           u"org.freedesktop.Notifications"_s, u"Notify"_s);
         odd << u"Slack"_s << u"bizarre"_s;
         QDBusConnection::sessionBus().send(odd);
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path), QStringList({u"Lina"_s, u"par l'entrée"_s}), 10000);
+        // From another connection, which leaves at once.
+        send(u"Slack"_s, u"parti aussitôt"_s, {}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(storeTitles(place.path).contains(u"parti aussitôt"_s), 10000);
         send(u"slack"_s, u"Théo"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path).size(), 3, 10000);
-        QCOMPARE(storeTitles(place.path), QStringList({u"Lina"_s, u"par l'entrée"_s, u"Théo"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path).size(), 4, 10000);
+        QCOMPARE(storeTitles(place.path), QStringList({u"Lina"_s, u"par l'entrée"_s, u"parti aussitôt"_s, u"Théo"_s}));
         QCOMPARE(storeRows(place.path).first().app, slack);
     }
 
