@@ -130,7 +130,7 @@ double NotificationStore::now()
 
 void NotificationStore::finalizeStatements()
 {
-    for (sqlite3_stmt **statement : {&m_insertApp, &m_insertRecord, &m_dropOld, &m_dropExtra}) {
+    for (sqlite3_stmt **statement : {&m_insertApp, &m_insertRecord, &m_dropOld, &m_listApps, &m_dropExtra}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -292,6 +292,7 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
                     " SELECT app_id, ?1, ?2 FROM app WHERE identifier = ?3",
                     &m_insertRecord)
         || !prepare("DELETE FROM record WHERE delivered_date < ?1", &m_dropOld)
+        || !prepare("SELECT app_id FROM app", &m_listApps)
         || !prepare("DELETE FROM record WHERE app_id = ?1 AND rec_id <= (SELECT rec_id FROM record"
                     " WHERE app_id = ?1 ORDER BY rec_id DESC LIMIT 1 OFFSET ?2)",
                     &m_dropExtra))
@@ -378,13 +379,9 @@ int NotificationStore::pruneInTransaction(double now)
         return code;
     // Past the newest `keptRecords` of each application.
     std::vector<qint64> apps;
-    sqlite3_stmt *list = nullptr;
-    code = sqlite3_prepare_v2(m_db, "SELECT app_id FROM app", -1, &list, nullptr);
-    if (code != SQLITE_OK)
-        return code;
-    while ((code = sqlite3_step(list)) == SQLITE_ROW)
-        apps.push_back(sqlite3_column_int64(list, 0));
-    sqlite3_finalize(list);
+    while ((code = sqlite3_step(m_listApps)) == SQLITE_ROW)
+        apps.push_back(sqlite3_column_int64(m_listApps, 0));
+    sqlite3_reset(m_listApps);
     if (code != SQLITE_DONE)
         return code;
     for (const qint64 app : apps) {

@@ -93,6 +93,7 @@ private:
     sqlite3_stmt *m_insertApp = nullptr;
     sqlite3_stmt *m_insertRecord = nullptr;
     sqlite3_stmt *m_dropOld = nullptr;
+    sqlite3_stmt *m_listApps = nullptr;
     sqlite3_stmt *m_dropExtra = nullptr;
     int m_busyTimeout = 50;
     dev_t m_device = 0;
