@@ -10,11 +10,10 @@
 //   before it is read. This reaches the reader without any seed.
 #include "services/slack/NotifyCall.h"
 
-#include <dbus/dbus.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <dbus/dbus.h>
 
 namespace {
 
@@ -140,9 +139,9 @@ void appendHints(DBusMessageIter *it, Input &in)
 DBusMessage *built(Input &in)
 {
     const uint8_t shape = in.byte();
-    DBusMessage *message = dbus_message_new_method_call(
-        "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-        shape & 1 ? "org.freedesktop.Notifications" : "org.freedesktop.Other", shape & 2 ? "Notify" : "Other");
+    DBusMessage *message
+        = dbus_message_new_method_call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+            shape & 1 ? "org.freedesktop.Notifications" : "org.freedesktop.Other", shape & 2 ? "Notify" : "Other");
     DBusMessageIter it;
     dbus_message_iter_init_append(message, &it);
     // The daemon's arguments, each of another type now and then, sometimes
@@ -175,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         message = dbus_message_demarshal(reinterpret_cast<const char *>(data + 1), int(size - 1), &error);
         dbus_error_free(&error);
     } else {
-        Input in{data + 1, size - 1};
+        Input in {data + 1, size - 1};
         DBusMessage *local = built(in);
         // Through the wire format, as the bus delivers it (with a serial:
         // a message without one is not valid on the wire).

@@ -25,7 +25,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -61,7 +60,7 @@ void notifySend(const QString &app, const QString &summary, const QString &body,
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(u"/usr/bin/notify-send"_s, QStringList{u"-a"_s, app} + extra + QStringList{summary, body});
+    process.start(u"/usr/bin/notify-send"_s, QStringList {u"-a"_s, app} + extra + QStringList {summary, body});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
@@ -74,11 +73,12 @@ int modeOf(const QString &path)
 }
 
 // The Slack service as the program makes it, on settings of its own.
-struct Live {
+struct Live
+{
     QTemporaryDir dir;
-    UserDefaults defaults{dir.path()};
-    AppSettings settings{defaults};
-    SlackService slack{settings};
+    UserDefaults defaults {dir.path()};
+    AppSettings settings {defaults};
+    SlackService slack {settings};
 
     Live(bool enabled = true, bool content = true)
     {
@@ -156,7 +156,7 @@ private slots:
         live.slack.start();
         QTRY_VERIFY_WITH_TIMEOUT(live.monitoring(), 10000);
         notifySend(u"Slack"_s, u"avant"_s, u"a"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList{u"avant"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList {u"avant"_s}, 10000);
 
         turn(live.settings, false);
         QTRY_VERIFY_WITH_TIMEOUT(!live.monitoring(), 10000);
@@ -165,7 +165,7 @@ private slots:
         turn(live.settings, true);
         QTRY_VERIFY_WITH_TIMEOUT(live.monitoring(), 10000);
         notifySend(u"Slack"_s, u"après"_s, u"c"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList{u"après"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList {u"après"_s}, 10000);
     }
 
     // Started with a switch off, what an earlier run recorded is removed at
@@ -173,9 +173,9 @@ private slots:
     void startedWithContentOff()
     {
         NotificationStore earlier(store(), NotificationDatabase::container());
-        QCOMPARE(earlier.append({{slackID, u"ancien"_s, QString(), u"x"_s, NotificationStore::now()}},
-                                NotificationStore::now()),
-                 NotificationStore::Result::Done);
+        QCOMPARE(earlier.append(
+                     {{slackID, u"ancien"_s, QString(), u"x"_s, NotificationStore::now()}}, NotificationStore::now()),
+            NotificationStore::Result::Done);
         earlier.close();
         Live live(true, false);
         live.slack.start();
@@ -185,7 +185,7 @@ private slots:
         live.settings.setSlackContent(true);
         QTRY_VERIFY_WITH_TIMEOUT(live.monitoring(), 10000);
         notifySend(u"Slack"_s, u"ensuite"_s, u"c"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList{u"ensuite"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList {u"ensuite"_s}, 10000);
     }
 
     // Recording only while Slack is installed; removing Slack stops it but
@@ -202,11 +202,11 @@ private slots:
         live.slack.refreshAppState();
         QTRY_VERIFY_WITH_TIMEOUT(live.monitoring(), 10000);
         notifySend(u"Slack"_s, u"installé"_s, u"b"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList{u"installé"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList {u"installé"_s}, 10000);
         install(false);
         live.slack.refreshAppState();
         QTRY_VERIFY_WITH_TIMEOUT(!live.monitoring(), 10000);
-        QCOMPARE(storeTitles(store()), QStringList{u"installé"_s});
+        QCOMPARE(storeTitles(store()), QStringList {u"installé"_s});
     }
 
     // A store damaged while Orvo was away (garbage over its first two
@@ -234,7 +234,7 @@ private slots:
         live.slack.start();
         QTRY_VERIFY_WITH_TIMEOUT(live.monitoring(), 10000);
         notifySend(u"Slack"_s, u"après la casse"_s, u"a"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList{u"après la casse"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList {u"après la casse"_s}, 10000);
         QStringList copies = NotificationStore::setAside(store());
         QCOMPARE(copies.size(), 1);
         QFile copy(QFileInfo(store()).absolutePath() + u'/' + copies.first());
@@ -248,7 +248,7 @@ private slots:
         text.close();
         QVERIFY(::rename(QFile::encodeName(text.fileName()).constData(), QFile::encodeName(store()).constData()) == 0);
         notifySend(u"Slack"_s, u"après le texte"_s, u"b"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList{u"après le texte"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList {u"après le texte"_s}, 10000);
         // The text, and the journal SQLite kept for the store it replaced.
         QCOMPARE(NotificationStore::setAside(store()).size(), 3);
     }
@@ -264,17 +264,16 @@ private slots:
         QProcess holder;
         holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         holder.start(u"/usr/bin/python3"_s,
-                     {u"-c"_s,
-                      u"import sqlite3, sys\n"
-                      "c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=10)\n"
-                      "c.execute('BEGIN EXCLUSIVE')\n"
-                      "print('verrou', flush=True)\n"
-                      "sys.stdin.read()\n"
-                      "c.execute('ROLLBACK')\n"_s,
-                      store()});
+            {u"-c"_s,
+                u"import sqlite3, sys\n"
+                "c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=10)\n"
+                "c.execute('BEGIN EXCLUSIVE')\n"
+                "print('verrou', flush=True)\n"
+                "sys.stdin.read()\n"
+                "c.execute('ROLLBACK')\n"_s,
+                store()});
         QVERIFY(holder.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(holder.canReadLine() || (holder.waitForReadyRead(100) && holder.canReadLine()),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(holder.canReadLine() || (holder.waitForReadyRead(100) && holder.canReadLine()), 20000);
         QCOMPARE(holder.readLine().trimmed(), QByteArray("verrou"));
         notifySend(u"Slack"_s, u"un"_s, u"a"_s);
         notifySend(u"Slack"_s, u"deux"_s, u"b"_s);

@@ -6,11 +6,10 @@
 #include "services/slack/SlackPlatform.h"
 #include "shared/Log.h"
 
-#include <dbus/dbus.h>
-
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <dbus/dbus.h>
 #include <deque>
 #include <poll.h>
 #include <pthread.h>
@@ -55,18 +54,18 @@ DBusConnection *becomeMonitor(int *fd)
         return nullptr;
     };
 
-    DBusMessage *call = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                     "org.freedesktop.DBus.Monitoring", "BecomeMonitor");
+    DBusMessage *call = dbus_message_new_method_call(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring", "BecomeMonitor");
     const char *rule = "type='method_call',interface='org.freedesktop.Notifications',member='Notify'";
     const char **rules = &rule;
     dbus_uint32_t flags = 0;
-    dbus_message_append_args(call, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &rules, 1, DBUS_TYPE_UINT32, &flags,
-                             DBUS_TYPE_INVALID);
+    dbus_message_append_args(
+        call, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &rules, 1, DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID);
     DBusMessage *reply = dbus_connection_send_with_reply_and_block(connection, call, 5000, &error);
     dbus_message_unref(call);
     if (!reply) {
         qCInfo(lcServices).noquote() << u"notifications non enregistrées : le bus refuse la surveillance ("_s
-                                            + QString::fromUtf8(error.name ? error.name : "") + u')';
+                + QString::fromUtf8(error.name ? error.name : "") + u')';
         dbus_error_free(&error);
         NotificationDatabase::setMonitorAccepted(false);
         return drop();
@@ -81,7 +80,7 @@ DBusConnection *becomeMonitor(int *fd)
 } // namespace
 
 NotificationRecorder::NotificationRecorder()
-    : NotificationRecorder(Options{NotificationDatabase::defaultPath(), NotificationDatabase::container()})
+    : NotificationRecorder(Options {NotificationDatabase::defaultPath(), NotificationDatabase::container()})
 {
 }
 
@@ -123,8 +122,7 @@ void NotificationRecorder::wake()
 {
     const uint64_t one = 1;
     if (m_wakeFd >= 0)
-        while (::write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+        while (::write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) { }
 }
 
 void NotificationRecorder::setRecording(bool on)
@@ -205,7 +203,7 @@ void NotificationRecorder::run()
         pendingBytes += sizeOf(entry);
         pending.push_back(std::move(entry));
         while (qsizetype(pending.size()) > m_options.queueLimit
-               || (pendingBytes > m_options.queueBytes && pending.size() > 1)) {
+            || (pendingBytes > m_options.queueBytes && pending.size() > 1)) {
             pendingBytes -= sizeOf(pending.front());
             pending.pop_front();
             ++m_dropped;
@@ -226,7 +224,7 @@ void NotificationRecorder::run()
             return;
         }
         backoff = backoff == Clock::duration::zero() ? Clock::duration(firstRetry)
-                                                      : std::min<Clock::duration>(backoff * 2, longestRetry);
+                                                     : std::min<Clock::duration>(backoff * 2, longestRetry);
         retryAt = now + backoff;
         if (!waitLogged)
             qCInfo(lcServices).noquote() << u"base des notifications occupée ou inaccessible : les notifications "
@@ -279,8 +277,8 @@ void NotificationRecorder::run()
                 const std::optional<NotifyCall> call = NotifyCall::fromMessage(message);
                 dbus_message_unref(message);
                 if (call && isSlack(call->appName, call->desktopEntry)) {
-                    enqueue(Entry{SlackPlatform::bundleID(), call->summary, QString(), call->body,
-                                  NotificationStore::now()});
+                    enqueue(Entry {
+                        SlackPlatform::bundleID(), call->summary, QString(), call->body, NotificationStore::now()});
                     arrived = true;
                 }
             }
@@ -304,8 +302,8 @@ void NotificationRecorder::run()
 
         // Sleeps until a message, a request of the owner, or the next retry
         // or pruning.
-        const Clock::time_point until =
-            std::min(pending.empty() ? Clock::time_point::max() : retryAt, bus ? pruneAt : Clock::time_point::max());
+        const Clock::time_point until
+            = std::min(pending.empty() ? Clock::time_point::max() : retryAt, bus ? pruneAt : Clock::time_point::max());
         int timeout = -1;
         if (until != Clock::time_point::max()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
@@ -314,8 +312,7 @@ void NotificationRecorder::run()
         pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {busFd, POLLIN, 0}};
         if (::poll(fds, bus ? 2 : 1, timeout) > 0 && (fds[0].revents & POLLIN)) {
             uint64_t count = 0;
-            while (::read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
-            }
+            while (::read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) { }
         }
     }
 

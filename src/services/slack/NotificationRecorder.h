@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -21,7 +20,8 @@
 class NotificationRecorder
 {
 public:
-    struct Options {
+    struct Options
+    {
         QString path;
         // The topmost folder of the store that is ours.
         QString root;
@@ -69,7 +69,7 @@ private:
     bool m_want = false;
     bool m_quit = false;
     int m_eraseRequests = 0;
-    std::atomic<bool> m_monitoring{false};
-    std::atomic<int> m_waiting{0};
-    std::atomic<int> m_dropped{0};
+    std::atomic<bool> m_monitoring {false};
+    std::atomic<int> m_waiting {0};
+    std::atomic<int> m_dropped {0};
 };

@@ -6,14 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <plist/plist.h>
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <plist/plist.h>
 #include <set>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,10 +241,9 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
         return fail(code);
     const bool fresh = tables == u"0";
     const bool ours = fresh
-                      || ((id == applicationId || id == 0) && app.contains(u"app_id"_s)
-                          && app.contains(u"identifier"_s) && record.contains(u"rec_id"_s)
-                          && record.contains(u"app_id"_s) && record.contains(u"data"_s)
-                          && record.contains(u"delivered_date"_s));
+        || ((id == applicationId || id == 0) && app.contains(u"app_id"_s) && app.contains(u"identifier"_s)
+            && record.contains(u"rec_id"_s) && record.contains(u"app_id"_s) && record.contains(u"data"_s)
+            && record.contains(u"delivered_date"_s));
     if (!ours) {
         *why = u"tables d'un autre format"_s;
         return Opened::NotOurs;
@@ -258,7 +255,7 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
         // store whose file is still empty removes the log, and with it
         // everything written so far.
         const QByteArray make = QByteArray("BEGIN IMMEDIATE;") + schema + indexes
-                                + "PRAGMA application_id=" + QByteArray::number(applicationId) + ";COMMIT;";
+            + "PRAGMA application_id=" + QByteArray::number(applicationId) + ";COMMIT;";
         code = sqlite3_exec(m_db, make.constData(), nullptr, nullptr, nullptr);
         if (code != SQLITE_OK) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -290,12 +287,12 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
     if (!prepare("INSERT OR IGNORE INTO app (identifier) VALUES (?1)", &m_insertApp)
         || !prepare("INSERT INTO record (app_id, data, delivered_date)"
                     " SELECT app_id, ?1, ?2 FROM app WHERE identifier = ?3",
-                    &m_insertRecord)
+            &m_insertRecord)
         || !prepare("DELETE FROM record WHERE delivered_date < ?1", &m_dropOld)
         || !prepare("SELECT app_id FROM app", &m_listApps)
         || !prepare("DELETE FROM record WHERE app_id = ?1 AND rec_id <= (SELECT rec_id FROM record"
                     " WHERE app_id = ?1 ORDER BY rec_id DESC LIMIT 1 OFFSET ?2)",
-                    &m_dropExtra))
+            &m_dropExtra))
         return fail(code);
     return Opened::Ok;
 }
@@ -472,10 +469,10 @@ NotificationStore::Result NotificationStore::prune(double now)
 QStringList NotificationStore::setAside(const QString &path)
 {
     const QFileInfo info(path);
-    QStringList names = QDir(info.absolutePath())
-                            .entryList({info.fileName() + setAsideMark + u'*'},
-                                       QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                       QDir::Name);
+    QStringList names
+        = QDir(info.absolutePath())
+              .entryList({info.fileName() + setAsideMark + u'*'},
+                  QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     // A copy is named by its main file, or by its journal alone when that is
     // all there was.
     QStringList copies;
@@ -493,7 +490,7 @@ QStringList NotificationStore::setAside(const QString &path)
 void NotificationStore::erase(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    QStringList files{path};
+    QStringList files {path};
     for (const QString &name : setAside(path))
         files.append(folder + u'/' + name);
     for (const QString &file : files) {

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <sys/types.h>
 
 struct sqlite3;
@@ -26,7 +25,8 @@ public:
     static constexpr int keptDays = 7;
     static constexpr int keptRecords = 500;
 
-    struct Entry {
+    struct Entry
+    {
         QString bundleID;
         QString title;
         QString subtitle;
@@ -35,7 +35,8 @@ public:
         double delivered = 0;
         bool operator==(const Entry &) const = default;
     };
-    enum class Result {
+    enum class Result
+    {
         Done,
         // Another connection holds the write lock: try again later.
         Busy,
@@ -76,7 +77,13 @@ public:
     static double now();
 
 private:
-    enum class Opened { Ok, Busy, Failed, NotOurs };
+    enum class Opened
+    {
+        Ok,
+        Busy,
+        Failed,
+        NotOurs
+    };
     Opened tryOpen(QString *why);
     bool makeFolders() const;
     QString asideName() const;

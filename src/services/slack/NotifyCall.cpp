@@ -1,8 +1,7 @@
 #include "NotifyCall.h"
 
-#include <dbus/dbus.h>
-
 #include <cstring>
+#include <dbus/dbus.h>
 
 namespace {
 
@@ -49,8 +48,8 @@ std::optional<NotifyCall> NotifyCall::fromMessage(DBusMessage *message)
         return std::nullopt;
     NotifyCall call;
     call.appName = stringAt(&it); // app_name
-    dbus_message_iter_next(&it);  // replaces_id
-    dbus_message_iter_next(&it);  // app_icon
+    dbus_message_iter_next(&it); // replaces_id
+    dbus_message_iter_next(&it); // app_icon
     dbus_message_iter_next(&it);
     call.summary = stringAt(&it);
     dbus_message_iter_next(&it);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 struct DBusMessage;
@@ -10,7 +9,8 @@ struct DBusMessage;
 // session bus. Any application may send one, with any arguments: only a
 // method call of that interface and member with the daemon's signature
 // (susssasa{sv}i) is read; everything else gives none.
-struct NotifyCall {
+struct NotifyCall
+{
     QString appName;
     QString summary;
     QString body;

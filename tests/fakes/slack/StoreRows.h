@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QList>
 #include <QString>
-
 #include <sqlite3.h>
 
 // What the notification store holds, read the plain way (not through the
 // reader under test): each record's application, texts and delivery time,
 // oldest record first. Empty when there is no store.
-struct StoreRow {
+struct StoreRow
+{
     QString app;
     QString title;
     QString body;
@@ -31,15 +31,15 @@ inline QList<StoreRow> storeRows(const QString &path)
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db,
-                           "SELECT a.identifier, r.data, r.delivered_date FROM record r JOIN app a"
-                           " ON a.app_id = r.app_id ORDER BY r.rec_id",
-                           -1, &statement, nullptr)
+            "SELECT a.identifier, r.data, r.delivered_date FROM record r JOIN app a"
+            " ON a.app_id = r.app_id ORDER BY r.rec_id",
+            -1, &statement, nullptr)
         == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             StoreRow row;
             row.app = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-            const QByteArray data(static_cast<const char *>(sqlite3_column_blob(statement, 1)),
-                                  sqlite3_column_bytes(statement, 1));
+            const QByteArray data(
+                static_cast<const char *>(sqlite3_column_blob(statement, 1)), sqlite3_column_bytes(statement, 1));
             if (const auto content = NotificationDatabase::parse(data)) {
                 row.title = content->title;
                 row.body = content->body;

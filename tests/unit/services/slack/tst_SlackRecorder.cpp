@@ -11,9 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <sqlite3.h>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -59,7 +57,8 @@ void exec(const QString &path, const char *sql)
 }
 
 // The store's folder layout inside a temporary folder of the test's own.
-struct Place {
+struct Place
+{
     QTemporaryDir dir;
     QString root = dir.path() + u"/notifications"_s;
     QString path = root + u"/db2/db"_s;
@@ -107,10 +106,11 @@ private slots:
     {
         Place place;
         QDir().mkpath(place.root + u"/db2"_s);
-        exec(place.path, "CREATE TABLE app (app_id INTEGER PRIMARY KEY, identifier TEXT UNIQUE NOT NULL);"
-                         "CREATE TABLE record (rec_id INTEGER PRIMARY KEY AUTOINCREMENT, app_id INTEGER NOT NULL,"
-                         " data BLOB, delivered_date REAL);"
-                         "INSERT INTO app (identifier) VALUES ('com.tinyspeck.slackmacgap');");
+        exec(place.path,
+            "CREATE TABLE app (app_id INTEGER PRIMARY KEY, identifier TEXT UNIQUE NOT NULL);"
+            "CREATE TABLE record (rec_id INTEGER PRIMARY KEY AUTOINCREMENT, app_id INTEGER NOT NULL,"
+            " data BLOB, delivered_date REAL);"
+            "INSERT INTO app (identifier) VALUES ('com.tinyspeck.slackmacgap');");
         ::chmod(QFile::encodeName(place.path).constData(), 0644);
         {
             NotificationStore store(place.path, place.root);
@@ -170,7 +170,7 @@ private slots:
             NotificationStore store(place.path, place.root);
             QCOMPARE(store.append({entry(u"Lina"_s)}, NotificationStore::now()), Result::Done);
         }
-        QCOMPARE(storeTitles(place.path), QStringList{u"Lina"_s});
+        QCOMPARE(storeTitles(place.path), QStringList {u"Lina"_s});
         const QStringList copies = NotificationStore::setAside(place.path);
         QCOMPARE(copies.size(), setAside ? 1 : 0);
         if (!setAside)
@@ -193,8 +193,8 @@ private slots:
         QVERIFY(std::holds_alternative<QList<SlackNotification>>(fetched));
         QCOMPARE(std::get<QList<SlackNotification>>(fetched).size(), 1);
         const QString report = NotificationDatabase::diagnostics(slack);
-        QVERIFY2(report.contains(u" mises_de_cote=[\""_s + copies.first() + u"\"] base=…/db2/db "_s),
-                 qPrintable(report));
+        QVERIFY2(
+            report.contains(u" mises_de_cote=[\""_s + copies.first() + u"\"] base=…/db2/db "_s), qPrintable(report));
     }
 
     // The file is replaced while the store is open (a text file moved over
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(QFile::remove(place.path));
         QVERIFY(QFile::rename(place.path + u".tmp"_s, place.path));
         QCOMPARE(store.append({entry(u"deux"_s)}, NotificationStore::now()), Result::Done);
-        QCOMPARE(storeTitles(place.path), QStringList{u"deux"_s});
+        QCOMPARE(storeTitles(place.path), QStringList {u"deux"_s});
         const QStringList copies = NotificationStore::setAside(place.path);
         QCOMPARE(copies.size(), 2);
         const QString folder = QFileInfo(place.path).absolutePath() + u'/';
@@ -226,7 +226,7 @@ private slots:
         {
             NotificationStore store(place.path, place.root);
             QCOMPARE(store.append({entry(u"vieux"_s, now - 8 * day), entry(u"récent"_s, now - 6 * day)}, now - 7 * day),
-                     Result::Done);
+                Result::Done);
             QCOMPARE(storeTitles(place.path), QStringList({u"vieux"_s, u"récent"_s}));
             QCOMPARE(store.append({entry(u"neuf"_s, now)}, now), Result::Done);
             QCOMPARE(storeTitles(place.path), QStringList({u"récent"_s, u"neuf"_s}));
@@ -235,7 +235,7 @@ private slots:
             // Opening drops what aged since.
             NotificationStore store(place.path, place.root);
             QCOMPARE(store.open(now + 1.5 * day), Result::Done);
-            QCOMPARE(storeTitles(place.path), QStringList{u"neuf"_s});
+            QCOMPARE(storeTitles(place.path), QStringList {u"neuf"_s});
         }
         NotificationStore store(place.path, place.root);
         QList<NotificationStore::Entry> many;
@@ -260,7 +260,7 @@ private slots:
         StoreLock lock(place.path);
         QVERIFY(lock.locked());
         QCOMPARE(store.append({entry(u"Lina"_s)}, NotificationStore::now()), Result::Busy);
-        QCOMPARE(storeTitles(place.path), QStringList{u"avant 1"_s});
+        QCOMPARE(storeTitles(place.path), QStringList {u"avant 1"_s});
         lock.release();
         QCOMPARE(store.append({entry(u"Lina"_s)}, NotificationStore::now()), Result::Done);
         QCOMPARE(storeTitles(place.path), QStringList({u"avant 1"_s, u"Lina"_s}));
@@ -278,7 +278,7 @@ private slots:
         writeFile(place.root + u"/db2/notes.txt"_s, "à moi");
         NotificationStore::erase(place.path);
         QCOMPARE(QDir(place.root + u"/db2"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{u"notes.txt"_s});
+            QStringList {u"notes.txt"_s});
     }
 };
 
@@ -290,12 +290,10 @@ class TestNotificationRecorder : public QObject
 
     // Sends on the test's connection, or on one of its own that leaves the
     // bus right after the call.
-    static void send(const QString &app, const QString &summary, const QVariantMap &hints = {},
-                     bool leave = false)
+    static void send(const QString &app, const QString &summary, const QVariantMap &hints = {}, bool leave = false)
     {
         QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s,
-                                                           u"/org/freedesktop/Notifications"_s,
-                                                           u"org.freedesktop.Notifications"_s, u"Notify"_s);
+            u"/org/freedesktop/Notifications"_s, u"org.freedesktop.Notifications"_s, u"Notify"_s);
         call << app << 0u << QString() << summary << u"corps"_s << QStringList() << hints << -1;
         if (!leave) {
             QVERIFY(QDBusConnection::sessionBus().send(call));
@@ -310,7 +308,7 @@ class TestNotificationRecorder : public QObject
 
     static NotificationRecorder::Options options(const Place &place, int queueLimit = 1000)
     {
-        NotificationRecorder::Options o{place.path, place.root};
+        NotificationRecorder::Options o {place.path, place.root};
         o.queueLimit = queueLimit;
         return o;
     }
@@ -337,8 +335,7 @@ private slots:
         send(u"Electron"_s, u"entrée d'un autre type"_s, {{u"desktop-entry"_s, 7}});
         // Not the daemon's signature: not read.
         QDBusMessage odd = QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s,
-                                                          u"/org/freedesktop/Notifications"_s,
-                                                          u"org.freedesktop.Notifications"_s, u"Notify"_s);
+            u"/org/freedesktop/Notifications"_s, u"org.freedesktop.Notifications"_s, u"Notify"_s);
         odd << u"Slack"_s << u"bizarre"_s;
         QDBusConnection::sessionBus().send(odd);
         QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path), QStringList({u"Lina"_s, u"par l'entrée"_s}), 10000);
@@ -393,7 +390,7 @@ private slots:
         NotificationRecorder recorder(options(place));
         QVERIFY(recording(recorder, place));
         send(u"Slack"_s, u"avant"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path), QStringList{u"avant"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path), QStringList {u"avant"_s}, 10000);
         recorder.setRecording(false);
         recorder.erase();
         QTRY_VERIFY_WITH_TIMEOUT(!recorder.isMonitoring(), 10000);
@@ -402,7 +399,7 @@ private slots:
         recorder.setRecording(true);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.isMonitoring(), 10000);
         send(u"Slack"_s, u"après"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path), QStringList{u"après"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path), QStringList {u"après"_s}, 10000);
     }
 
     // What still waits when the recorder ends is written if the store
@@ -417,7 +414,7 @@ private slots:
             send(u"Slack"_s, u"dernier"_s);
             QTRY_COMPARE_WITH_TIMEOUT(recorder.waiting(), 1, 10000);
         }
-        QCOMPARE(storeTitles(place.path), QStringList{u"dernier"_s});
+        QCOMPARE(storeTitles(place.path), QStringList {u"dernier"_s});
     }
 
     void isSlack_data()
