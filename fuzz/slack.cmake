@@ -1,7 +1,13 @@
 # The Slack store's reader of outside records (property lists).
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(ORVO_FUZZ_SLACK REQUIRED IMPORTED_TARGET sqlite3 libplist-2.0)
-orvo_add_fuzzer(fuzz_slack_record slack_record.cpp ${PROJECT_SOURCE_DIR}/src/services/slack/NotificationDatabase.cpp)
-set_target_properties(fuzz_slack_record PROPERTIES AUTOMOC OFF)
-target_include_directories(fuzz_slack_record PRIVATE ${PROJECT_SOURCE_DIR}/src)
+pkg_check_modules(ORVO_FUZZ_SLACK REQUIRED IMPORTED_TARGET sqlite3 libplist-2.0 dbus-1)
+orvo_add_fuzzer(fuzz_slack_record slack_record.cpp ${PROJECT_SOURCE_DIR}/src/services/slack/NotificationDatabase.cpp
+    ${PROJECT_SOURCE_DIR}/src/services/slack/NotificationStore.cpp ${PROJECT_SOURCE_DIR}/src/shared/Log.cpp)
+# The notification recorder's reading of the Notify calls it sees on the bus.
+orvo_add_fuzzer(fuzz_slack_notify slack_notify.cpp ${PROJECT_SOURCE_DIR}/src/services/slack/NotifyCall.cpp)
+foreach(target fuzz_slack_record fuzz_slack_notify)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+endforeach()
 target_link_libraries(fuzz_slack_record PRIVATE Qt6::Core Qt6::Qml PkgConfig::ORVO_FUZZ_SLACK)
+target_link_libraries(fuzz_slack_notify PRIVATE Qt6::Core PkgConfig::ORVO_FUZZ_SLACK)

@@ -1,5 +1,7 @@
 #include "NotificationDatabase.h"
 
+#include "services/slack/NotificationStore.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -395,6 +397,10 @@ QString NotificationDatabase::diagnostics(const QString &bundleID)
     for (const QString &path : candidates())
         shortened << shorten(path);
     items << u"candidats="_s + listText(shortened);
+    // Stores found damaged by the recorder and set aside for the user.
+    const QStringList setAside = NotificationStore::setAside(defaultPath());
+    if (!setAside.isEmpty())
+        items << u"mises_de_cote="_s + listText(setAside);
 
     const Result<Located> where = locate();
     if (const auto *failure = std::get_if<Failure>(&where)) {

@@ -1,88 +1,106 @@
 #include "NotificationRecorder.h"
 
 #include "services/slack/NotificationDatabase.h"
+#include "services/slack/NotificationStore.h"
+#include "services/slack/NotifyCall.h"
 #include "services/slack/SlackPlatform.h"
 #include "shared/Log.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <dbus/dbus.h>
-#include <plist/plist.h>
-#include <sqlite3.h>
+#include <deque>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-// The newest records kept per application.
-constexpr int keptRecords = 500;
+using Clock = std::chrono::steady_clock;
+using Entry = NotificationStore::Entry;
 
-QString stringArg(DBusMessageIter *it)
+// Records past the store's age bound go at this pace while recording.
+constexpr auto pruneEvery = 1h;
+constexpr auto firstRetry = 100ms;
+constexpr auto longestRetry = 2s;
+
+qsizetype sizeOf(const Entry &entry)
 {
-    if (dbus_message_iter_get_arg_type(it) != DBUS_TYPE_STRING)
-        return {};
-    const char *value = nullptr;
-    dbus_message_iter_get_basic(it, &value);
-    return QString::fromUtf8(value ? value : "");
+    return 64 + 2 * (entry.bundleID.size() + entry.title.size() + entry.subtitle.size() + entry.body.size());
 }
 
-// The "desktop-entry" hint of a Notify call's a{sv}, if any.
-QString desktopEntryHint(DBusMessageIter *hints)
+// A private connection to the session bus that has become a monitor of
+// Notify calls, with its socket; null when the bus is absent or says no.
+DBusConnection *becomeMonitor(int *fd)
 {
-    if (dbus_message_iter_get_arg_type(hints) != DBUS_TYPE_ARRAY)
-        return {};
-    DBusMessageIter entry;
-    dbus_message_iter_recurse(hints, &entry);
-    while (dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_DICT_ENTRY) {
-        DBusMessageIter pair;
-        dbus_message_iter_recurse(&entry, &pair);
-        if (stringArg(&pair) == u"desktop-entry" && dbus_message_iter_next(&pair)
-            && dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_VARIANT) {
-            DBusMessageIter value;
-            dbus_message_iter_recurse(&pair, &value);
-            return stringArg(&value);
-        }
-        dbus_message_iter_next(&entry);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection *connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    if (!connection) {
+        qCInfo(lcServices).noquote() << u"notifications non enregistrées : pas de bus de session"_s;
+        dbus_error_free(&error);
+        NotificationDatabase::setMonitorAccepted(false);
+        return nullptr;
     }
-    return {};
-}
-
-bool exec(sqlite3 *db, const char *sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-QByteArray plistOf(const QString &title, const QString &subtitle, const QString &body)
-{
-    plist_t root = plist_new_dict();
-    plist_t req = plist_new_dict();
-    const auto put = [&](const char *key, const QString &value) {
-        if (!value.isEmpty())
-            plist_dict_set_item(req, key, plist_new_string(value.toUtf8().constData()));
+    dbus_connection_set_exit_on_disconnect(connection, false);
+    const auto drop = [&] {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+        return nullptr;
     };
-    put("titl", title);
-    put("subt", subtitle);
-    put("body", body);
-    plist_dict_set_item(root, "req", req);
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    const QByteArray out(bytes, int(length));
-    plist_to_bin_free(bytes);
-    plist_free(root);
-    return out;
+
+    DBusMessage *call = dbus_message_new_method_call(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring", "BecomeMonitor");
+    const char *rule = "type='method_call',interface='org.freedesktop.Notifications',member='Notify'";
+    const char **rules = &rule;
+    dbus_uint32_t flags = 0;
+    dbus_message_append_args(
+        call, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &rules, 1, DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID);
+    DBusMessage *reply = dbus_connection_send_with_reply_and_block(connection, call, 5000, &error);
+    dbus_message_unref(call);
+    if (!reply) {
+        qCInfo(lcServices).noquote() << u"notifications non enregistrées : le bus refuse la surveillance ("_s
+                + QString::fromUtf8(error.name ? error.name : "") + u')';
+        dbus_error_free(&error);
+        NotificationDatabase::setMonitorAccepted(false);
+        return drop();
+    }
+    dbus_message_unref(reply);
+    if (!dbus_connection_get_unix_fd(connection, fd) && !dbus_connection_get_socket(connection, fd))
+        return drop();
+    NotificationDatabase::setMonitorAccepted(true);
+    return connection;
 }
 
 } // namespace
 
-NotificationRecorder::NotificationRecorder() = default;
+NotificationRecorder::NotificationRecorder()
+    : NotificationRecorder(Options {NotificationDatabase::defaultPath(), NotificationDatabase::container()})
+{
+}
+
+NotificationRecorder::NotificationRecorder(Options options)
+    : m_options(std::move(options))
+{
+}
 
 NotificationRecorder::~NotificationRecorder()
 {
-    stop();
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard locker(m_mutex);
+            m_quit = true;
+        }
+        wake();
+        m_thread.join();
+    }
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 bool NotificationRecorder::isSlack(const QString &appName, const QString &desktopEntry)
@@ -100,139 +118,211 @@ bool NotificationRecorder::isSlack(const QString &appName, const QString &deskto
     return false;
 }
 
-bool NotificationRecorder::append(const QString &path, const QString &bundleID, const QString &title,
-                                  const QString &subtitle, const QString &body, double deliveredSeconds)
+void NotificationRecorder::wake()
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return false;
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    bool ok = exec(db, "CREATE TABLE IF NOT EXISTS app (app_id INTEGER PRIMARY KEY, identifier TEXT UNIQUE NOT NULL);"
-                       "CREATE TABLE IF NOT EXISTS record (rec_id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                       " app_id INTEGER NOT NULL, data BLOB, delivered_date REAL);"
-                       "BEGIN IMMEDIATE;");
-    const QByteArray id = bundleID.toUtf8();
-    const QByteArray data = plistOf(title, subtitle, body);
-    sqlite3_stmt *statement = nullptr;
-    if (ok && sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO app (identifier) VALUES (?)", -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(statement) == SQLITE_DONE;
-    } else {
-        ok = false;
-    }
-    sqlite3_finalize(statement);
-    statement = nullptr;
-    if (ok && sqlite3_prepare_v2(db, "INSERT INTO record (app_id, data, delivered_date) SELECT app_id, ?, ? FROM app WHERE identifier = ?",
-                                 -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_blob(statement, 1, data.constData(), int(data.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(statement, 2, deliveredSeconds);
-        sqlite3_bind_text(statement, 3, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(statement) == SQLITE_DONE;
-    } else {
-        ok = false;
-    }
-    sqlite3_finalize(statement);
-    statement = nullptr;
-    if (ok && sqlite3_prepare_v2(db, "DELETE FROM record WHERE app_id = (SELECT app_id FROM app WHERE identifier = ?1)"
-                                     " AND rec_id <= (SELECT MAX(rec_id) FROM record) - ?2", -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(statement, 2, keptRecords);
-        sqlite3_step(statement);
-    }
-    sqlite3_finalize(statement);
-    ok = exec(db, ok ? "COMMIT;" : "ROLLBACK;") && ok;
-    sqlite3_close(db);
-    return ok;
+    const uint64_t one = 1;
+    if (m_wakeFd >= 0)
+        while (::write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) { }
 }
 
-void NotificationRecorder::start()
+void NotificationRecorder::setRecording(bool on)
 {
-    if (m_started)
+    {
+        std::lock_guard locker(m_mutex);
+        if (m_want == on)
+            return;
+        m_want = on;
+    }
+    if (!m_thread.joinable()) {
+        if (!on)
+            return;
+        m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_wakeFd < 0) {
+            // Without a way to wake it, the thread could not be stopped.
+            qCWarning(lcServices).noquote() << u"notifications non enregistrées : eventfd impossible"_s;
+            return;
+        }
+        m_thread = std::thread([this] { run(); });
         return;
-    m_started = true;
-    m_stop = false;
-    m_thread = std::thread([this] { run(); });
+    }
+    wake();
 }
 
-void NotificationRecorder::stop()
+void NotificationRecorder::erase()
 {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable()) {
+        // Nothing has the store open.
+        NotificationStore::erase(m_options.path);
+        return;
+    }
+    {
+        std::lock_guard locker(m_mutex);
+        ++m_eraseRequests;
+    }
+    wake();
 }
 
 void NotificationRecorder::run()
 {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection *connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    if (!connection) {
-        qCInfo(lcServices).noquote() << u"notifications non enregistrées : pas de bus de session"_s;
-        dbus_error_free(&error);
-        NotificationDatabase::setMonitorAccepted(false);
-        return;
-    }
-    dbus_connection_set_exit_on_disconnect(connection, false);
+    pthread_setname_np(pthread_self(), "slack-recorder");
+    NotificationStore store(m_options.path, m_options.root);
+    store.setBusyTimeout(m_options.busyTimeout);
+    DBusConnection *bus = nullptr;
+    int busFd = -1;
+    // The bus said no, or went away: not asked again until recording is
+    // turned off and on.
+    bool refused = false;
+    std::deque<Entry> pending;
+    qsizetype pendingBytes = 0;
+    int erased = 0;
+    Clock::time_point retryAt = Clock::time_point::max();
+    Clock::duration backoff = Clock::duration::zero();
+    Clock::time_point pruneAt = Clock::time_point::max();
+    bool waitLogged = false;
+    bool dropLogged = false;
 
-    DBusMessage *call = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                     "org.freedesktop.DBus.Monitoring", "BecomeMonitor");
-    const char *rule = "type='method_call',interface='org.freedesktop.Notifications',member='Notify'";
-    const char **rules = &rule;
-    dbus_uint32_t flags = 0;
-    dbus_message_append_args(call, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &rules, 1, DBUS_TYPE_UINT32, &flags,
-                             DBUS_TYPE_INVALID);
-    DBusMessage *reply = dbus_connection_send_with_reply_and_block(connection, call, 5000, &error);
-    dbus_message_unref(call);
-    if (!reply) {
-        qCInfo(lcServices).noquote() << u"notifications non enregistrées : le bus refuse la surveillance ("_s
-                                            + QString::fromUtf8(error.name ? error.name : "") + u')';
-        dbus_error_free(&error);
-        NotificationDatabase::setMonitorAccepted(false);
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-        return;
-    }
-    dbus_message_unref(reply);
-    // The folder exists from the start, so that an empty store reads as
-    // "nothing yet" rather than as no access.
-    QDir().mkpath(QFileInfo(NotificationDatabase::defaultPath()).absolutePath());
-    NotificationDatabase::setMonitorAccepted(true);
+    const auto closeBus = [&] {
+        if (!bus)
+            return;
+        dbus_connection_close(bus);
+        dbus_connection_unref(bus);
+        bus = nullptr;
+        busFd = -1;
+        pruneAt = Clock::time_point::max();
+        m_monitoring = false;
+    };
+    const auto clearPending = [&] {
+        pending.clear();
+        pendingBytes = 0;
+        retryAt = Clock::time_point::max();
+        backoff = Clock::duration::zero();
+        waitLogged = dropLogged = false;
+        m_waiting = 0;
+    };
+    const auto enqueue = [&](Entry entry) {
+        pendingBytes += sizeOf(entry);
+        pending.push_back(std::move(entry));
+        while (qsizetype(pending.size()) > m_options.queueLimit
+            || (pendingBytes > m_options.queueBytes && pending.size() > 1)) {
+            pendingBytes -= sizeOf(pending.front());
+            pending.pop_front();
+            ++m_dropped;
+            if (!dropLogged)
+                qCWarning(lcServices).noquote()
+                    << u"trop de notifications Slack en attente de la base : les plus anciennes sont perdues"_s;
+            dropLogged = true;
+        }
+        m_waiting = int(pending.size());
+    };
+    const auto flush = [&](Clock::time_point now) {
+        const QList<Entry> batch(pending.begin(), pending.end());
+        if (store.append(batch, NotificationStore::now()) == NotificationStore::Result::Done) {
+            if (waitLogged)
+                qCInfo(lcServices).noquote()
+                    << u"%1 notification(s) Slack enregistrée(s) après attente"_s.arg(batch.size());
+            clearPending();
+            return;
+        }
+        backoff = backoff == Clock::duration::zero() ? Clock::duration(firstRetry)
+                                                     : std::min<Clock::duration>(backoff * 2, longestRetry);
+        retryAt = now + backoff;
+        if (!waitLogged)
+            qCInfo(lcServices).noquote() << u"base des notifications occupée ou inaccessible : les notifications "
+                                            u"Slack attendent"_s;
+        waitLogged = true;
+    };
 
-    while (!m_stop) {
-        if (!dbus_connection_read_write(connection, 200))
-            break; // the bus went away
-        while (DBusMessage *message = dbus_connection_pop_message(connection)) {
-            if (dbus_message_is_method_call(message, "org.freedesktop.Notifications", "Notify")
-                && qstrcmp(dbus_message_get_signature(message), "susssasa{sv}i") == 0) {
-                DBusMessageIter it;
-                dbus_message_iter_init(message, &it);
-                const QString appName = stringArg(&it);
-                dbus_message_iter_next(&it); // replaces_id
-                dbus_message_iter_next(&it); // app_icon
-                dbus_message_iter_next(&it);
-                const QString summary = stringArg(&it);
-                dbus_message_iter_next(&it);
-                const QString body = stringArg(&it);
-                dbus_message_iter_next(&it); // actions
-                dbus_message_iter_next(&it);
-                const QString entry = desktopEntryHint(&it);
-                if (isSlack(appName, entry)) {
-                    const double seconds = referenceDate.msecsTo(QDateTime::currentDateTimeUtc()) / 1000.0;
-                    if (!append(NotificationDatabase::defaultPath(), SlackPlatform::bundleID(), summary, QString(),
-                                body, seconds))
-                        qCWarning(lcServices).noquote() << u"notification Slack non enregistrée"_s;
+    for (;;) {
+        bool want = false;
+        bool quit = false;
+        int eraseRequests = 0;
+        {
+            std::lock_guard locker(m_mutex);
+            want = m_want;
+            quit = m_quit;
+            eraseRequests = m_eraseRequests;
+        }
+        if (!want) {
+            closeBus();
+            refused = false;
+        }
+        if (eraseRequests != erased) {
+            erased = eraseRequests;
+            clearPending();
+            store.close();
+            NotificationStore::erase(m_options.path);
+            if (bus)
+                store.open(NotificationStore::now());
+        }
+        if (quit)
+            break;
+        if (want && !bus && !refused) {
+            bus = becomeMonitor(&busFd);
+            refused = !bus;
+            if (bus) {
+                // The store exists from the start, so that an empty one
+                // reads as "nothing yet" rather than as no access.
+                store.open(NotificationStore::now());
+                pruneAt = Clock::now() + pruneEvery;
+                m_monitoring = true;
+            }
+        }
+
+        bool arrived = false;
+        if (bus) {
+            // Reads what the socket holds without blocking, then takes every
+            // whole message read so far.
+            const bool open = dbus_connection_read_write(bus, 0);
+            while (DBusMessage *message = dbus_connection_pop_message(bus)) {
+                const std::optional<NotifyCall> call = NotifyCall::fromMessage(message);
+                dbus_message_unref(message);
+                if (call && isSlack(call->appName, call->desktopEntry)) {
+                    enqueue(Entry {
+                        SlackPlatform::bundleID(), call->summary, QString(), call->body, NotificationStore::now()});
+                    arrived = true;
                 }
             }
-            dbus_message_unref(message);
+            if (!open || !dbus_connection_get_is_connected(bus)) {
+                qCInfo(lcServices).noquote() << u"notifications non enregistrées : le bus de session est parti"_s;
+                closeBus();
+                refused = true;
+            }
+        }
+
+        const Clock::time_point now = Clock::now();
+        // A write that waits is tried again at its time, not at each message.
+        if (!pending.empty() && ((arrived && retryAt == Clock::time_point::max()) || now >= retryAt))
+            flush(now);
+        if (bus && now >= pruneAt) {
+            store.prune(NotificationStore::now());
+            pruneAt = now + pruneEvery;
+        }
+        if (!bus && pending.empty() && store.isOpen())
+            store.close();
+
+        // Sleeps until a message, a request of the owner, or the next retry
+        // or pruning.
+        const Clock::time_point until
+            = std::min(pending.empty() ? Clock::time_point::max() : retryAt, bus ? pruneAt : Clock::time_point::max());
+        int timeout = -1;
+        if (until != Clock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+            timeout = int(std::clamp<long long>(left, 0, INT_MAX));
+        }
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {busFd, POLLIN, 0}};
+        if (::poll(fds, bus ? 2 : 1, timeout) > 0 && (fds[0].revents & POLLIN)) {
+            uint64_t count = 0;
+            while (::read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) { }
         }
     }
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
+
+    closeBus();
+    if (!pending.empty()) {
+        store.setBusyTimeout(1000);
+        const QList<Entry> batch(pending.begin(), pending.end());
+        if (store.append(batch, NotificationStore::now()) != NotificationStore::Result::Done)
+            qCWarning(lcServices).noquote()
+                << u"%1 notification(s) Slack perdue(s) à l'arrêt : la base reste inaccessible"_s.arg(batch.size());
+    }
+    store.close();
 }

@@ -1,40 +1,75 @@
 #pragma once
 
 #include <QString>
-
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 // Keeps the notification store that the Slack service reads: the desktop
-// keeps no history of notifications, so while the program runs, a monitor
+// keeps no history of notifications, so while recording is on, a monitor
 // connection of its own watches the session bus for calls to
 // org.freedesktop.Notifications.Notify and appends those of Slack to the
-// store (one SQLite database, written from the recorder's thread only).
-// When the bus refuses the monitor, nothing is recorded and the store reads
-// as not accessible.
+// store (NotificationStore, written from the recorder's thread only).
+//
+// The thread sleeps until the bus brings a message or the owner asks for
+// something; it wakes on a timer only to retry a write or to drop records
+// past the store's age bound (hourly). A write the store refuses for the
+// moment (locked by another process, no space) waits in a bounded queue and
+// is retried. When the bus refuses the monitor, nothing is recorded and the
+// store reads as not accessible.
 class NotificationRecorder
 {
 public:
+    struct Options
+    {
+        QString path;
+        // The topmost folder of the store that is ours.
+        QString root;
+        // What may wait for the store; past it the oldest are dropped.
+        int queueLimit = 1000;
+        qsizetype queueBytes = 16 * 1024 * 1024;
+        // How long one write waits for the store's lock.
+        int busyTimeout = 50;
+    };
+
+    // The store of NotificationDatabase.
     NotificationRecorder();
+    explicit NotificationRecorder(Options options);
+    // Writes what still waits (waiting at most a second for the store).
     ~NotificationRecorder();
+    NotificationRecorder(const NotificationRecorder &) = delete;
+    NotificationRecorder &operator=(const NotificationRecorder &) = delete;
 
-    // Starts watching (once); the answer of the bus arrives later.
-    void start();
-    void stop();
+    // On: watches the bus and records (the bus's answer arrives later). Off:
+    // closes the monitor at once; what already waits is still written.
+    void setRecording(bool on);
+    // Drops what waits and removes the store with its copies set aside.
+    // Recording, if on, goes on in a new store.
+    void erase();
 
-    // Appends one notification of `bundleID` to the store at `path`,
-    // creating the folder (0700) and the database as needed. False when it
-    // cannot be written. Used by the recorder thread and by tests.
-    static bool append(const QString &path, const QString &bundleID, const QString &title, const QString &subtitle,
-                       const QString &body, double deliveredSeconds);
+    // The monitor is accepted and watching.
+    bool isMonitoring() const { return m_monitoring; }
+    // Notifications waiting for the store, and those dropped past the
+    // queue's bound since start.
+    int waiting() const { return m_waiting; }
+    int dropped() const { return m_dropped; }
+
     // Whether a Notify call comes from Slack: its application name, or the
     // desktop entry it names.
     static bool isSlack(const QString &appName, const QString &desktopEntry);
 
 private:
     void run();
+    void wake();
 
+    Options m_options;
     std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    bool m_started = false;
+    int m_wakeFd = -1;
+    std::mutex m_mutex;
+    bool m_want = false;
+    bool m_quit = false;
+    int m_eraseRequests = 0;
+    std::atomic<bool> m_monitoring {false};
+    std::atomic<int> m_waiting {0};
+    std::atomic<int> m_dropped {0};
 };

@@ -85,8 +85,11 @@ void SlackService::start()
     if (!m_platform)
         m_platform = std::make_unique<LinuxSlackPlatform>();
     m_recorder = std::make_unique<NotificationRecorder>();
-    m_recorder->start();
+    connect(m_settings, &AppSettings::slackEnabledChanged, this, &SlackService::updateRecorder);
+    connect(m_settings, &AppSettings::slackContentChanged, this, &SlackService::updateRecorder);
+    connect(this, &SlackService::isInstalledChanged, this, &SlackService::updateRecorder);
     refreshAppState();
+    updateRecorder();
     QPointer<SlackService> self(this);
     // Every 4 s for the program's lifetime.
     m_tickWork = [self] {
@@ -97,6 +100,18 @@ void SlackService::start()
     };
     m_timer = MainQueue::shared().schedule(4s, m_tickWork);
     poll(true);
+}
+
+void SlackService::updateRecorder()
+{
+    if (!m_recorder)
+        return;
+    const bool wanted = m_settings->slackEnabled() && m_settings->slackContent();
+    m_recorder->setRecording(wanted && m_isInstalled);
+    // What was recorded goes with the user's consent; Slack merely missing
+    // keeps it.
+    if (!wanted)
+        m_recorder->erase();
 }
 
 void SlackService::refreshAppState()

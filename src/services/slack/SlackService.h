@@ -86,8 +86,12 @@ public:
     bool hasIcon() const { return !m_icon.isNull(); }
 
     // Watches Slack: the recorder of its notifications, the 4 s poll and a
-    // first poll; later calls do nothing.
+    // first poll; later calls do nothing. Notifications are recorded only
+    // while Slack is installed, shown in the island and its content wanted;
+    // turning either setting off removes what was recorded.
     virtual void start();
+    // The recorder, once started.
+    const NotificationRecorder *recorder() const { return m_recorder.get(); }
     // One poll; `initial` never announces. Skipped while one is in flight,
     // while Slack is off in the settings and in demo mode.
     Q_INVOKABLE void poll(bool initial = false);
@@ -121,6 +125,8 @@ signals:
     void changed();
 
 private:
+    // Records or not, as the settings and Slack's presence say.
+    void updateRecorder();
     QVariant badgeValue() const;
     QVariantList notificationValues() const;
 

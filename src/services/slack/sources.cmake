@@ -5,5 +5,7 @@ list(APPEND ORVO_SOURCES
     services/slack/SlackPlatform.h services/slack/SlackPlatform.cpp
     services/slack/NotificationDatabase.h services/slack/NotificationDatabase.cpp
     services/slack/NotificationRecorder.h services/slack/NotificationRecorder.cpp
+    services/slack/NotificationStore.h services/slack/NotificationStore.cpp
+    services/slack/NotifyCall.h services/slack/NotifyCall.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_SLACK)

@@ -2,6 +2,7 @@
 
 #include "services/permissions/PermissionsCenter.h"
 #include "services/slack/NotificationDatabase.h"
+#include "services/slack/NotificationStore.h"
 #include "services/slack/SlackService.h"
 #include "settings/panes/AppRelauncher.h"
 #include "settings/panes/UsagePanePresenter.h"
@@ -62,9 +63,10 @@ QVariantMap SlackPanePresenter::texts()
         {u"contentFooter"_s,
          QString(u"Le bureau ne garde pas le texte des notifications : tant qu'il tourne, Veyra range celles de Slack dans une "
          u"base protégée, dans "_s
-             + storeFolder()
-             + u". Veyra n'y lit que les notifications de Slack, en lecture seule. Sans cet accès, l'île affiche le "
-               u"nombre de non-lus."_s)},
+             + storeFolder() + u", et les garde "_s + QString::number(NotificationStore::keptDays)
+             + u" jours. Veyra n'y lit que les notifications de Slack, en lecture seule. Couper \u00ab Afficher Slack "
+               u"dans l'île \u00bb ou \u00ab Afficher l'expéditeur et le message \u00bb arrête l'enregistrement et "
+               u"efface la base. Sans cet accès, l'île affiche le nombre de non-lus."_s)},
         {u"access"_s, u"Accès aux notifications"_s},
         {u"allow"_s, u"Autoriser\u2026"_s},
         {u"relaunch"_s, u"Relancer Veyra"_s},

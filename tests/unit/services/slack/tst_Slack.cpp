@@ -575,7 +575,7 @@ private slots:
         QVERIFY(bus.isConnected());
         NotificationDatabase::setMonitorAccepted(false);
         NotificationRecorder recorder;
-        recorder.start();
+        recorder.setRecording(true);
         QTRY_VERIFY_WITH_TIMEOUT(NotificationDatabase::hasFullDiskAccess(), 10000);
         const auto send = [&](const QString &app, const QString &summary, const QString &body) {
             QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s,
@@ -596,7 +596,6 @@ private slots:
         const auto list = std::get<QList<SlackNotification>>(NotificationDatabase::fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12));
         QCOMPARE(list.first().title, u"Lina Garnier"_s);
         QCOMPARE(list.first().body, u"Je t'ai envoyé la maquette"_s);
-        recorder.stop();
     }
 };
 

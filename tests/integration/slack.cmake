@@ -1,0 +1,3 @@
+# Slack's notification texts end to end: the real notify-send and
+# python3-dbusmock's notification daemon on a private bus.
+orvo_add_test(tst_slacklive SOURCES tst_SlackLive.cpp DBUS LIBRARIES PkgConfig::ORVO_SLACK)
