@@ -3,3 +3,8 @@
 # temporary home, started by the test.
 orvo_add_test(tst_calendareds SOURCES tst_CalendarEds.cpp DBUS)
 set_tests_properties(tst_calendareds PROPERTIES TIMEOUT 180)
+# The real server client on a private bus where the server cannot be started
+# (no service folder): the folder of iCalendar files is read.
+orvo_add_test(tst_calendarnoserver SOURCES tst_CalendarNoServer.cpp
+    BUS_CONFIG ${CMAKE_CURRENT_SOURCE_DIR}/data/session-without-services.conf)
+set_tests_properties(tst_calendarnoserver PROPERTIES TIMEOUT 180)

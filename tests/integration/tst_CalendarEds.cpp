@@ -175,7 +175,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(find(u"Revue Orvo"_s), 30000);
         const CalendarEvent review = *find(u"Revue Orvo"_s);
         QCOMPARE(review.start, start.addMSecs(-start.time().msec()));
-        QCOMPARE(review.meetingURL, QUrl(u"https://meet.jit.si/OrvoRevue"_s));
+        QCOMPARE(review.meetingURL, u"https://meet.jit.si/OrvoRevue"_s);
         QCOMPARE(review.calendarTitle, u"Essai Orvo"_s);
         QCOMPARE(review.color, QColor(48, 209, 88));
         QVERIFY(review.id.startsWith(u"orvo-review@"_s));
