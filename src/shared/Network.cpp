@@ -59,6 +59,18 @@ void sendNow(const QNetworkRequest &request, const Network::Done &done, const QB
 {
     QNetworkReply *reply = Network::session().sendCustomRequest(request, verb, body);
     armDeadline(reply, deadline);
+    if (const QVariant cap = request.attribute(Network::maximumBody); cap.isValid()) {
+        const qint64 maximum = cap.toLongLong();
+        const auto check = [reply, maximum] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (reply->bytesAvailable() > maximum || (length.isValid() && length.toLongLong() > maximum)) {
+                reply->setProperty("orvo.tooLarge", true);
+                reply->abort();
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+    }
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         reply->deleteLater();
         if (reply->property("orvo.timedOut").toBool())
@@ -150,6 +162,11 @@ void send(const QNetworkRequest &request, Done done, const QByteArray &verb, con
 bool timedOut(const QNetworkReply &reply)
 {
     return reply.property("orvo.timedOut").toBool();
+}
+
+bool tooLarge(const QNetworkReply &reply)
+{
+    return reply.property("orvo.tooLarge").toBool();
 }
 
 } // namespace Network
