@@ -1,6 +1,7 @@
 #include "fakes/TestMain.h"
 #include "services/calendar/CalendarService.h"
 #include "services/calendar/EdsCalendarStore.h"
+#include "services/calendar/IcsFolderStore.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/UserDefaults.h"
@@ -234,6 +235,57 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"Revue Orvo"_s), 30000);
         QCOMPARE(m_service->events(), before);
+    }
+
+    void serverAndFolderAreReadTogether()
+    {
+        // The program's own stores, with a file in the folder: the server's
+        // calendar and the file's, side by side.
+        const QString folder = IcsFolderStore::defaultFolder();
+        QVERIFY(folder.startsWith(m_home.path()));
+        QVERIFY(QDir().mkpath(folder));
+        const QDateTime start = QDateTime::currentDateTime().addSecs(3 * 3600);
+        QFile file(folder + u"/perso.ics"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((u"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Perso\r\n"_s
+                    + vevent(u"orvo-file"_s, u"Depuis le dossier"_s, start, start.addSecs(1800))
+                    + u"END:VCALENDAR\r\n"_s)
+                       .toUtf8());
+        file.close();
+
+        m_service.reset();
+        CalendarService::Parts parts;
+        parts.settings = m_settings.get();
+        parts.sleepBus = QDBusConnection(u"none"_s);
+        m_service = std::make_unique<CalendarService>(std::move(parts));
+        m_service->start();
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"Depuis le dossier"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"Revue Orvo"_s), 30000);
+        QCOMPARE(find(u"Depuis le dossier"_s)->calendarTitle, u"Perso"_s);
+        QCOMPARE(find(u"Revue Orvo"_s)->calendarTitle, u"Essai Orvo"_s);
+    }
+
+    void floatingTimesAreLocalTimes()
+    {
+        // The test runs in Tokyo time (see calendar.cmake), which is not the
+        // machine's zone: a floating time is read in Qt's local zone, as
+        // the folder's files are, not in the zone the system files name.
+        QVERIFY(m_service);
+        if (!m_client) {
+            // The factory was restarted by an earlier test.
+            GError *error = nullptr;
+            EClient *client =
+                e_cal_client_connect_sync(m_source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
+            QVERIFY2(client, error ? error->message : "");
+            m_client = E_CAL_CLIENT(client);
+        }
+        const QDateTime local = QDateTime::currentDateTime().addSecs(4 * 3600);
+        const QDateTime start(local.date(), QTime(local.time().hour(), local.time().minute()));
+        const QString floating = start.toString(u"yyyyMMdd'T'HHmmss"_s);
+        addEvent(u"BEGIN:VEVENT\r\nUID:orvo-floating\r\nSUMMARY:Heure locale\r\nDTSTART:"_s + floating
+                 + u"\r\nDTEND:"_s + start.addSecs(1800).toString(u"yyyyMMdd'T'HHmmss"_s) + u"\r\nEND:VEVENT\r\n"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"Heure locale"_s), 30000);
+        QCOMPARE(find(u"Heure locale"_s)->start, start);
     }
 };
 
