@@ -67,24 +67,21 @@ void FolderWatch::setFolders(const QStringList &folders)
 
 void FolderWatch::readEvents()
 {
+    // One buffer per turn of the event loop: a sync client's pass gives
+    // tens of thousands of events, and the notifier comes back for the rest.
     alignas(inotify_event) char buffer[16 * 1024];
-    bool seen = false;
-    for (;;) {
-        const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        for (ssize_t at = 0; at < got;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-            at += ssize_t(sizeof(inotify_event) + event->len);
-            if (event->mask & IN_IGNORED) {
-                // The folder went away: watched again when it is back.
-                const QString folder = m_folders.take(event->wd);
-                if (m_watches.value(folder) == event->wd)
-                    m_watches.remove(folder);
-            }
-            seen = true;
+    const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+    if (got <= 0)
+        return;
+    for (ssize_t at = 0; at < got;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        at += ssize_t(sizeof(inotify_event) + event->len);
+        if (event->mask & IN_IGNORED) {
+            // The folder went away: watched again when it is back.
+            const QString folder = m_folders.take(event->wd);
+            if (m_watches.value(folder) == event->wd)
+                m_watches.remove(folder);
         }
     }
-    if (seen)
-        emit changed();
+    emit changed();
 }

@@ -143,10 +143,12 @@ struct Occurrence {
 class Expander
 {
 public:
+    // The window in UTC: comparing a local time converts it anew each time,
+    // and the C library checks the zone file at every conversion.
     Expander(icalcomponent *root, const QDateTime &from, const QDateTime &to, Budget &budget)
         : m_root(root)
-        , m_from(from)
-        , m_to(to)
+        , m_from(from.toUTC())
+        , m_to(to.toUTC())
         , m_budget(budget)
     {
     }
@@ -158,8 +160,13 @@ public:
         const QDateTime ends = toDateTime(end);
         if (!begins.isValid() || !ends.isValid() || begins >= m_to)
             return;
-        if (ends > m_from || (ends <= begins && begins >= m_from))
-            m_found.push_back({event, start, end});
+        if (!(ends > m_from || (ends <= begins && begins >= m_from)))
+            return;
+        if (qsizetype(m_found.size()) >= m_budget.occurrences) {
+            m_budget.cut = true;
+            return;
+        }
+        m_found.push_back({event, start, end});
     }
 
     // The occurrences of a master event, less those `changes` replace.
@@ -232,7 +239,7 @@ public:
 
     bool spend()
     {
-        if (m_budget.steps <= 0) {
+        if (m_budget.cut || m_budget.steps <= 0) {
             m_budget.cut = true;
             return false;
         }
@@ -304,7 +311,7 @@ QList<CalendarEvent> inWindow(icalcomponent *root, const QDateTime &from, const 
 {
     if (!root)
         return {};
-    Budget unlimited{std::numeric_limits<int>::max(), false};
+    Budget unlimited{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), false};
     Budget &spent = budget ? *budget : unlimited;
     std::vector<icalcomponent *> events;
     if (icalcomponent_isa(root) == ICAL_VEVENT_COMPONENT) {

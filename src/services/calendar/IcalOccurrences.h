@@ -16,9 +16,12 @@
 namespace IcalOccurrences {
 
 // How much expanding one file may cost: each step of a recurrence rule and
-// each RDATE takes one. A file that asks for more is cut there.
+// each RDATE or EXDATE takes a step, and at most `occurrences` are kept (two
+// days of a real calendar hold a few dozen). A file that asks for more is
+// cut there.
 struct Budget {
     int steps = 50000;
+    int occurrences = 1000;
     bool cut = false;
 };
 

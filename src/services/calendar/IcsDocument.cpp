@@ -160,6 +160,8 @@ QList<CalendarEvent> IcsDocument::occurrences(const QDateTime &from, const QDate
             break;
     }
     if (budget.cut)
-        m_warning = u"repeats more than the reader expands: cut after %1 steps"_s.arg(IcalOccurrences::Budget().steps);
+        m_warning = u"repeats more than the reader expands: cut at %1 steps or %2 occurrences"_s.arg(
+            IcalOccurrences::Budget().steps)
+                        .arg(IcalOccurrences::Budget().occurrences);
     return events;
 }

@@ -71,8 +71,10 @@ Version versionOf(const QString &path)
 struct IcsFolderStore::Cache {
     struct File {
         Version version;
-        // The version whose problems were logged, so each is logged once.
+        // The version whose problems were logged, and what was logged, so
+        // each is logged once.
         Version reported;
+        QString warned;
         bool good = false;
         QString name;
         QString colour;
@@ -113,8 +115,12 @@ struct IcsFolderStore::Cache {
                 file.from = from;
                 file.to = to;
             }
-            if (report && !document.warning().isEmpty())
+            // Some problems show only once a window is read: each is
+            // logged once per version of the file.
+            if ((report || file.warned != document.warning()) && !document.warning().isEmpty())
                 qCWarning(lcServices) << "calendar file" << path << document.warning();
+            if (report || !document.warning().isEmpty())
+                file.warned = document.warning();
             return file;
         }
         if (report && !sameVersion) {

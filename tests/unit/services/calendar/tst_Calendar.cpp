@@ -478,7 +478,7 @@ private slots:
         QFETCH(QByteArray, events);
         IcsDocument document(calendar(events));
         const auto found = document.occurrences(local(3, 14), local(3, 16), testCalendar);
-        QVERIFY(found.size() <= IcalOccurrences::Budget().steps);
+        QVERIFY(found.size() <= IcalOccurrences::Budget().occurrences);
         QVERIFY(document.warning().contains(u"cut"_s));
     }
 };
@@ -735,6 +735,19 @@ private slots:
         QCOMPARE(mentions(u"review.ics"_s), 1);
         QCOMPARE(mentions(u"profond.ics"_s), 1);
         QVERIFY(logged.join(u'\n').contains(u"nested"_s));
+
+        // A file cut while its events are expanded (seen only once a window
+        // is read) is named once too.
+        logged.clear();
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+        write(u"secondes.ics"_s, "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:20260314T000000Z\r\n"
+                                 "RRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(store.calendars().size() == 4, 10000);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(fetch(store, local(3, 14), local(3, 15)).size() > 1000);
+        qInstallMessageHandler(previous);
+        QCOMPARE(mentions(u"secondes.ics"_s), 1);
+        QVERIFY(logged.join(u'\n').contains(u"cut"_s));
     }
 
     void folderThatCannotBeMadeIsUnreachable()
