@@ -99,9 +99,67 @@ double ms(qint64 micros)
 
 } // namespace
 
+// The files that took the reader down or held it, one of each: how long the
+// folder takes to read, and the longest main-thread turn.
+int readHostileFolder()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("calendars"));
+    QDir().mkpath(folder);
+    const auto write = [&](const char *name, const QByteArray &text) {
+        QFile file(folder + u'/' + QLatin1StringView(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+    };
+    const auto calendar = [](const QByteArray &inside) -> QByteArray {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + inside + "END:VCALENDAR\r\n";
+    };
+    const auto event = [](const QByteArray &uid, const QByteArray &lines) -> QByteArray {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
+    };
+    const auto zone = [&](const QByteArray &rule) -> QByteArray {
+        return calendar("BEGIN:VTIMEZONE\r\nTZID:Fast\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nRRULE:" + rule
+                        + "\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                        + event("z", "DTSTART;TZID=Fast:20260314T100000\r\n"));
+    };
+    write("nested.ics", QByteArray("BEGIN:VEVENT\r\n").repeated(400000));
+    write("minutely-zone.ics", zone("FREQ=MINUTELY"));
+    write("secondly-zone.ics", zone("FREQ=SECONDLY"));
+    const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    write("year-26.ics", calendar(event("old", "DTSTART:00260314T100000Z\r\nRRULE:FREQ=DAILY\r\n")));
+    write("every-second.ics", calendar(event("s", "DTSTART:" + today + "T000000Z\r\nRRULE:FREQ=SECONDLY\r\n")));
+    write("three.ics", calendar(event("a", "DTSTART:00260314T100000Z\r\nRRULE:FREQ=SECONDLY\r\n")
+                                + event("b", "DTSTART:00260314T100000Z\r\nRRULE:FREQ=SECONDLY;COUNT=999999999\r\n")
+                                + event("c", "DTSTART:" + today + "T000000Z\r\nRRULE:FREQ=SECONDLY\r\n")));
+
+    IcsFolderStore store(folder);
+    bool changed = false;
+    QObject::connect(&store, &CalendarStore::changed, [&] { changed = true; });
+    QElapsedTimer clock;
+    clock.start();
+    store.open();
+    Stall stall = runUntil([&] { return changed; });
+    QStringList ids;
+    for (const CalendarInfo &info : store.calendars())
+        ids << info.id;
+    bool answered = false;
+    qsizetype events = 0;
+    const QDateTime from(QDate::currentDate(), QTime(0, 0));
+    store.fetchOccurrences(from, from.addDays(2), ids, [&](const QList<CalendarEvent> &found) {
+        events = found.size();
+        answered = true;
+    });
+    stall |= runUntil([&] { return answered; });
+    std::printf("hostile folder (%lld files): read in %lld ms, %lld events; longest main-thread turn %.2f ms CPU\n",
+                qint64(ids.size()), clock.elapsed(), qint64(events), ms(stall.cpu));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "hostile") == 0)
+        return readHostileFolder();
     const int count = argc > 1 ? atoi(argv[1]) : 1000;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("calendars"));

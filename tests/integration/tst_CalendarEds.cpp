@@ -1,3 +1,4 @@
+#include "CalendarTestHome.h"
 #include "fakes/TestMain.h"
 #include "services/calendar/CalendarService.h"
 #include "services/calendar/EdsCalendarStore.h"
@@ -43,13 +44,11 @@ class TestCalendarEds : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    CalendarTestHome m_home;
     QList<QProcess *> m_servers;
     ESourceRegistry *m_registry = nullptr;
     ESource *m_source = nullptr;
     ECalClient *m_client = nullptr;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<CalendarService> m_service;
 
     bool startServer(const QString &program, const QString &busName)
@@ -101,12 +100,7 @@ private slots:
             QSKIP("the calendar server (evolution-data-server) is not installed");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         // The server keeps its sources and calendars under the home we give.
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const QString path = m_home.filePath(QString::fromLatin1(name));
-            QDir().mkpath(path);
-            qputenv(name, QFile::encodeName(path));
-        }
-        qputenv("GSETTINGS_BACKEND", "memory");
+        m_home.enter();
         QVERIFY(startServer(u"evolution-source-registry"_s, registryName));
         QVERIFY(startServer(u"evolution-calendar-factory"_s, factoryName));
 
@@ -155,19 +149,11 @@ private slots:
         const QDateTime daily(today.addDays(-1), QTime(7, 0));
         addEvent(vevent(u"orvo-daily"_s, u"Quotidien"_s, daily, daily.addSecs(900), u"RRULE:FREQ=DAILY\r\n"_s));
 
-        QTemporaryDir config;
-        m_defaults.emplace(config.filePath(u"Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = config.path();
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = config.filePath(u"autostart"_s);
-        env.program = u"orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, env);
-        m_settings->setShowAllDayEvents(true);
+        m_home.settings->setShowAllDayEvents(true);
 
         CalendarService::Parts parts;
         parts.store = std::make_unique<EdsCalendarStore>();
-        parts.settings = m_settings.get();
+        parts.settings = m_home.settings.get();
         parts.sleepBus = QDBusConnection(u"none"_s);
         m_service = std::make_unique<CalendarService>(std::move(parts));
         m_service->start();
@@ -255,7 +241,7 @@ private slots:
 
         m_service.reset();
         CalendarService::Parts parts;
-        parts.settings = m_settings.get();
+        parts.settings = m_home.settings.get();
         parts.sleepBus = QDBusConnection(u"none"_s);
         m_service = std::make_unique<CalendarService>(std::move(parts));
         m_service->start();

@@ -1,9 +1,8 @@
+#include "CalendarTestHome.h"
 #include "fakes/TestMain.h"
 #include "services/calendar/CalendarService.h"
 #include "services/calendar/EdsCalendarStore.h"
 #include "services/calendar/IcsFolderStore.h"
-#include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,7 +10,6 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -24,9 +22,7 @@ class TestCalendarNoServer : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    CalendarTestHome m_home;
 
     static QString icalTime(const QDateTime &moment)
     {
@@ -41,19 +37,7 @@ private slots:
         const QStringList activatable =
             QDBusConnection::sessionBus().interface()->activatableServiceNames().value();
         QVERIFY(!activatable.contains(u"org.gnome.evolution.dataserver.Sources5"_s));
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const QString path = m_home.filePath(QString::fromLatin1(name));
-            QDir().mkpath(path);
-            qputenv(name, QFile::encodeName(path));
-        }
-        qputenv("GSETTINGS_BACKEND", "memory");
-        m_defaults.emplace(m_home.filePath(u"config/Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = m_home.path();
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = m_home.filePath(u"autostart"_s);
-        env.program = u"orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, env);
+        m_home.enter();
     }
 
     void serverStoreAloneFindsNoCalendar()
@@ -92,7 +76,7 @@ private slots:
 
         // The program's own stores: nothing is handed in.
         CalendarService::Parts parts;
-        parts.settings = m_settings.get();
+        parts.settings = m_home.settings.get();
         parts.sleepBus = QDBusConnection(u"none"_s);
         CalendarService service(std::move(parts));
         service.start();
