@@ -1,8 +1,10 @@
 #include "IcsDocument.h"
 
+#include "services/calendar/CalendarEventMapping.h"
 #include "services/calendar/IcalOccurrences.h"
 
 #include <QByteArrayView>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +76,50 @@ bool runaway(icalcomponent *zone)
     return false;
 }
 
+// Gives every TZID that no VTIMEZONE of `calendar` defines the plain name
+// of the zone it stands for, or takes it away (the time is then local).
+// libical looks such a TZID up itself, as a file under its zone folder,
+// when a time is first read: "/freeassociation.sourceforge.net/../../x"
+// would open any file, a pipe or a terminal among them, and hold the reader.
+void plainZoneNames(icalcomponent *component, const QSet<QByteArray> &defined)
+{
+    for (icalproperty *property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
+         property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
+        icalparameter *parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+        if (!parameter)
+            continue;
+        const char *value = icalparameter_get_tzid(parameter);
+        const QByteArray tzid = value ? QByteArray(value) : QByteArray();
+        if (defined.contains(tzid))
+            continue;
+        icaltimezone *zone = CalendarEventMapping::knownZone(tzid);
+        const char *location = zone ? icaltimezone_get_location(zone) : nullptr;
+        if (location)
+            icalparameter_set_tzid(parameter, location);
+        else
+            icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
+    }
+    for (icalcomponent *inner = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); inner;
+         inner = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        // Nesting is at most maxDepth here.
+        if (icalcomponent_isa(inner) != ICAL_VTIMEZONE_COMPONENT)
+            plainZoneNames(inner, defined);
+    }
+}
+
+void plainZoneNames(icalcomponent *calendar)
+{
+    QSet<QByteArray> defined;
+    for (icalcomponent *zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone;
+         zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        if (icalproperty *property = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY)) {
+            if (const char *tzid = icalproperty_get_tzid(property))
+                defined.insert(QByteArray(tzid));
+        }
+    }
+    plainZoneNames(calendar, defined);
+}
+
 } // namespace
 
 IcsDocument::IcsDocument(const QByteArray &text)
@@ -102,8 +148,10 @@ IcsDocument::IcsDocument(const QByteArray &text)
     default:
         break;
     }
-    for (icalcomponent *calendar : m_calendars)
+    for (icalcomponent *calendar : m_calendars) {
         setAsideRunawayZones(calendar);
+        plainZoneNames(calendar);
+    }
 }
 
 IcsDocument::~IcsDocument()

@@ -322,6 +322,9 @@ private slots:
         QTest::newRow("absolute path") << QByteArray("/etc/passwd");
         QTest::newRow("prefix, then a path") << QByteArray("/mozilla.org/x/../../dev/zero");
         QTest::newRow("unknown") << QByteArray("Nowhere/Special");
+        // libical's own prefix: libical would open the file itself.
+        QTest::newRow("libical's prefix, then a path")
+            << QByteArray("/freeassociation.sourceforge.net/../../../../../../../../proc/self/fd/0");
     }
 
     void zoneNamesThatAreNoZone()
@@ -333,6 +336,15 @@ private slots:
         const QByteArray text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:z\r\nSUMMARY:Z\r\nDTSTART;TZID=\"" + tzid
             + "\":20260314T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
         QCOMPARE(read(text, local(3, 14), local(3, 15)), QStringList{u"Z 03-14 09:00/03-14 09:00"_s});
+    }
+
+    void zoneNamesGoPlainToLibical()
+    {
+        // What libical would look up itself is the plain zone name.
+        const QByteArray text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:p\r\nSUMMARY:P\r\n"
+                                "DTSTART;TZID=/freeassociation.sourceforge.net/Tzfile/Asia/Tokyo:20260314T100000\r\n"
+                                "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        QCOMPARE(read(text, local(3, 14), local(3, 15)), QStringList{u"P 03-14 01:00/03-14 01:00"_s});
     }
 };
 
