@@ -59,12 +59,26 @@ void sendNow(const QNetworkRequest &request, const Network::Done &done, const QB
 {
     QNetworkReply *reply = Network::session().sendCustomRequest(request, verb, body);
     armDeadline(reply, deadline);
+    if (const QVariant cap = request.attribute(Network::maximumBody); cap.isValid()) {
+        const qint64 maximum = cap.toLongLong();
+        const auto check = [reply, maximum] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (reply->bytesAvailable() > maximum || (length.isValid() && length.toLongLong() > maximum)) {
+                reply->setProperty("orvo.tooLarge", true);
+                reply->abort();
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+    }
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         reply->deleteLater();
         // Qt ends a transfer that stalls past the request timeout with
-        // abort(), reported as OperationCanceledError; nothing else cancels
-        // a reply before it reaches `done`.
-        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+        // abort(), reported as OperationCanceledError; the only other cancel
+        // before `done` is the answer-size cap's, which says so itself.
+        const bool cancelled = reply->error() == QNetworkReply::OperationCanceledError
+                               && !reply->property("orvo.tooLarge").toBool();
+        if (cancelled || reply->error() == QNetworkReply::TimeoutError)
             reply->setProperty("orvo.timedOut", true);
         if (reply->property("orvo.timedOut").toBool())
             qCInfo(lcNetwork) << "request timed out:" << reply->url().host();
@@ -159,6 +173,8 @@ bool timedOut(const QNetworkReply &reply)
 
 QString failureText(const QNetworkReply &reply)
 {
+    if (tooLarge(reply))
+        return QStringLiteral("réponse trop volumineuse");
     if (timedOut(reply))
         return QStringLiteral("délai d'attente dépassé");
     switch (reply.error()) {
@@ -195,6 +211,11 @@ QString failureText(const QNetworkReply &reply)
     default:
         return QStringLiteral("erreur réseau");
     }
+}
+
+bool tooLarge(const QNetworkReply &reply)
+{
+    return reply.property("orvo.tooLarge").toBool();
 }
 
 } // namespace Network

@@ -67,6 +67,14 @@ bool timedOut(const QNetworkReply &reply);
 // timeout, "serveur introuvable", "connexion refusée", …
 QString failureText(const QNetworkReply &reply);
 
+// A request given this attribute (a number of bytes) is aborted as soon as
+// its answer grows past that size, before it is all held in memory; see
+// tooLarge.
+inline constexpr auto maximumBody = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
+// Whether `reply` was aborted for an answer larger than its maximumBody.
+bool tooLarge(const QNetworkReply &reply);
+
 // The connectivity that send() waits for (main thread; nullptr restores the
 // system's). The caller keeps ownership.
 Connectivity &connectivity();

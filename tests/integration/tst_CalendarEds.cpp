@@ -1,6 +1,8 @@
+#include "CalendarTestHome.h"
 #include "fakes/TestMain.h"
 #include "services/calendar/CalendarService.h"
 #include "services/calendar/EdsCalendarStore.h"
+#include "services/calendar/IcsFolderStore.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/UserDefaults.h"
@@ -42,13 +44,11 @@ class TestCalendarEds : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    CalendarTestHome m_home;
     QList<QProcess *> m_servers;
     ESourceRegistry *m_registry = nullptr;
     ESource *m_source = nullptr;
     ECalClient *m_client = nullptr;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<CalendarService> m_service;
 
     bool startServer(const QString &program, const QString &busName)
@@ -100,12 +100,7 @@ private slots:
             QSKIP("the calendar server (evolution-data-server) is not installed");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         // The server keeps its sources and calendars under the home we give.
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const QString path = m_home.filePath(QString::fromLatin1(name));
-            QDir().mkpath(path);
-            qputenv(name, QFile::encodeName(path));
-        }
-        qputenv("GSETTINGS_BACKEND", "memory");
+        m_home.enter();
         QVERIFY(startServer(u"evolution-source-registry"_s, registryName));
         QVERIFY(startServer(u"evolution-calendar-factory"_s, factoryName));
 
@@ -154,19 +149,11 @@ private slots:
         const QDateTime daily(today.addDays(-1), QTime(7, 0));
         addEvent(vevent(u"orvo-daily"_s, u"Quotidien"_s, daily, daily.addSecs(900), u"RRULE:FREQ=DAILY\r\n"_s));
 
-        QTemporaryDir config;
-        m_defaults.emplace(config.filePath(u"Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = config.path();
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = config.filePath(u"autostart"_s);
-        env.program = u"orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, env);
-        m_settings->setShowAllDayEvents(true);
+        m_home.settings->setShowAllDayEvents(true);
 
         CalendarService::Parts parts;
         parts.store = std::make_unique<EdsCalendarStore>();
-        parts.settings = m_settings.get();
+        parts.settings = m_home.settings.get();
         parts.sleepBus = QDBusConnection(u"none"_s);
         m_service = std::make_unique<CalendarService>(std::move(parts));
         m_service->start();
@@ -175,7 +162,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(find(u"Revue Orvo"_s), 30000);
         const CalendarEvent review = *find(u"Revue Orvo"_s);
         QCOMPARE(review.start, start.addMSecs(-start.time().msec()));
-        QCOMPARE(review.meetingURL, QUrl(u"https://meet.jit.si/OrvoRevue"_s));
+        QCOMPARE(review.meetingURL, u"https://meet.jit.si/OrvoRevue"_s);
         QCOMPARE(review.calendarTitle, u"Essai Orvo"_s);
         QCOMPARE(review.color, QColor(48, 209, 88));
         QVERIFY(review.id.startsWith(u"orvo-review@"_s));
@@ -234,6 +221,57 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"Revue Orvo"_s), 30000);
         QCOMPARE(m_service->events(), before);
+    }
+
+    void serverAndFolderAreReadTogether()
+    {
+        // The program's own stores, with a file in the folder: the server's
+        // calendar and the file's, side by side.
+        const QString folder = IcsFolderStore::defaultFolder();
+        QVERIFY(folder.startsWith(m_home.path()));
+        QVERIFY(QDir().mkpath(folder));
+        const QDateTime start = QDateTime::currentDateTime().addSecs(3 * 3600);
+        QFile file(folder + u"/perso.ics"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((u"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Perso\r\n"_s
+                    + vevent(u"orvo-file"_s, u"Depuis le dossier"_s, start, start.addSecs(1800))
+                    + u"END:VCALENDAR\r\n"_s)
+                       .toUtf8());
+        file.close();
+
+        m_service.reset();
+        CalendarService::Parts parts;
+        parts.settings = m_home.settings.get();
+        parts.sleepBus = QDBusConnection(u"none"_s);
+        m_service = std::make_unique<CalendarService>(std::move(parts));
+        m_service->start();
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"Depuis le dossier"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"Revue Orvo"_s), 30000);
+        QCOMPARE(find(u"Depuis le dossier"_s)->calendarTitle, u"Perso"_s);
+        QCOMPARE(find(u"Revue Orvo"_s)->calendarTitle, u"Essai Orvo"_s);
+    }
+
+    void floatingTimesAreLocalTimes()
+    {
+        // The test runs in Tokyo time (see calendar.cmake), which is not the
+        // machine's zone: a floating time is read in Qt's local zone, as
+        // the folder's files are, not in the zone the system files name.
+        QVERIFY(m_service);
+        if (!m_client) {
+            // The factory was restarted by an earlier test.
+            GError *error = nullptr;
+            EClient *client =
+                e_cal_client_connect_sync(m_source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
+            QVERIFY2(client, error ? error->message : "");
+            m_client = E_CAL_CLIENT(client);
+        }
+        const QDateTime local = QDateTime::currentDateTime().addSecs(4 * 3600);
+        const QDateTime start(local.date(), QTime(local.time().hour(), local.time().minute()));
+        const QString floating = start.toString(u"yyyyMMdd'T'HHmmss"_s);
+        addEvent(u"BEGIN:VEVENT\r\nUID:orvo-floating\r\nSUMMARY:Heure locale\r\nDTSTART:"_s + floating
+                 + u"\r\nDTEND:"_s + start.addSecs(1800).toString(u"yyyyMMdd'T'HHmmss"_s) + u"\r\nEND:VEVENT\r\n"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"Heure locale"_s), 30000);
+        QCOMPARE(find(u"Heure locale"_s)->start, start);
     }
 };
 

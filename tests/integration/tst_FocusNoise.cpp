@@ -44,6 +44,11 @@ private slots:
         focus.start(std::nullopt);
         QVERIFY(focus.isNoisePlaying());
         QTRY_COMPARE_WITH_TIMEOUT(m_server.sinkInputNames().size(), 1, 15000);
+        // Mixers show Orvo's name and icon, not Qt's "QtPulseAudio:<pid>";
+        // programs Orvo starts do not inherit the override.
+        QCOMPARE(m_server.sinkInputNames(), QStringList{u"Orvo"_s});
+        QVERIFY(m_server.pactl({u"list"_s, u"sink-inputs"_s}).contains("application.icon_name = \"com.orvo.island\""));
+        QVERIFY(!qEnvironmentVariableIsSet("PULSE_PROP_OVERRIDE"));
         focus.pause();
         QTRY_COMPARE_WITH_TIMEOUT(m_server.sinkInputNames().size(), 0, 15000);
         focus.resume();

@@ -24,7 +24,7 @@ QDateTime local(int day, int hour, int minute = 0)
 }
 
 CalendarEvent makeEvent(const QString &title, const QDateTime &start, const QDateTime &end, bool allDay = false,
-                    const QString &location = {}, const QUrl &link = {}, QColor color = QColor(10, 132, 255))
+                    const QString &location = {}, const QString &link = {}, QColor color = QColor(10, 132, 255))
 {
     CalendarEvent made;
     made.id = title + u'@' + start.toString(Qt::ISODate);
@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<CalendarEvent>("event");
         QTest::addColumn<bool>("ongoing");
         QTest::addColumn<QString>("text");
-        const QUrl meet(u"https://meet.google.com/abc-defg-hij"_s);
+        const QString meet = u"https://meet.google.com/abc-defg-hij"_s;
         QTest::newRow("before it begins")
             << makeEvent(u"Revue"_s, local(14, 11, 30), local(14, 12, 30), false, u"Salle 4B"_s) << false
             << u"11:30 – 12:30 · Salle 4B"_s;
@@ -62,7 +62,7 @@ private slots:
         QTest::newRow("all-day, running") << makeEvent(u"Congés"_s, local(14, 0), local(15, 0), true) << true
                                           << u"Toute la journée"_s;
         QTest::newRow("location is the meeting link")
-            << makeEvent(u"Visio"_s, local(14, 10), local(14, 10, 30), false, meet.toString(), meet) << false
+            << makeEvent(u"Visio"_s, local(14, 10), local(14, 10, 30), false, meet, meet) << false
             << u"10:00 – 10:30"_s;
         QTest::newRow("location in capitals is the meeting link")
             << makeEvent(u"Visio"_s, local(14, 10), local(14, 10, 30), false, u"HTTPS://MEET.GOOGLE.COM/X"_s, meet) << false
@@ -279,7 +279,7 @@ private slots:
         setEvents({
             makeEvent(u"Congés de Léa"_s, local(14, 0), local(15, 0), true, {}, {}, QColor(255, 159, 10)),
             makeEvent(u"Réunion d'équipe"_s, local(14, 10, 30), local(14, 11), false, u"https://meet.google.com/abc"_s,
-                  QUrl(u"https://meet.google.com/abc"_s), green),
+                  u"https://meet.google.com/abc"_s, green),
             makeEvent(u"Revue de design"_s, local(14, 11, 30), local(14, 12, 30), false, u"Salle 4B"_s),
             makeEvent(u"Déjeuner avec un client"_s, local(14, 12, 30), local(14, 13, 30)),
             makeEvent(u"Point hebdo"_s, local(14, 16), local(14, 17)),

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using R = IslandViewRules;
 using namespace Qt::StringLiterals;
 
@@ -145,6 +148,12 @@ void tst_IslandViewRules::temperature_data()
     QTest::newRow("rounds down") << 12.4 << u"12°"_s;
     QTest::newRow("negative half away from zero") << -2.5 << u"-3°"_s;
     QTest::newRow("small negative reads 0") << -0.4 << u"0°"_s;
+    // A lying server's numbers show as missing, never as a wrapped integer.
+    QTest::newRow("1e308") << 1e308 << u"—°"_s;
+    QTest::newRow("-1e19") << -1e19 << u"—°"_s;
+    QTest::newRow("not a number") << std::nan("") << u"—°"_s;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << u"—°"_s;
+    QTest::newRow("hottest on record, Fahrenheit") << 134.1 << u"134°"_s;
 }
 
 void tst_IslandViewRules::temperature()

@@ -60,11 +60,8 @@ bool WeatherPagePresenter::isCurrentLocation() const
 
 QString WeatherPagePresenter::degrees(double temperature)
 {
-    if (!std::isfinite(temperature))
-        return u"—°"_s;
-    const double rounded = std::round(temperature);
-    // -0.4 rounds to -0: written 0.
-    return QString::number(rounded == 0 ? 0 : qint64(rounded)) + u"°"_s;
+    const std::optional<qint64> degrees = WeatherSnapshot::wholeDegrees(temperature);
+    return degrees ? QString::number(*degrees) + u"°"_s : u"—°"_s;
 }
 
 QString WeatherPagePresenter::hourLabel(const QDateTime &date)

@@ -4,6 +4,7 @@
 #include "design/IslandMetrics.h"
 #include "shared/Clock.h"
 #include "services/nowplaying/NowPlayingService.h"
+#include "services/weather/WeatherSnapshot.h"
 #include "shared/Format.h"
 #include "shared/PageCatalogue.h"
 
@@ -86,7 +87,8 @@ QString IslandViewRules::eventLabel(const QDateTime &start, const QDateTime &end
 
 QString IslandViewRules::temperatureText(double temperature)
 {
-    return QString::number(qint64(std::round(temperature))) + u"°"_s;
+    const std::optional<qint64> degrees = WeatherSnapshot::wholeDegrees(temperature);
+    return degrees ? QString::number(*degrees) + u"°"_s : u"—°"_s;
 }
 
 QColor IslandViewRules::usageColor(double fiveHourUtilization, const QColor &brand)

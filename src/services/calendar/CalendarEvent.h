@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
-#include <QUrl>
 #include <QtQmlIntegration>
 
 // One occurrence of a calendar event.
@@ -21,8 +20,8 @@ struct CalendarEvent
     Q_PROPERTY(bool isAllDay MEMBER isAllDay)
     Q_PROPERTY(QColor color MEMBER color)
     Q_PROPERTY(QString calendarTitle MEMBER calendarTitle)
-    // empty when no meeting link was found
-    Q_PROPERTY(QUrl meetingURL MEMBER meetingURL)
+    // empty when no meeting link was found; written as in the event
+    Q_PROPERTY(QString meetingURL MEMBER meetingURL)
     Q_PROPERTY(QString timeRange READ timeRange)
 
 public:
@@ -37,8 +36,9 @@ public:
     // Colour of the event's calendar.
     QColor color;
     QString calendarTitle;
-    // Empty means no meeting link.
-    QUrl meetingURL;
+    // Empty means no meeting link. Kept exactly as the event writes it
+    // (letter case and escapes); read as an address when opened.
+    QString meetingURL;
 
     bool operator==(const CalendarEvent &) const = default;
 

@@ -3,6 +3,7 @@
 #include "design/Color.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <charconv>
@@ -46,11 +47,44 @@ icaltimetype zoned(icaltimetype time, icalproperty *property, icalcomponent *roo
         return time;
     icaltimezone *zone = root ? icalcomponent_get_timezone(root, tzid) : nullptr;
     if (!zone)
-        zone = icaltimezone_get_builtin_timezone(tzid);
-    if (!zone)
-        zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
+        zone = knownZone(QByteArray(tzid));
     time.zone = zone;
     return time;
+}
+
+icaltimezone *knownZone(const QByteArray &tzid)
+{
+    // Only plain zone names reach libical's zone files: a TZID is outside
+    // text and must not name another file ("../", a leading "/").
+    const auto plain = [](const QByteArray &name) {
+        static const QRegularExpression zoneName(uR"(^[A-Za-z0-9_+-]+(/[A-Za-z0-9_+-]+)*$)"_s);
+        return zoneName.match(QString::fromLatin1(name)).hasMatch();
+    };
+    if (plain(tzid)) {
+        if (icaltimezone *zone = icaltimezone_get_builtin_timezone(tzid.constData()))
+            return zone;
+    }
+    // Calendar programs write their own prefix before the zone name
+    // ("/mozilla.org/20070129_1/America/New_York",
+    // "/citadel.org/20190914_1/Europe/Paris"): the name is its last parts.
+    for (qsizetype slash = tzid.indexOf('/'); slash >= 0; slash = tzid.indexOf('/', slash + 1)) {
+        const QByteArray rest = tzid.mid(slash + 1);
+        if (!plain(rest))
+            continue;
+        if (icaltimezone *zone = icaltimezone_get_builtin_timezone(rest.constData()))
+            return zone;
+    }
+    // Windows names ("W. Europe Standard Time") as Outlook writes them.
+    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid);
+    if (!iana.isEmpty() && plain(iana))
+        return icaltimezone_get_builtin_timezone(iana.constData());
+    return nullptr;
+}
+
+icaltimezone *localZone()
+{
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    return id.isEmpty() ? nullptr : knownZone(id);
 }
 
 QString startText(const QDateTime &start)
@@ -74,7 +108,7 @@ QString identifier(const QString &uid, const QString &calendarId, const QDateTim
     return base + u'@' + startText(start);
 }
 
-QUrl meetingURL(const QStringList &candidates)
+QString meetingURL(const QStringList &candidates)
 {
     static const QRegularExpression pattern(
         uR"(https?://[^\s<>"']*?(?:meet\.google\.com|zoom\.us|teams\.microsoft\.com|teams\.live\.com|webex\.com|whereby\.com|meet\.jit\.si|facetime\.apple\.com)[^\s<>"']*)"_s,
@@ -85,9 +119,12 @@ QUrl meetingURL(const QStringList &candidates)
         const QRegularExpressionMatch match = pattern.match(candidate);
         if (!match.hasMatch())
             continue;
-        const QUrl url(match.captured(0), QUrl::StrictMode);
+        // Checked as an address, kept as written: QUrl would lower the
+        // scheme and host and rewrite escapes.
+        const QString link = match.captured(0);
+        const QUrl url(link, QUrl::StrictMode);
         if (url.isValid() && !url.host().isEmpty())
-            return url;
+            return link;
     }
     return {};
 }

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QStringList>
-#include <QUrl>
 
 #include <libical/ical.h>
 
@@ -28,8 +27,8 @@ QString identifier(const QString &uid, const QString &calendarId, const QDateTim
 QString startText(const QDateTime &start);
 
 // The first video-meeting link in `candidates` (the event's URL, location
-// and notes, in that order), written as found; empty when none.
-QUrl meetingURL(const QStringList &candidates);
+// and notes, in that order), written exactly as found; empty when none.
+QString meetingURL(const QStringList &candidates);
 
 // A moment of iCalendar as a date-time: a date is local midnight, a floating
 // time is local, a time with a zone is that instant. Invalid for a null time.
@@ -38,5 +37,13 @@ QDateTime toDateTime(icaltimetype time);
 // The time of `property` with the zone its TZID names (looked up in `root`,
 // then among the built-in zones) when libical did not attach one.
 icaltimetype zoned(icaltimetype time, icalproperty *property, icalcomponent *root);
+
+// The zone a TZID names without a VTIMEZONE: a zone name (also behind a
+// calendar program's prefix, or a Windows name) libical knows; none else.
+icaltimezone *knownZone(const QByteArray &tzid);
+
+// The zone local times are read in (Qt's local zone), for libraries that
+// read floating times themselves; none when it has no name libical knows.
+icaltimezone *localZone();
 
 } // namespace CalendarEventMapping

@@ -258,7 +258,7 @@ void CalendarService::join(const QString &id)
 void CalendarService::join(const CalendarEvent &event)
 {
     if (!event.meetingURL.isEmpty())
-        m_desktop->openUrl(event.meetingURL);
+        m_desktop->openUrl(QUrl(event.meetingURL, QUrl::StrictMode));
 }
 
 void CalendarService::applyDemo()
@@ -277,7 +277,7 @@ void CalendarService::applyDemo()
     const QColor red = Color::systemRedDark();
     const QColor green = Color::systemGreenDark();
     CalendarEvent meeting{u"1"_s, u"Réunion d'équipe"_s, {}, at(10, 0), at(10, 30), false,
-                          red, u"Travail"_s, QUrl(u"https://meet.google.com/abc-defg-hij"_s)};
+                          red, u"Travail"_s, u"https://meet.google.com/abc-defg-hij"_s};
     CalendarEvent review{u"2"_s, u"Revue de design"_s, u"Salle 4B"_s, at(11, 30), at(12, 30), false, red,
                          u"Travail"_s, {}};
     CalendarEvent lunch{u"3"_s, u"Déjeuner avec un client"_s, {}, at(12, 30), at(13, 30), false, green, u"Perso"_s, {}};

@@ -44,8 +44,8 @@ public:
 
     // What the service is built on; tests hand in fakes.
     struct Parts {
-        // Null: chosen by start() (the desktop's calendar server where it
-        // answers, else the folder of iCalendar files).
+        // Null: chosen by start() (the desktop's calendar server and the
+        // folder of iCalendar files, read together).
         std::unique_ptr<CalendarStore> store;
         std::unique_ptr<CalendarDesktop> desktop;
         // Null: AppSettings::shared(), EventBus::shared().

@@ -276,8 +276,12 @@ void EdsCalendarStore::clientReady(const QString &uid, ECalClient *client, const
         qCWarning(lcServices) << "calendar" << found->info.title << "cannot be opened:" << error;
         return;
     }
-    // Floating times are the user's local times.
-    e_cal_client_set_default_timezone(client, e_cal_util_get_system_timezone());
+    // Floating times are the user's local times, in the zone the rest of
+    // the program reads them in.
+    ICalTimezone *local = nullptr;
+    if (icaltimezone *zone = CalendarEventMapping::localZone())
+        local = i_cal_timezone_get_builtin_timezone(icaltimezone_get_location(zone));
+    e_cal_client_set_default_timezone(client, local ? local : e_cal_util_get_system_timezone());
     g_signal_connect(client, "backend-died", G_CALLBACK(onBackendDied), this);
     found->client = client;
     startView(*found);

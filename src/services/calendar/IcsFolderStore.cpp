@@ -1,15 +1,17 @@
 #include "IcsFolderStore.h"
 
-#include "services/calendar/IcalOccurrences.h"
+#include "design/Color.h"
+#include "services/calendar/IcsDocument.h"
 #include "shared/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
+#include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 
-#include <libical/ical.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -22,51 +24,9 @@ constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 QByteArray readSmall(const QString &path)
 {
     QFile file(path);
-    if (file.size() > maxFileSize || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileSize)
         return {};
     return file.read(maxFileSize);
-}
-
-// A parsed iCalendar text, freed with the object.
-struct Parsed {
-    explicit Parsed(const QByteArray &text)
-        : root(text.isEmpty() ? nullptr : icalparser_parse_string(text.constData()))
-    {
-    }
-    ~Parsed()
-    {
-        if (root)
-            icalcomponent_free(root);
-    }
-    Parsed(const Parsed &) = delete;
-    Parsed &operator=(const Parsed &) = delete;
-
-    // A VCALENDAR or a lone VEVENT; anything else is not a calendar.
-    bool usable() const
-    {
-        if (!root)
-            return false;
-        const icalcomponent_kind kind = icalcomponent_isa(root);
-        return kind == ICAL_VCALENDAR_COMPONENT || kind == ICAL_VEVENT_COMPONENT;
-    }
-
-    icalcomponent *root;
-};
-
-// A property of the VCALENDAR that libical keeps as an X or IANA property.
-QString calendarProperty(icalcomponent *root, const char *name)
-{
-    if (!root)
-        return {};
-    for (icalproperty *property = icalcomponent_get_first_property(root, ICAL_ANY_PROPERTY); property;
-         property = icalcomponent_get_next_property(root, ICAL_ANY_PROPERTY)) {
-        const char *propertyName = icalproperty_get_property_name(property);
-        if (propertyName && qstricmp(propertyName, name) == 0) {
-            const char *value = icalproperty_get_value_as_string(property);
-            return value ? QString::fromUtf8(value).trimmed() : QString();
-        }
-    }
-    return {};
 }
 
 QColor colourOf(const QString &text)
@@ -81,82 +41,193 @@ QColor colourOf(const QString &text)
 
 QString firstLine(const QString &path)
 {
-    const QByteArray text = readSmall(path);
-    return QString::fromUtf8(text.left(text.indexOf('\n'))).trimmed();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readLine(4096)).trimmed();
 }
 
-// The files of the folder, calendar by calendar, in name order. Runs on the
-// worker.
-QList<IcsFolderStore::Entry> scanFolder(const QString &folder)
-{
-    QList<IcsFolderStore::Entry> entries;
-    const QDir dir(folder);
-    const auto icsFilter = QStringList{u"*.ics"_s, u"*.ICS"_s};
-    for (const QFileInfo &file : dir.entryInfoList(icsFilter, QDir::Files | QDir::Readable, QDir::Name)) {
-        IcsFolderStore::Entry entry;
-        entry.info.id = file.fileName();
-        entry.files = {file.absoluteFilePath()};
-        const Parsed parsed(readSmall(file.absoluteFilePath()));
-        const QString name = calendarProperty(parsed.root, "X-WR-CALNAME");
-        entry.info.title = name.isEmpty() ? file.completeBaseName() : name;
-        QString colour = calendarProperty(parsed.root, "COLOR");
-        if (colour.isEmpty())
-            colour = calendarProperty(parsed.root, "X-APPLE-CALENDAR-COLOR");
-        entry.info.color = colourOf(colour);
-        entry.info.source = IcsFolderStore::sourceTitle();
-        entries.append(entry);
-    }
-    for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name)) {
-        IcsFolderStore::Entry entry;
-        entry.info.id = sub.fileName() + u'/';
-        const QDir inside(sub.absoluteFilePath());
-        for (const QFileInfo &file : inside.entryInfoList(icsFilter, QDir::Files | QDir::Readable, QDir::Name))
-            entry.files.append(file.absoluteFilePath());
-        const QString name = firstLine(inside.filePath(u"displayname"_s));
-        entry.info.title = name.isEmpty() ? sub.fileName() : name;
-        entry.info.color = colourOf(firstLine(inside.filePath(u"color"_s)));
-        entry.info.source = IcsFolderStore::sourceTitle();
-        entries.append(entry);
-    }
-    return entries;
-}
+// Which version of a file was read: a file replaced or written since has
+// another one.
+struct Version {
+    qint64 size = -1;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    quint64 inode = 0;
+    bool operator==(const Version &) const = default;
+};
 
-// The occurrences of `entries` in the window. Runs on the worker.
-QList<CalendarEvent> readEntries(const QList<IcsFolderStore::Entry> &entries, const QDateTime &from,
-                                 const QDateTime &to, IcsFolderStore::LastGood &lastGood)
+Version versionOf(const QString &path)
 {
-    QList<CalendarEvent> events;
-    for (const IcsFolderStore::Entry &entry : entries) {
-        for (const QString &path : entry.files) {
-            QByteArray text = readSmall(path);
-            auto parsed = std::make_unique<Parsed>(text);
-            {
-                QMutexLocker lock(&lastGood.mutex);
-                if (parsed->usable()) {
-                    lastGood.texts.insert(path, text);
-                } else if (const auto kept = lastGood.texts.constFind(path); kept != lastGood.texts.constEnd()) {
-                    qCWarning(lcServices) << "calendar file unreadable, its last good version is kept:" << path;
-                    parsed = std::make_unique<Parsed>(*kept);
-                } else {
-                    qCWarning(lcServices) << "calendar file unreadable:" << path;
-                }
-            }
-            if (parsed->usable())
-                events += IcalOccurrences::inWindow(parsed->root, from, to, entry.info);
-        }
-    }
-    return events;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec, quint64(info.st_ino)};
 }
 
 } // namespace
 
+struct IcsFolderStore::Cache {
+    struct File {
+        Version version;
+        // The version whose problems were logged, and what was logged, so
+        // each is logged once.
+        Version reported;
+        QString warned;
+        bool good = false;
+        QString name;
+        QString colour;
+        // The occurrences of [from, to), from the last good version.
+        QDateTime from;
+        QDateTime to;
+        QList<CalendarEvent> events;
+    };
+
+    QHash<QString, File> files;
+    // The window last asked for; files read by a scan are expanded for it.
+    QDateTime from;
+    QDateTime to;
+
+    // `path` as it is now, read again only when it changed (or the window
+    // did). `calendarId` names the calendar in identifiers made for events
+    // that have none.
+    const File &file(const QString &path, const QString &calendarId)
+    {
+        File &file = files[path];
+        const Version now = versionOf(path);
+        const bool windowKnown = from.isValid();
+        if (now == file.version && (!windowKnown || (file.from == from && file.to == to)))
+            return file;
+        const bool sameVersion = now == file.version;
+        file.version = now;
+        IcsDocument document(readSmall(path));
+        const bool report = !(file.reported == now);
+        file.reported = now;
+        if (document.usable()) {
+            file.good = true;
+            file.name = document.property("X-WR-CALNAME");
+            file.colour = document.property("COLOR");
+            if (file.colour.isEmpty())
+                file.colour = document.property("X-APPLE-CALENDAR-COLOR");
+            if (windowKnown) {
+                file.events = document.occurrences(from, to, CalendarInfo{calendarId, {}, {}, {}});
+                file.from = from;
+                file.to = to;
+            }
+            // Some problems show only once a window is read: each is
+            // logged once per version of the file.
+            if ((report || file.warned != document.warning()) && !document.warning().isEmpty())
+                qCWarning(lcServices) << "calendar file" << path << document.warning();
+            if (report || !document.warning().isEmpty())
+                file.warned = document.warning();
+            return file;
+        }
+        if (report && !sameVersion) {
+            if (!document.refusal().isEmpty())
+                qCWarning(lcServices) << "calendar file refused:" << path << document.refusal();
+            else if (file.good)
+                qCWarning(lcServices) << "calendar file unreadable, its last good version is kept:" << path;
+            else
+                qCWarning(lcServices) << "calendar file unreadable:" << path;
+        }
+        // The last good events that still fall in the window.
+        if (windowKnown && (file.from != from || file.to != to)) {
+            QList<CalendarEvent> kept;
+            for (const CalendarEvent &event : std::as_const(file.events)) {
+                if (event.start < to && (event.end > from || (event.end <= event.start && event.start >= from)))
+                    kept.append(event);
+            }
+            file.events = kept;
+            file.from = from;
+            file.to = to;
+        }
+        return file;
+    }
+
+    // The files of the folder, calendar by calendar, in name order; the
+    // files that changed since the last scan are read. True in `changed`
+    // when a file is new, gone or changed.
+    QList<Entry> scan(const QString &folder, bool &changed)
+    {
+        QList<Entry> entries;
+        QSet<QString> present;
+        const QDir dir(folder);
+        const auto icsFilter = QStringList{u"*.ics"_s, u"*.ICS"_s};
+        const auto note = [&](const QString &path) {
+            present.insert(path);
+            const auto known = files.constFind(path);
+            if (known == files.constEnd() || !(known->version == versionOf(path)))
+                changed = true;
+        };
+        for (const QFileInfo &info : dir.entryInfoList(icsFilter, QDir::Files | QDir::Readable, QDir::Name)) {
+            Entry entry;
+            entry.info.id = info.fileName();
+            const QString path = info.absoluteFilePath();
+            entry.files = {path};
+            note(path);
+            const File &read = file(path, entry.info.id);
+            entry.info.title = read.name.isEmpty() ? info.completeBaseName() : read.name;
+            entry.info.color = colourOf(read.colour);
+            entry.info.source = IcsFolderStore::sourceTitle();
+            entries.append(entry);
+        }
+        for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name)) {
+            Entry entry;
+            entry.info.id = sub.fileName() + u'/';
+            const QDir inside(sub.absoluteFilePath());
+            for (const QFileInfo &info : inside.entryInfoList(icsFilter, QDir::Files | QDir::Readable, QDir::Name)) {
+                const QString path = info.absoluteFilePath();
+                entry.files.append(path);
+                note(path);
+                if (from.isValid())
+                    file(path, entry.info.id);
+            }
+            const QString name = firstLine(inside.filePath(u"displayname"_s));
+            entry.info.title = name.isEmpty() ? sub.fileName() : name;
+            entry.info.color = colourOf(firstLine(inside.filePath(u"color"_s)));
+            entry.info.source = IcsFolderStore::sourceTitle();
+            entries.append(entry);
+        }
+        for (auto it = files.begin(); it != files.end();) {
+            if (present.contains(it.key())) {
+                ++it;
+            } else {
+                it = files.erase(it);
+                changed = true;
+            }
+        }
+        return entries;
+    }
+
+    // The occurrences of `entries` in [from, to).
+    QList<CalendarEvent> read(const QList<Entry> &entries, const QDateTime &windowFrom, const QDateTime &windowTo)
+    {
+        from = windowFrom;
+        to = windowTo;
+        QList<CalendarEvent> events;
+        for (const Entry &entry : entries) {
+            const QColor colour = entry.info.color.isValid() ? entry.info.color : Color::systemRedDark();
+            for (const QString &path : entry.files) {
+                for (CalendarEvent event : file(path, entry.info.id).events) {
+                    event.color = colour;
+                    event.calendarTitle = entry.info.title;
+                    events.append(event);
+                }
+            }
+        }
+        return events;
+    }
+};
+
 IcsFolderStore::IcsFolderStore(QString folder, QObject *parent)
     : CalendarStore(parent)
     , m_folder(std::move(folder))
+    , m_watch(this)
+    , m_cache(std::make_shared<Cache>())
 {
     m_worker.setMaxThreadCount(1);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &IcsFolderStore::changeSeen);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &IcsFolderStore::changeSeen);
+    connect(&m_watch, &FolderWatch::changed, this, &IcsFolderStore::changeSeen);
 }
 
 IcsFolderStore::~IcsFolderStore()
@@ -204,33 +275,36 @@ void IcsFolderStore::scan()
     QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const bool readable = QFileInfo(m_folder).isDir() && QDir(m_folder).isReadable();
     const QString folder = m_folder;
-    m_worker.start([this, folder, readable] {
-        const QList<Entry> entries = readable ? scanFolder(folder) : QList<Entry>();
-        QMetaObject::invokeMethod(this, [this, entries, readable] { scanned(entries, readable); },
-                                  Qt::QueuedConnection);
+    m_worker.start([this, folder, readable, cache = m_cache] {
+        bool changed = false;
+        const QList<Entry> entries = readable ? cache->scan(folder, changed) : QList<Entry>();
+        QMetaObject::invokeMethod(
+            this, [this, entries, readable, changed] { scanned(entries, readable, changed); },
+            Qt::QueuedConnection);
     });
 }
 
-void IcsFolderStore::scanned(const QList<Entry> &entries, bool readable)
+void IcsFolderStore::scanned(const QList<Entry> &entries, bool readable, bool filesChanged)
 {
-    if (!readable)
+    const Status status = readable ? Status::Reachable : Status::Unreachable;
+    if (!readable && m_status != status)
         qCWarning(lcServices) << "calendar folder cannot be read:" << m_folder;
-    m_entries = entries;
 
-    QStringList watched{m_folder};
-    for (const Entry &entry : entries) {
-        if (entry.info.id.endsWith(u'/'))
-            watched.append(QDir(m_folder).filePath(entry.info.id.chopped(1)));
-        watched += entry.files;
+    QStringList folders;
+    if (readable) {
+        folders.append(m_folder);
+        for (const Entry &entry : entries) {
+            if (entry.info.id.endsWith(u'/'))
+                folders.append(QDir(m_folder).filePath(entry.info.id.chopped(1)));
+        }
     }
-    const QStringList old = m_watcher.files() + m_watcher.directories();
-    if (!old.isEmpty())
-        m_watcher.removePaths(old);
-    if (readable)
-        m_watcher.addPaths(watched);
+    m_watch.setFolders(folders);
 
-    m_status = readable ? Status::Reachable : Status::Unreachable;
-    emit changed();
+    const bool changed = filesChanged || status != m_status || entries != m_entries;
+    m_entries = entries;
+    m_status = status;
+    if (changed)
+        emit this->changed();
 }
 
 void IcsFolderStore::changeSeen()
@@ -255,8 +329,8 @@ void IcsFolderStore::fetchOccurrences(const QDateTime &from, const QDateTime &to
         done({});
         return;
     }
-    m_worker.start([this, wanted, from, to, done = std::move(done), lastGood = m_lastGood] {
-        const QList<CalendarEvent> events = readEntries(wanted, from, to, *lastGood);
+    m_worker.start([this, wanted, from, to, done = std::move(done), cache = m_cache] {
+        const QList<CalendarEvent> events = cache->read(wanted, from, to);
         QMetaObject::invokeMethod(this, [events, done] { done(events); }, Qt::QueuedConnection);
     });
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "services/calendar/CalendarStore.h"
+#include "services/calendar/FolderWatch.h"
 #include "shared/MainQueue.h"
 
-#include <QFileSystemWatcher>
-#include <QHash>
-#include <QMutex>
 #include <QThreadPool>
 
 #include <memory>
@@ -16,8 +14,12 @@
 // inside it (the layout calendar synchronisers write). A calendar's title is
 // the file's X-WR-CALNAME (or the sub-folder's `displayname` file), else the
 // file or folder name; its colour is COLOR or X-APPLE-CALENDAR-COLOR (or the
-// sub-folder's `color` file). The folder is watched; files are read and
-// expanded on a worker thread.
+// sub-folder's `color` file).
+//
+// The folders are watched (not each file); files are read and expanded on a
+// worker thread, and only those that changed since they were last read. What
+// each file gave is kept as events of the window last asked for, so a file
+// damaged while being written keeps its last good events.
 class IcsFolderStore final : public CalendarStore
 {
     Q_OBJECT
@@ -46,26 +48,21 @@ public:
         bool operator==(const Entry &) const = default;
     };
 
-    // The last text of each file that libical could read, so a file damaged
-    // while being written keeps its events. Shared with the worker.
-    struct LastGood {
-        QMutex mutex;
-        QHash<QString, QByteArray> texts;
-    };
+    // What the worker knows of the files; touched by the worker only.
+    struct Cache;
 
 private:
     void scan();
-    void scanned(const QList<Entry> &entries, bool readable);
+    void scanned(const QList<Entry> &entries, bool readable, bool filesChanged);
     void changeSeen();
-    void setStatus(Status status);
 
     QString m_folder;
     Status m_status = Status::Connecting;
     QList<Entry> m_entries;
-    QFileSystemWatcher m_watcher;
+    FolderWatch m_watch;
     MainQueue::Handle m_pendingScan = 0;
     bool m_opened = false;
-    std::shared_ptr<LastGood> m_lastGood = std::make_shared<LastGood>();
+    std::shared_ptr<Cache> m_cache;
     // Last member: its threads end before the rest goes away.
     QThreadPool m_worker;
 };

@@ -9,9 +9,11 @@ list(APPEND ORVO_SOURCES
     services/calendar/CalendarDesktop.h
     services/calendar/CalendarEventMapping.h services/calendar/CalendarEventMapping.cpp
     services/calendar/IcalOccurrences.h services/calendar/IcalOccurrences.cpp
+    services/calendar/IcsDocument.h services/calendar/IcsDocument.cpp
+    services/calendar/FolderWatch.h services/calendar/FolderWatch.cpp
     services/calendar/IcsFolderStore.h services/calendar/IcsFolderStore.cpp
     services/calendar/EdsCalendarStore.h services/calendar/EdsCalendarStore.cpp
-    services/calendar/PreferredCalendarStore.h services/calendar/PreferredCalendarStore.cpp
+    services/calendar/CombinedCalendarStore.h services/calendar/CombinedCalendarStore.cpp
     services/calendar/DefaultCalendarStore.h services/calendar/DefaultCalendarStore.cpp
     services/calendar/GioCalendarDesktop.h services/calendar/GioCalendarDesktop.cpp
     services/calendar/CalendarService.h services/calendar/CalendarService.cpp

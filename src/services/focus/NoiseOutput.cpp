@@ -26,11 +26,46 @@ QString describe(QAudio::Error error)
     return u"la sortie audio n’a pas démarré"_s;
 }
 
+// Qt 6.4 names its sound server connection "QtPulseAudio:<pid>", which is
+// what mixers show for the noise. libpulse's override of the client's
+// properties gives it Orvo's name and icon instead. It is set only while Qt
+// Multimedia may connect (looking up the output, making and starting the
+// sink), so programs Orvo starts do not inherit it; a value the user set is
+// left alone.
+class OrvoStreamName
+{
+public:
+    OrvoStreamName()
+        : m_set(!qEnvironmentVariableIsSet(name))
+    {
+        if (m_set)
+            qputenv(name, "application.name='Orvo' application.id='com.orvo.island' "
+                          "application.icon_name='com.orvo.island'");
+    }
+    ~OrvoStreamName()
+    {
+        if (m_set)
+            qunsetenv(name);
+    }
+    OrvoStreamName(const OrvoStreamName &) = delete;
+    OrvoStreamName &operator=(const OrvoStreamName &) = delete;
+
+private:
+    static constexpr char name[] = "PULSE_PROP_OVERRIDE";
+    bool m_set;
+};
+
+QAudioDevice defaultOutput()
+{
+    const OrvoStreamName named;
+    return QMediaDevices::defaultAudioOutput();
+}
+
 class QtNoiseOutput final : public NoiseOutput
 {
 public:
     QtNoiseOutput()
-        : m_device(QMediaDevices::defaultAudioOutput())
+        : m_device(defaultOutput())
     {
     }
 
@@ -51,6 +86,7 @@ public:
             *error = u"format audio refusé par la sortie"_s;
             return false;
         }
+        const OrvoStreamName named;
         m_sink = std::make_unique<QAudioSink>(m_device, format);
         m_sink->setVolume(volume);
         m_sink->start(source);

@@ -36,6 +36,8 @@ QUrl ForecastClient::address(const QUrl &host, const ForecastQuery &query)
 
 QString ForecastClient::failureText(const QNetworkReply &reply)
 {
+    if (Network::tooLarge(reply))
+        return u"réponse illisible"_s;
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200)
         return u"le serveur a répondu "_s + QString::number(status.toInt());
@@ -64,6 +66,7 @@ QString ForecastClient::failureText(const QNetworkReply &reply)
 void ForecastClient::fetch(const ForecastQuery &query, QObject *context, Done done)
 {
     QNetworkRequest request(address(m_host, query));
+    request.setAttribute(Network::maximumBody, maximumBody);
     QPointer<QObject> guard(context);
     Network::send(request, [guard, query, done](QNetworkReply &reply) {
         if (!guard)

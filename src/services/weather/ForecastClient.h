@@ -51,6 +51,10 @@ public:
 
     // host + /v1/forecast + the query, numbers written with a point whatever
     // the locale.
+    // A forecast of five days is some 20 KB: an answer larger than this is
+    // not read (a lying server's), so it never fills the memory.
+    static constexpr qint64 maximumBody = 2 * 1024 * 1024;
+
     static QUrl address(const QUrl &host, const ForecastQuery &query);
     // Why `reply` brought no answer to read, or empty when it did (status 200
     // or no HTTP status at all).

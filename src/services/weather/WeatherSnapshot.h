@@ -103,6 +103,11 @@ public:
     QVariant windValue() const { return wind ? QVariant(*wind) : QVariant(); }
     QVariantList hourValues() const;
     QVariantList dayValues() const;
+
+    // A temperature as whole degrees, halves away from zero (never "-0");
+    // none for a value no air on Earth has in either unit (a broken or lying
+    // server's), which is then shown as missing.
+    static std::optional<qint64> wholeDegrees(double temperature);
 };
 
 Q_DECLARE_METATYPE(WeatherHour)

@@ -140,6 +140,8 @@ private slots:
         QCOMPARE(labels, (QStringList{u"Maint."_s, u"15 h"_s, u"16 h"_s, u"17 h"_s, u"18 h"_s, u"19 h"_s}));
         QCOMPARE(WeatherPagePresenter::degrees(-2.5), u"-3°"_s);
         QCOMPARE(WeatherPagePresenter::degrees(-0.4), u"0°"_s);
+        QCOMPARE(WeatherPagePresenter::degrees(1e308), u"—°"_s);
+        QCOMPARE(WeatherPagePresenter::degrees(-1e308), u"—°"_s);
         QCOMPARE(WeatherPagePresenter::hourLabel(QDateTime(QDate(2026, 3, 14), QTime(9, 0))), u"9 h"_s);
         // A failed refresh leaves the card.
         weather().setStatus(WeatherService::Status::Failed, u"Météo indisponible (délai dépassé)"_s);

@@ -158,6 +158,42 @@ private slots:
         QCOMPARE(outcome.failure, u"connexion refusée"_s);
     }
 
+    // An answer past the request's maximumBody is cut off as it arrives: it
+    // is too large, not a time-out, and says so.
+    void answerPastItsCapIsTooLargeNotATimeout_data()
+    {
+        QTest::addColumn<bool>("announcesItsLength");
+        QTest::newRow("Content-Length over the cap") << true;
+        QTest::newRow("chunks without a length") << false;
+    }
+    void answerPastItsCapIsTooLargeNotATimeout()
+    {
+        QFETCH(bool, announcesItsLength);
+        LocalServer server;
+        const QByteArray big(64 * 1024, 'x');
+        server.answer = [&](const QByteArray &, QTcpSocket &socket) {
+            if (announcesItsLength) {
+                reply(socket, "200 OK", {}, big);
+                return;
+            }
+            socket.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+            for (int i = 0; i < 16; ++i)
+                socket.write(QByteArray::number(big.size() / 16, 16) + "\r\n" + big.left(big.size() / 16) + "\r\n");
+        };
+        QNetworkRequest request(server.url(u"/forecast"_s));
+        request.setAttribute(Network::maximumBody, qint64(1024));
+        Outcome outcome;
+        bool tooLarge = false;
+        Network::send(request, [&](QNetworkReply &reply) {
+            record(outcome)(reply);
+            tooLarge = Network::tooLarge(reply);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
+        QVERIFY(tooLarge);
+        QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.failure, u"réponse trop volumineuse"_s);
+    }
+
     void tricklingServerHitsTheResourceTimeout()
     {
         Network::setTimeouts({5s, 300ms});

@@ -4,9 +4,11 @@
 #include "fakes/calendar/RecordingCalendarDesktop.h"
 #include "services/calendar/CalendarEventMapping.h"
 #include "services/calendar/CalendarService.h"
+#include "services/calendar/CombinedCalendarStore.h"
+#include "services/calendar/FolderWatch.h"
 #include "services/calendar/IcalOccurrences.h"
+#include "services/calendar/IcsDocument.h"
 #include "services/calendar/IcsFolderStore.h"
-#include "services/calendar/PreferredCalendarStore.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/UserDefaults.h"
@@ -21,6 +23,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -88,14 +92,16 @@ private slots:
     void dailyRecurrenceWithExceptions()
     {
         // Daily at 09:30 Paris; the 14th moved to 14:00, the 15th excluded,
-        // the 16th cancelled.
+        // the 16th cancelled: a cancelled event is an event of the store,
+        // shown as the calendar server shows it.
         const auto events = occurrences(u"recurring.ics"_s, local(3, 13), local(3, 17));
         QCOMPARE(summary(events),
-                 QStringList({u"Stand-up 03-13 08:30/03-13 08:45"_s, u"Stand-up déplacé 03-14 13:00/03-14 13:15"_s}));
+                 QStringList({u"Stand-up 03-13 08:30/03-13 08:45"_s, u"Stand-up déplacé 03-14 13:00/03-14 13:15"_s,
+                              u"Stand-up 03-16 08:30/03-16 08:45"_s}));
 
         const CalendarEvent &first = events.at(0);
         QCOMPARE(first.id, u"standup-1@"_s + CalendarEventMapping::startText(utc(3, 13, 8, 30)));
-        QCOMPARE(first.meetingURL, QUrl(u"https://meet.google.com/std-upxx-abc"_s));
+        QCOMPARE(first.meetingURL, u"https://meet.google.com/std-upxx-abc"_s);
         QCOMPARE(first.color, QColor(10, 132, 255));
         QCOMPARE(first.calendarTitle, u"Perso"_s);
         QVERIFY(events.at(1).meetingURL.isEmpty());
@@ -169,7 +175,7 @@ private slots:
         // hold a Zoom link.
         const CalendarEvent &bare = events[0];
         QCOMPARE(bare.title, u"Sans titre"_s);
-        QCOMPARE(bare.meetingURL, QUrl(u"https://acme.zoom.us/j/123456?pwd=abc"_s));
+        QCOMPARE(bare.meetingURL, u"https://acme.zoom.us/j/123456?pwd=abc"_s);
         static const QRegularExpression madeId(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}@[0-9]+\\.0$"_s);
         QVERIFY2(madeId.match(bare.id).hasMatch(), qPrintable(bare.id));
 
@@ -222,6 +228,274 @@ private slots:
 };
 
 // ---------------------------------------------------------------------------
+// Files as calendar programs and servers write them (tests/data/calendar/real,
+// origins in SOURCES.md there).
+class TestRealWorldFiles : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray real(const QString &name)
+    {
+        QFile file(fixture(u"real/"_s + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QStringList read(const QByteArray &text, const QDateTime &from, const QDateTime &to)
+    {
+        IcsDocument document(text);
+        return summary(document.occurrences(from, to, testCalendar));
+    }
+
+    static QDateTime day(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(0, 0)); }
+
+private slots:
+    void thisAndFutureChangesTheFollowingOccurrences()
+    {
+        // Daily at 18:00 New York, 2 to 6 January; from the 4th on at 20:00
+        // and renamed. The 5th and 6th follow the change, not only the 4th.
+        QCOMPARE(read(real(u"ccs-7-thisandfuture.ics"_s), day(2027, 1, 5), day(2027, 1, 8)),
+                 QStringList({u"event 7 changed 01-06 01:00/01-06 02:00"_s, u"event 7 changed 01-07 01:00/01-07 02:00"_s,
+                              u"event 7 changed 01-05 01:00/01-05 02:00"_s}));
+        // Before the change, the series as it was.
+        QCOMPARE(read(real(u"ccs-7-thisandfuture.ics"_s), day(2027, 1, 3), day(2027, 1, 5)),
+                 QStringList({u"event 7 01-02 23:00/01-03 00:00"_s, u"event 7 01-03 23:00/01-04 00:00"_s}));
+    }
+
+    void cancelledEventIsAnEventOfTheStore()
+    {
+        QCOMPARE(read(real(u"ccs-13-cancelled.ics"_s), day(2027, 1, 8), day(2027, 1, 9)),
+                 QStringList({u"event 13 01-08 20:00/01-08 21:00"_s}));
+    }
+
+    void calendarsPutEndToEnd()
+    {
+        // What `cat *.ics` gives: two VCALENDAR blocks in one file.
+        const QByteArray both = real(u"ccs-13-cancelled.ics"_s) + real(u"ccs-7-thisandfuture.ics"_s);
+        IcsDocument document(both);
+        QVERIFY(document.usable());
+        QCOMPARE(summary(document.occurrences(day(2027, 1, 6), day(2027, 1, 9), testCalendar)),
+                 QStringList({u"event 13 01-08 20:00/01-08 21:00"_s, u"event 7 changed 01-06 01:00/01-06 02:00"_s,
+                              u"event 7 changed 01-07 01:00/01-07 02:00"_s}));
+    }
+
+    void rfcRecurrenceExample_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<QStringList>("events");
+        const QString rule = u"Every other week on MO WE FR"_s;
+        QTest::newRow("first week") << day(1997, 9, 1) << day(1997, 9, 6)
+                                    << QStringList{rule + u" 09-01 13:00/09-01 13:00"_s,
+                                                   rule + u" 09-03 13:00/09-03 13:00"_s,
+                                                   rule + u" 09-05 13:00/09-05 13:00"_s,
+                                                   u"Annual Employee Review 09-03 16:30/09-03 19:00"_s};
+        // The RFC's list: none in the week of 1 December, then 8, 10 and 12
+        // December at 9:00 EST; the rule is taken up near the window.
+        QTest::newRow("week off") << day(1997, 12, 1) << day(1997, 12, 6) << QStringList{};
+        QTest::newRow("december") << day(1997, 12, 8) << day(1997, 12, 13)
+                                  << QStringList{rule + u" 12-08 14:00/12-08 14:00"_s,
+                                                 rule + u" 12-10 14:00/12-10 14:00"_s,
+                                                 rule + u" 12-12 14:00/12-12 14:00"_s};
+        QTest::newRow("after UNTIL") << day(1997, 12, 24) << day(1998, 1, 10) << QStringList{};
+    }
+
+    void rfcRecurrenceExample()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(QStringList, events);
+        QCOMPARE(read(real(u"rfc5545-examples.ics"_s), from, to), events);
+    }
+
+    void zoneNamesWithoutTheirDefinition()
+    {
+        // New York is on summer time since 8 March (UTC-4); Berlin is not
+        // yet (UTC+1). Read as floating Paris time, both would be wrong.
+        QCOMPARE(read(real(u"thunderbird-zone-prefix.ics"_s), day(2026, 3, 16), day(2026, 3, 17)),
+                 QStringList({u"Point New York 03-16 14:00/03-16 15:00"_s, u"Outlook Berlin 03-16 08:00/03-16 08:30"_s}));
+    }
+
+    void zoneNamesThatAreNoZone_data()
+    {
+        QTest::addColumn<QByteArray>("tzid");
+        QTest::newRow("parent folders") << QByteArray("../../../../etc/passwd");
+        QTest::newRow("absolute path") << QByteArray("/etc/passwd");
+        QTest::newRow("prefix, then a path") << QByteArray("/mozilla.org/x/../../dev/zero");
+        QTest::newRow("unknown") << QByteArray("Nowhere/Special");
+        // libical's own prefix: libical would open the file itself.
+        QTest::newRow("libical's prefix, then a path")
+            << QByteArray("/freeassociation.sourceforge.net/../../../../../../../../proc/self/fd/0");
+    }
+
+    void zoneNamesThatAreNoZone()
+    {
+        // A TZID is outside text: never a file of libical's zone folder
+        // other than a zone. The time is then read as local time.
+        QFETCH(QByteArray, tzid);
+        QVERIFY(CalendarEventMapping::knownZone(tzid) == nullptr);
+        const QByteArray text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:z\r\nSUMMARY:Z\r\nDTSTART;TZID=\"" + tzid
+            + "\":20260314T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        QCOMPARE(read(text, local(3, 14), local(3, 15)), QStringList{u"Z 03-14 09:00/03-14 09:00"_s});
+    }
+
+    void zoneNamesGoPlainToLibical()
+    {
+        // What libical would look up itself is the plain zone name.
+        const QByteArray text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:p\r\nSUMMARY:P\r\n"
+                                "DTSTART;TZID=/freeassociation.sourceforge.net/Tzfile/Asia/Tokyo:20260314T100000\r\n"
+                                "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        QCOMPARE(read(text, local(3, 14), local(3, 15)), QStringList{u"P 03-14 01:00/03-14 01:00"_s});
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Files made to hurt the reader: each is read whole, quickly, and never
+// takes the program down.
+class TestHostileFiles : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray calendar(const QByteArray &inside)
+    {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + inside + "END:VCALENDAR\r\n";
+    }
+
+    static QByteArray event(const QByteArray &uid, const QByteArray &lines)
+    {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
+    }
+
+private slots:
+    void deepNestingIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("400,000 components in each other")
+            << calendar(QByteArray("BEGIN:VEVENT\r\n").repeated(400000) + QByteArray("END:VEVENT\r\n").repeated(400000));
+        QTest::newRow("BEGIN lines without END") << QByteArray("BEGIN:VCALENDAR\n").repeated(100000);
+        QTest::newRow("folded BEGIN lines") << calendar(QByteArray("BEG\r\n IN:VEVENT\r\n").repeated(1000));
+        QTest::newRow("lower case") << calendar(QByteArray("begin:x-thing\r\n").repeated(1000));
+    }
+
+    void deepNestingIsRefused()
+    {
+        QFETCH(QByteArray, text);
+        IcsDocument document(text);
+        QVERIFY(!document.usable());
+        QVERIFY(document.refusal().contains(u"nested"_s));
+    }
+
+    void ordinaryNestingIsRead()
+    {
+        const QByteArray alarm = "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n";
+        IcsDocument document(calendar(event("a", "DTSTART:20260314T100000Z\r\n" + alarm)));
+        QVERIFY(document.usable());
+        QVERIFY(document.refusal().isEmpty());
+        QCOMPARE(document.occurrences(local(3, 14), local(3, 15), testCalendar).size(), 1);
+    }
+
+    void runawayZoneRulesAreSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::newRow("every minute") << QByteArray("FREQ=MINUTELY");
+        QTest::newRow("every second") << QByteArray("FREQ=SECONDLY");
+        QTest::newRow("daily") << QByteArray("FREQ=DAILY");
+        QTest::newRow("yearly, every hour of it") << QByteArray("FREQ=YEARLY;BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11");
+        QTest::newRow("yearly, every month") << QByteArray("FREQ=YEARLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12");
+    }
+
+    void runawayZoneRulesAreSetAside()
+    {
+        QFETCH(QByteArray, rule);
+        const QByteArray zone = "BEGIN:VTIMEZONE\r\nTZID:Fast\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nRRULE:"
+            + rule + "\r\nTZOFFSETFROM:+0500\r\nTZOFFSETTO:+0500\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+        IcsDocument document(calendar(zone + event("fast", "DTSTART;TZID=Fast:20260314T100000\r\n")));
+        QVERIFY(document.usable());
+        QVERIFY(document.warning().contains(u"Fast"_s));
+        // The zone is gone: the time is read as local (Paris) time.
+        QCOMPARE(summary(document.occurrences(local(3, 14), local(3, 15), testCalendar)),
+                 QStringList{u"fast 03-14 09:00/03-14 09:00"_s});
+    }
+
+    void realZoneRulesAreKept()
+    {
+        QFile file(fixture(u"dst.ics"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        IcsDocument zoned(file.readAll());
+        QVERIFY(zoned.usable());
+        QVERIFY(zoned.occurrences(local(3, 7), local(3, 9), testCalendar).size() == 3);
+        QVERIFY(zoned.warning().isEmpty());
+    }
+
+    void rulesAreTakenUpNearTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("daily since year 26")
+            << QByteArray("DTSTART:00260314T100000Z\r\nRRULE:FREQ=DAILY\r\n")
+            << QStringList{u"e 03-14 10:00/03-14 10:00"_s, u"e 03-15 10:00/03-15 10:00"_s};
+        // 1,718 hours after the start: the steps keep their place.
+        QTest::newRow("every 7 hours")
+            << QByteArray("DTSTART:20260101T100000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=7\r\n")
+            << QStringList{u"e 03-14 04:00/03-14 04:00"_s, u"e 03-14 11:00/03-14 11:00"_s,
+                           u"e 03-14 18:00/03-14 18:00"_s, u"e 03-15 01:00/03-15 01:00"_s,
+                           u"e 03-15 08:00/03-15 08:00"_s, u"e 03-15 15:00/03-15 15:00"_s,
+                           u"e 03-15 22:00/03-15 22:00"_s};
+        // Floating (Paris) time from a year before, with an hour chosen:
+        // libical's own steps for such a rule, as from its start.
+        QTest::newRow("every 13 minutes of the hour of 8, floating")
+            << QByteArray("DTSTART:20250314T090000\r\nRRULE:FREQ=MINUTELY;INTERVAL=13;BYHOUR=8\r\n")
+            << QStringList{u"e 03-14 07:03/03-14 07:03"_s, u"e 03-14 07:16/03-14 07:16"_s,
+                           u"e 03-14 07:29/03-14 07:29"_s, u"e 03-14 07:42/03-14 07:42"_s,
+                           u"e 03-14 07:55/03-14 07:55"_s, u"e 03-15 07:06/03-15 07:06"_s,
+                           u"e 03-15 07:19/03-15 07:19"_s, u"e 03-15 07:32/03-15 07:32"_s,
+                           u"e 03-15 07:45/03-15 07:45"_s, u"e 03-15 07:58/03-15 07:58"_s};
+        QTest::newRow("weekly in a zone since 1990")
+            << QByteArray("DTSTART;TZID=Europe/Paris:19900102T083000\r\nDTEND;TZID=Europe/Paris:19900102T090000\r\n"
+                          "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=SA\r\n")
+            << QStringList{u"e 03-14 07:30/03-14 08:00"_s};
+    }
+
+    void rulesAreTakenUpNearTheWindow()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QStringList, events);
+        IcsDocument document(calendar(event("e", lines)));
+        QCOMPARE(summary(document.occurrences(utc(3, 14, 0), utc(3, 15, 23), testCalendar)), events);
+        QVERIFY(document.warning().isEmpty());
+    }
+
+    void workIsCappedPerFile_data()
+    {
+        QTest::addColumn<QByteArray>("events");
+        QTest::newRow("every second") << event("s", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n");
+        QTest::newRow("three of them")
+            << event("a", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n")
+                   + event("b", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n")
+                   + event("c", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n");
+        // COUNT is counted from the start: such a rule cannot be taken up
+        // near the window.
+        QTest::newRow("counted from 1900")
+            << event("n", "DTSTART:19000101T000000Z\r\nRRULE:FREQ=MINUTELY;COUNT=100000000\r\n");
+        QTest::newRow("every second of the day")
+            << event("d", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=DAILY;BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,"
+                          "15,16,17,18,19,20,21,22,23;BYMINUTE=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,"
+                          "22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,"
+                          "53,54,55,56,57,58,59;BYSECOND=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,"
+                          "22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,"
+                          "53,54,55,56,57,58,59\r\n");
+    }
+
+    void workIsCappedPerFile()
+    {
+        QFETCH(QByteArray, events);
+        IcsDocument document(calendar(events));
+        const auto found = document.occurrences(local(3, 14), local(3, 16), testCalendar);
+        QVERIFY(found.size() <= IcalOccurrences::Budget().occurrences);
+        QVERIFY(document.warning().contains(u"cut"_s));
+    }
+};
+
+// ---------------------------------------------------------------------------
 class TestMeetingLinks : public QObject
 {
     Q_OBJECT
@@ -245,6 +519,9 @@ private slots:
         row("facetime", {u"https://facetime.apple.com/join#v=1&p=abc"_s}, u"https://facetime.apple.com/join#v=1&p=abc"_s);
         row("plain http", {u"http://zoom.us/j/1"_s}, u"http://zoom.us/j/1"_s);
         row("capitals kept", {u"HTTPS://MEET.GOOGLE.COM/ABC-DEFG-HIJ"_s}, u"HTTPS://MEET.GOOGLE.COM/ABC-DEFG-HIJ"_s);
+        row("mixed case host", {u"https://Acme.Zoom.US/j/7"_s}, u"https://Acme.Zoom.US/j/7"_s);
+        row("escapes as written", {u"https://teams.microsoft.com/l/meetup-join/19%3a%2fx"_s},
+            u"https://teams.microsoft.com/l/meetup-join/19%3a%2fx"_s);
         row("ends before >", {u"<https://zoom.us/j/42>"_s}, u"https://zoom.us/j/42"_s);
         row("ends before a double quote", {u"<a href=\"https://zoom.us/j/42\">"_s}, u"https://zoom.us/j/42"_s);
         row("ends before a single quote", {u"'https://zoom.us/j/43'"_s}, u"https://zoom.us/j/43"_s);
@@ -269,10 +546,9 @@ private slots:
     {
         QFETCH(QStringList, candidates);
         QFETCH(QString, link);
-        const QUrl found = CalendarEventMapping::meetingURL(candidates);
-        QCOMPARE(found.toString(QUrl::FullyEncoded), link.isEmpty() ? QString() : QUrl(link).toString(QUrl::FullyEncoded));
-        if (!link.isEmpty())
-            QCOMPARE(found.toString(), QUrl(link).toString());
+        // The text itself: an address rebuilt by QUrl would lower the scheme
+        // and host and upper-case the escapes.
+        QCOMPARE(CalendarEventMapping::meetingURL(candidates), link);
     }
 };
 
@@ -388,6 +664,104 @@ private slots:
         QCOMPARE(fetch(store, local(3, 14), local(3, 15)).size(), 3);
     }
 
+    void writesOfEveryKindAreSeen_data()
+    {
+        QTest::addColumn<QString>("how");
+        // A text editor writes in place; synchronisers write aside and
+        // rename into place; a file may also be removed.
+        QTest::newRow("written in place") << u"in place"_s;
+        QTest::newRow("renamed into place") << u"rename"_s;
+        QTest::newRow("removed") << u"remove"_s;
+    }
+
+    void writesOfEveryKindAreSeen()
+    {
+        QFETCH(QString, how);
+        const QString folder = copyFolder();
+        IcsFolderStore store(folder);
+        store.open();
+        QTRY_VERIFY_WITH_TIMEOUT(store.status() == CalendarStore::Status::Reachable, 10000);
+        QVERIFY(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s));
+        QSignalSpy changed(&store, &CalendarStore::changed);
+
+        const QString target = folder + u"/travail/review.ics"_s;
+        QFile original(target);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray renamed = original.readAll().replace("Revue de design", "Revue renommée");
+        original.close();
+        if (how == u"in place") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(renamed);
+        } else if (how == u"rename") {
+            const QString aside = m_dir->filePath(u"review.tmp"_s);
+            QFile file(aside);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(renamed);
+            file.close();
+            QVERIFY(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(target).constData()) == 0);
+        } else {
+            QVERIFY(QFile::remove(target));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 10000);
+        const QStringList now = titles(fetch(store, local(3, 14), local(3, 15)));
+        QVERIFY(!now.contains(u"Revue de design"_s));
+        QCOMPARE(now.contains(u"Revue renommée"_s), how != u"remove");
+        // One watch per folder, not one per file.
+        const auto *watch = store.findChild<FolderWatch *>();
+        QVERIFY(watch);
+        QCOMPARE(watch->folders().size(), 2);
+    }
+
+    void eachProblemIsLoggedOnce()
+    {
+        const QString folder = copyFolder();
+        IcsFolderStore store(folder);
+        store.open();
+        QTRY_VERIFY_WITH_TIMEOUT(store.status() == CalendarStore::Status::Reachable, 10000);
+        QVERIFY(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s));
+
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            logged << text;
+        });
+        const auto write = [&](const QString &name, const QByteArray &text) {
+            QFile file(folder + u'/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        };
+        const auto mentions = [](const QString &name) {
+            return std::count_if(logged.cbegin(), logged.cend(), [&](const QString &line) { return line.contains(name); });
+        };
+        write(u"travail/review.ics"_s, "\x01\x02 not a calendar");
+        // 400,000 components in each other: refused, and the rest is read.
+        write(u"profond.ics"_s, QByteArray("BEGIN:VCALENDAR\r\n").repeated(400000));
+        QTRY_VERIFY_WITH_TIMEOUT(store.calendars().size() == 3, 10000);
+        for (int i = 0; i < 3; ++i) {
+            const QStringList found = titles(fetch(store, local(3, 14), local(3, 15)));
+            QVERIFY(found.contains(u"Revue de design"_s));
+            QVERIFY(found.contains(u"Déjeuner"_s));
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(mentions(u"review.ics"_s), 1);
+        QCOMPARE(mentions(u"profond.ics"_s), 1);
+        QVERIFY(logged.join(u'\n').contains(u"nested"_s));
+
+        // A file cut while its events are expanded (seen only once a window
+        // is read) is named once too.
+        logged.clear();
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+        write(u"secondes.ics"_s, "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:20260314T000000Z\r\n"
+                                 "RRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(store.calendars().size() == 4, 10000);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(fetch(store, local(3, 14), local(3, 15)).size() > 1000);
+        qInstallMessageHandler(previous);
+        QCOMPARE(mentions(u"secondes.ics"_s), 1);
+        QVERIFY(logged.join(u'\n').contains(u"cut"_s));
+    }
+
     void folderThatCannotBeMadeIsUnreachable()
     {
         QFile blocker(m_dir->filePath(u"file"_s));
@@ -407,53 +781,119 @@ private slots:
 };
 
 // ---------------------------------------------------------------------------
-// The calendar server first, the folder where it does not answer.
-class TestPreferredCalendarStore : public QObject
+// The calendar server and the folder, read together.
+class TestCombinedCalendarStore : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void fallsBackOnlyWhenThePreferredNeverAnswered_data()
+    void folderIsReadWhateverTheServerSays_data()
     {
-        QTest::addColumn<QList<CalendarStore::Status>>("statuses");
-        QTest::addColumn<bool>("fallback");
+        QTest::addColumn<CalendarStore::Status>("server");
+        QTest::addColumn<bool>("serverCalendar");
+        QTest::addColumn<CalendarStore::Status>("combined");
         using S = CalendarStore::Status;
-        QTest::newRow("answers") << QList<S>{S::Reachable} << false;
-        QTest::newRow("no server") << QList<S>{S::Unreachable} << true;
-        QTest::newRow("connecting") << QList<S>{S::Connecting} << false;
-        // A server that answered and then left is waited for, not replaced.
-        QTest::newRow("answered, then gone") << QList<S>{S::Reachable, S::Unreachable} << false;
+        // What libecal reports on a desktop where the server cannot start:
+        // reachable, and no calendar.
+        QTest::newRow("no server, no calendar") << S::Reachable << false << S::Reachable;
+        QTest::newRow("server with a calendar") << S::Reachable << true << S::Reachable;
+        QTest::newRow("server unreachable") << S::Unreachable << false << S::Reachable;
+        QTest::newRow("server connecting") << S::Connecting << false << S::Reachable;
     }
 
-    void fallsBackOnlyWhenThePreferredNeverAnswered()
+    void folderIsReadWhateverTheServerSays()
     {
-        QFETCH(QList<CalendarStore::Status>, statuses);
-        QFETCH(bool, fallback);
-        auto preferred = std::make_unique<FakeCalendarStore>();
+        QFETCH(CalendarStore::Status, server);
+        QFETCH(bool, serverCalendar);
+        QFETCH(CalendarStore::Status, combined);
+        auto first = std::make_unique<FakeCalendarStore>();
         auto second = std::make_unique<FakeCalendarStore>();
-        FakeCalendarStore *server = preferred.get();
+        FakeCalendarStore *eds = first.get();
         FakeCalendarStore *folder = second.get();
-        server->setCalendars({{u"server"_s, u"Serveur"_s, u"Compte"_s, {}}});
-        folder->setCalendars({{u"folder"_s, u"Dossier"_s, u"Fichiers"_s, {}}});
-        PreferredCalendarStore store(std::move(preferred), std::move(second));
+        eds->setStatus(server);
+        if (serverCalendar) {
+            eds->setCalendars({{u"server"_s, u"Serveur"_s, u"Compte"_s, {}}});
+            eds->setEvents({{u"server"_s, [] {
+                                 CalendarEvent made;
+                                 made.id = u"s"_s;
+                                 made.start = local(3, 14, 9);
+                                 made.end = local(3, 14, 10);
+                                 return made;
+                             }()}});
+        }
+        folder->setCalendars({{u"travail.ics"_s, u"Travail"_s, u"Fichiers iCalendar"_s, {}}});
+        CalendarEvent fromFolder;
+        fromFolder.id = u"f"_s;
+        fromFolder.start = local(3, 14, 8);
+        fromFolder.end = local(3, 14, 9);
+        folder->setEvents({{u"travail.ics"_s, fromFolder}});
+        folder->deferred = true;
+
+        CombinedCalendarStore store(std::move(first), std::move(second));
         QSignalSpy changed(&store, &CalendarStore::changed);
         store.open();
-        QCOMPARE(server->opened, 1);
-        for (CalendarStore::Status status : statuses)
-            server->setStatus(status);
-        QCOMPARE(changed.count(), statuses.size());
-        QCOMPARE(store.current(), fallback ? static_cast<CalendarStore *>(folder) : server);
-        QCOMPARE(folder->opened, fallback ? 1 : 0);
-        QCOMPARE(store.calendars().first().id, fallback ? u"folder"_s : u"server"_s);
+        QCOMPARE(eds->opened, 1);
+        QCOMPARE(folder->opened, 1);
+        QCOMPARE(store.status(), combined);
+        QStringList ids;
+        for (const CalendarInfo &calendar : store.calendars())
+            ids << calendar.id;
+        QCOMPARE(ids, serverCalendar ? QStringList({u"server"_s, u"travail.ics"_s}) : QStringList{u"travail.ics"_s});
 
-        // Only the store in use is heard, asked and retried.
+        // One answer, once both stores have answered, the server's first.
+        std::optional<QList<CalendarEvent>> answer;
+        int answers = 0;
+        store.fetchOccurrences(local(3, 14), local(3, 16), ids, [&](const QList<CalendarEvent> &events) {
+            answer = events;
+            ++answers;
+        });
+        QVERIFY(!answer);
+        folder->answerPending();
+        QCOMPARE(answers, 1);
+        QStringList got;
+        for (const CalendarEvent &event : *answer)
+            got << event.id;
+        QCOMPARE(got, serverCalendar && server == CalendarStore::Status::Reachable ? QStringList({u"s"_s, u"f"_s})
+                                                                                : QStringList{u"f"_s});
+
+        // Both are heard and retried.
         folder->setCalendars(folder->calendars());
-        QCOMPARE(changed.count(), statuses.size() + (fallback ? 1 : 0));
+        eds->setCalendars(eds->calendars());
+        QCOMPARE(changed.count(), 2);
         store.retry();
-        QCOMPARE(folder->retried, fallback ? 1 : 0);
-        QCOMPARE(server->retried, fallback ? 0 : 1);
-        store.fetchOccurrences(local(3, 14), local(3, 16), {u"x"_s}, [](const QList<CalendarEvent> &) {});
-        QCOMPARE(folder->fetches.size(), fallback ? 1 : 0);
+        QCOMPARE(eds->retried, 1);
+        QCOMPARE(folder->retried, 1);
+    }
+
+    void unreachableOnlyWhenBothAre()
+    {
+        auto first = std::make_unique<FakeCalendarStore>();
+        auto second = std::make_unique<FakeCalendarStore>();
+        FakeCalendarStore *eds = first.get();
+        FakeCalendarStore *folder = second.get();
+        CombinedCalendarStore store(std::move(first), std::move(second));
+        eds->setStatus(CalendarStore::Status::Unreachable);
+        folder->setStatus(CalendarStore::Status::Connecting);
+        QCOMPARE(store.status(), CalendarStore::Status::Connecting);
+        folder->setStatus(CalendarStore::Status::Unreachable);
+        QCOMPARE(store.status(), CalendarStore::Status::Unreachable);
+    }
+
+    void answerAfterTheStoreIsGoneIsDropped()
+    {
+        auto first = std::make_unique<FakeCalendarStore>();
+        auto second = std::make_unique<FakeCalendarStore>();
+        FakeCalendarStore *folder = second.get();
+        folder->deferred = true;
+        auto store = std::make_unique<CombinedCalendarStore>(std::move(first), std::move(second));
+        int answers = 0;
+        store->fetchOccurrences(local(3, 14), local(3, 16), {}, [&](const QList<CalendarEvent> &) { ++answers; });
+        // The pending answer's callback outlives nothing it points to.
+        const QList<FakeCalendarStore::Fetch> pending = folder->fetches;
+        store.reset();
+        for (const FakeCalendarStore::Fetch &fetch : pending)
+            fetch.done({});
+        QCOMPARE(answers, 0);
     }
 };
 
@@ -474,7 +914,7 @@ class TestCalendarService : public QObject
     QList<CalendarEvent> m_posted;
 
     static CalendarEvent event(const QString &id, const QDateTime &start, const QDateTime &end, bool allDay = false,
-                               const QUrl &link = {})
+                               const QString &link = {})
     {
         CalendarEvent made;
         made.id = id;
@@ -836,7 +1276,7 @@ private slots:
 
     void joinOpensTheMeetingLink()
     {
-        const QUrl link(u"https://meet.google.com/abc-defg-hij"_s);
+        const QString link = u"https://meet.google.com/abc-defg-hij"_s;
         setEvents({event(u"visio"_s, local(3, 14, 16), local(3, 14, 17), false, link),
                    event(u"salle"_s, local(3, 14, 18), local(3, 14, 19))});
         m_service->start();
@@ -869,7 +1309,7 @@ private slots:
     }
 };
 
-ORVO_TEST_MAIN(QCoreApplication, TestIcalOccurrences, TestMeetingLinks, TestIcsFolderStore, TestPreferredCalendarStore,
-               TestCalendarService)
+ORVO_TEST_MAIN(QCoreApplication, TestIcalOccurrences, TestRealWorldFiles, TestHostileFiles, TestMeetingLinks,
+               TestIcsFolderStore, TestCombinedCalendarStore, TestCalendarService)
 
 #include "tst_Calendar.moc"

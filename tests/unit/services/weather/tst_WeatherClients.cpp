@@ -223,6 +223,17 @@ private slots:
         QCOMPARE(fetched.result.error, reason);
     }
 
+    void oversizedAnswerIsNotRead()
+    {
+        // A good forecast followed by 3 MB of blanks still parses: only the
+        // size cap refuses it, before the body is held whole.
+        const QByteArray body = fixture(u"forecast-nominal.json"_s) + QByteArray(3 * 1024 * 1024, ' ');
+        m_server->answer("/v1/forecast", {200, body, {}, false});
+        const Fetched fetched = fetch();
+        QVERIFY(!fetched.result.snapshot);
+        QCOMPARE(fetched.result.error, u"réponse illisible"_s);
+    }
+
     void unreachableServer()
     {
         QTcpServer closed;
