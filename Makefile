@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 # checkouts cheap; CI's fresh machine builds without it.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps configure build test run snapshot gallery bench fuzz install clean
+.PHONY: all deps configure build test run snapshot gallery bench fuzz fuzz-run install clean
 
 all: build
 
@@ -49,6 +49,13 @@ fuzz:
 	@scripts/install-deps fuzz
 	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_BUILD_FUZZ=ON -DORVO_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+
+# Fuzz campaigns (fuzz/run): every target FUZZ_SECONDS each (600), or only
+# FUZZ_TARGETS.
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?=
+fuzz-run: fuzz
+	@fuzz/run -t $(FUZZ_SECONDS) $(BUILD)-fuzz $(FUZZ_TARGETS)
 
 install: build
 	@cmake --install $(BUILD)
