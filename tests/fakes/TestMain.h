@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTest>
@@ -10,6 +9,10 @@
 // any of them fails. Keeps the number of executables (and links) small.
 //
 //   ORVO_TEST_MAIN(QCoreApplication, TestPowerService, TestPowerProvider)
+//
+// A test that makes a QApplication includes <QApplication> itself: with it
+// included, `qApp` is a QApplication, a wrong cast in the tests that make a
+// QCoreApplication or a QGuiApplication.
 #define ORVO_TEST_MAIN(AppType, ...)                                                       \
     int main(int argc, char **argv)                                                        \
     {                                                                                      \
