@@ -10,9 +10,10 @@
 //
 //   ORVO_TEST_MAIN(QCoreApplication, TestPowerService, TestPowerProvider)
 //
-// A test that makes a QApplication includes <QApplication> itself: with it
-// included, `qApp` is a QApplication, a wrong cast in the tests that make a
-// QCoreApplication or a QGuiApplication.
+// A test that makes a QApplication includes <QApplication> itself. Where
+// QtWidgets is linked, QtTest's headers include it anyway and `qApp` is a
+// QApplication: a test that makes a QCoreApplication or a QGuiApplication
+// reaches its application through QCoreApplication::instance().
 #define ORVO_TEST_MAIN(AppType, ...)                                                       \
     int main(int argc, char **argv)                                                        \
     {                                                                                      \
