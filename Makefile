@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 # checkouts cheap; CI's fresh machine builds without it.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps configure build test run snapshot gallery bench fuzz install clean
+.PHONY: all deps configure build test run snapshot gallery bench fuzz fuzz-run sanitize install clean
 
 all: build
 
@@ -50,8 +50,28 @@ fuzz:
 	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_BUILD_FUZZ=ON -DORVO_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# helper child included (scripts/sanitize says how); without the compiler
+# cache, whose objects are built without the sanitizers.
+SANITIZE_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_JOBS ?= 3
+sanitize: deps
+	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+		-DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+	@cmake --build $(BUILD)-sanitize -j $(SANITIZE_JOBS)
+	@scripts/sanitize $(BUILD)-sanitize -j $(SANITIZE_JOBS)
+
+# Fuzz campaigns (fuzz/run): every target FUZZ_SECONDS each (600), or only
+# FUZZ_TARGETS.
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?=
+fuzz-run: fuzz
+	@fuzz/run -t $(FUZZ_SECONDS) $(BUILD)-fuzz $(FUZZ_TARGETS)
+
 install: build
 	@cmake --install $(BUILD)
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-sanitize

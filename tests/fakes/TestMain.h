@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTest>
@@ -10,6 +9,11 @@
 // any of them fails. Keeps the number of executables (and links) small.
 //
 //   ORVO_TEST_MAIN(QCoreApplication, TestPowerService, TestPowerProvider)
+//
+// A test that makes a QApplication includes <QApplication> itself. Where
+// QtWidgets is linked, QtTest's headers include it anyway and `qApp` is a
+// QApplication: a test that makes a QCoreApplication or a QGuiApplication
+// reaches its application through QCoreApplication::instance().
 #define ORVO_TEST_MAIN(AppType, ...)                                                       \
     int main(int argc, char **argv)                                                        \
     {                                                                                      \

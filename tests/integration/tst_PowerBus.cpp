@@ -105,7 +105,8 @@ void TestPowerBus::followsUPower()
     QTRY_VERIFY_WITH_TIMEOUT(!service->state().isCharging && !service->state().isPluggedIn, 10'000);
     QCOMPARE(service->state().statusText(), u"Sur batterie"_s);
     QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
-    const auto *power = eventsOf(events).constFirst().as<IslandEvent::Power>();
+    const QList<IslandEvent> posted = eventsOf(events); // the event below points into it
+    const auto *power = posted.constFirst().as<IslandEvent::Power>();
     QVERIFY(power);
     QVERIFY(!power->pluggedIn);
 

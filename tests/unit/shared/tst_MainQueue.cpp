@@ -83,7 +83,7 @@ private slots:
         QThread *worker = QThread::create([&] {
             for (int i = 0; i < 3; ++i)
                 queue.post([&ran, i] {
-                    QVERIFY(QThread::currentThread() == qApp->thread());
+                    QVERIFY(QThread::currentThread() == QCoreApplication::instance()->thread());
                     ran << QString::number(i);
                 });
         });

@@ -156,7 +156,7 @@ Resolution resolveNow(const QList<ShelfDropItem> &items)
     ShelfService::resolve(items, [result](const QList<QUrl> &urls, const QStringList &copies) {
         result->urls = urls;
         result->copies = copies;
-        result->mainThread = QThread::currentThread() == qApp->thread();
+        result->mainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         ++result->calls;
     });
     [&] { QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 10000); }();
@@ -537,7 +537,7 @@ private slots:
                 items = {ShelfDropItem::bytes(u"image/png"_s, QByteArray(200000 * (5 - i), 'x'), u"big"_s)};
             ShelfService::resolve(items, [&order, &onMain, i](const QList<QUrl> &, const QStringList &) {
                 order.append(i);
-                onMain.append(QThread::currentThread() == qApp->thread());
+                onMain.append(QThread::currentThread() == QCoreApplication::instance()->thread());
             });
         }
         QTRY_COMPARE_WITH_TIMEOUT(order.size(), 5, 10000);
