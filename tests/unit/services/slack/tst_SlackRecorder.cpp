@@ -419,7 +419,8 @@ private slots:
         QVERIFY(storeTitles(place.path).isEmpty());
         lock.release();
         QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path), QStringList({u"un"_s, u"deux"_s, u"trois"_s}), 10000);
-        QCOMPARE(recorder.waiting(), 0);
+        // The recorder's thread counts them written just after the commit.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.waiting(), 0, 10000);
         QCOMPARE(recorder.dropped(), 0);
     }
 
