@@ -275,6 +275,9 @@ private slots:
         QVERIFY(holder.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(holder.canReadLine() || (holder.waitForReadyRead(100) && holder.canReadLine()), 20000);
         QCOMPARE(holder.readLine().trimmed(), QByteArray("verrou"));
+        // The service reads the store while it is locked, as its polling
+        // does whenever it falls there.
+        QVERIFY(std::holds_alternative<QList<SlackNotification>>(NotificationDatabase::fetch(slackID, 0, 12)));
         notifySend(u"Slack"_s, u"un"_s, u"a"_s);
         notifySend(u"Slack"_s, u"deux"_s, u"b"_s);
         QTRY_COMPARE_WITH_TIMEOUT(live.slack.recorder()->waiting(), 2, 10000);

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -36,10 +35,12 @@ int plainOpen(const QString &path)
 {
     if (fileProbe)
         return fileProbe(path);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Asked by name, not by opening the file: closing a descriptor of the
+    // store drops every lock this process holds on it, the recorder's too,
+    // and another process that then believes itself the store's last user
+    // removes the log the recorder still writes to.
+    if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
         return errno ? errno : EIO;
-    ::close(fd);
     return 0;
 }
 

@@ -182,25 +182,36 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
     const QByteArray name = QFile::encodeName(m_path);
     // The file is made here, private, before SQLite opens it: SQLite would
     // make it readable by everyone, and gives its journal files the mode of
-    // the database.
+    // the database. A file already there is looked at by name only, never
+    // opened: closing any descriptor of it drops every lock this process
+    // holds on it, those of the service's reading connections too, and
+    // another process that then believes itself the last user removes the
+    // log.
     ::chmod(name.constData(), 0600);
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
-    if (fd < 0) {
-        const int error = errno;
-        *why = QString::fromLocal8Bit(std::strerror(error));
-        // Something that is not a file of ours sits at the path.
-        if (error == EISDIR || error == EACCES || error == EPERM || error == ELOOP || error == ENXIO)
-            return Opened::NotOurs;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    } else if (errno != EEXIST) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
         return Opened::Failed;
     }
     struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (regular)
-        ::fchmod(fd, 0600);
-    ::close(fd);
-    if (!regular) {
+    if (::stat(name.constData(), &st) != 0) {
+        const int error = errno;
+        *why = QString::fromLocal8Bit(std::strerror(error));
+        // A link that leads nowhere sits at the path.
+        return error == ENOENT || error == ELOOP ? Opened::NotOurs : Opened::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
         *why = u"pas un fichier"_s;
         return Opened::NotOurs;
+    }
+    ::chmod(name.constData(), 0600);
+    if (::access(name.constData(), R_OK | W_OK) != 0) {
+        const int error = errno;
+        *why = QString::fromLocal8Bit(std::strerror(error));
+        // A file of another user.
+        return error == EACCES || error == EPERM ? Opened::NotOurs : Opened::Failed;
     }
     m_device = st.st_dev;
     m_inode = st.st_ino;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -266,6 +267,61 @@ private slots:
         QCOMPARE(storeTitles(place.path), QStringList({u"avant 1"_s, u"Lina"_s}));
     }
 
+    // Another process takes the lock and lets go while this process also
+    // reads the store: what is written afterwards reaches the file. Closing
+    // any descriptor of the store drops every lock the process holds on it;
+    // the other process, believing itself the last user, would then fold the
+    // log into the file and remove it, and the writer would go on writing to
+    // the removed log.
+    void lockedByAnotherProcess_data()
+    {
+        QTest::addColumn<bool>("readerFirst");
+        QTest::newRow("the reader looks while the store is open") << false;
+        QTest::newRow("the store opens while a reader is connected") << true;
+    }
+    void lockedByAnotherProcess()
+    {
+        QFETCH(bool, readerFirst);
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        const QString path = NotificationDatabase::defaultPath();
+        makeStore(path, NotificationDatabase::container(), 1);
+        NotificationDatabase::forgetLocation();
+        NotificationDatabase::setMonitorAccepted(true);
+
+        NotificationStore store(path, NotificationDatabase::container());
+        if (readerFirst) {
+            sqlite3 *reader = NotificationDatabase::openReadOnly(path);
+            QVERIFY(reader);
+            QCOMPARE(NotificationDatabase::strings(reader, u"SELECT COUNT(*) FROM record"_s), QStringList {u"1"_s});
+            QCOMPARE(store.open(NotificationStore::now()), Result::Done);
+            sqlite3_close(reader);
+        } else {
+            QCOMPARE(store.open(NotificationStore::now()), Result::Done);
+            const auto fetched = NotificationDatabase::fetch(slack, 0, 12);
+            QVERIFY(std::holds_alternative<QList<SlackNotification>>(fetched));
+        }
+
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::ForwardedChannels);
+        holder.start(u"/usr/bin/python3"_s,
+            {u"-c"_s,
+                u"import sqlite3, sys\n"
+                "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                "c.execute('BEGIN EXCLUSIVE')\n"
+                "c.execute('ROLLBACK')\n"
+                "c.close()\n"_s,
+                path});
+        QVERIFY(holder.waitForFinished(30000));
+        QCOMPARE(holder.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(holder.exitCode(), 0);
+
+        QCOMPARE(store.append({entry(u"après"_s)}, NotificationStore::now()), Result::Done);
+        QCOMPARE(storeTitles(path), QStringList({u"avant 1"_s, u"après"_s}));
+        store.close();
+        QCOMPARE(storeTitles(path), QStringList({u"avant 1"_s, u"après"_s}));
+    }
+
     void eraseRemovesEverything()
     {
         Place place;
@@ -363,7 +419,8 @@ private slots:
         QVERIFY(storeTitles(place.path).isEmpty());
         lock.release();
         QTRY_COMPARE_WITH_TIMEOUT(storeTitles(place.path), QStringList({u"un"_s, u"deux"_s, u"trois"_s}), 10000);
-        QCOMPARE(recorder.waiting(), 0);
+        // The recorder's thread counts them written just after the commit.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.waiting(), 0, 10000);
         QCOMPARE(recorder.dropped(), 0);
     }
 
