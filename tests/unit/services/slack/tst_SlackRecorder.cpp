@@ -453,6 +453,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!recorder.isMonitoring(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(place.path), 10000);
         send(u"Slack"_s, u"pendant"_s);
+        // send() only queues the call; the bus routes a connection's messages
+        // in order, so once it has answered a later one, "pendant" has gone
+        // by before the monitor is back.
+        QCOMPARE(QDBusConnection::sessionBus()
+                     .call(QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                         u"org.freedesktop.DBus"_s, u"GetId"_s))
+                     .type(),
+            QDBusMessage::ReplyMessage);
         recorder.setRecording(true);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.isMonitoring(), 10000);
         send(u"Slack"_s, u"après"_s);
