@@ -64,6 +64,29 @@ class TestCalendarEds : public QObject
             [&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(busName).value(); }, 30000);
     }
 
+    // The calendar factory is another process with a registry of its own,
+    // which hears of a new source (or, restarted, of every source) a moment
+    // later: until it has, connecting fails with "No such source". Try until
+    // it knows.
+    void connectClient()
+    {
+        EClient *client = nullptr;
+        QString failure;
+        const bool connected = QTest::qWaitFor(
+            [&] {
+                GError *error = nullptr;
+                client = e_cal_client_connect_sync(m_source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr,
+                                                   &error);
+                if (!client)
+                    failure = QString::fromUtf8(error ? error->message : "");
+                g_clear_error(&error);
+                return client != nullptr;
+            },
+            30000);
+        QVERIFY2(connected, qPrintable(failure));
+        m_client = E_CAL_CLIENT(client);
+    }
+
     void addEvent(const QString &text)
     {
         ICalComponent *component = i_cal_component_new_from_string(text.toUtf8().constData());
@@ -118,9 +141,7 @@ private slots:
         QVERIFY2(e_source_registry_commit_source_sync(m_registry, m_source, nullptr, &error),
                  error ? error->message : "");
 
-        EClient *client = e_cal_client_connect_sync(m_source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
-        QVERIFY2(client, error ? error->message : "");
-        m_client = E_CAL_CLIENT(client);
+        connectClient();
     }
 
     void cleanupTestCase()
@@ -257,14 +278,8 @@ private slots:
         // machine's zone: a floating time is read in Qt's local zone, as
         // the folder's files are, not in the zone the system files name.
         QVERIFY(m_service);
-        if (!m_client) {
-            // The factory was restarted by an earlier test.
-            GError *error = nullptr;
-            EClient *client =
-                e_cal_client_connect_sync(m_source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
-            QVERIFY2(client, error ? error->message : "");
-            m_client = E_CAL_CLIENT(client);
-        }
+        if (!m_client)
+            connectClient(); // the factory was restarted by an earlier test
         const QDateTime local = QDateTime::currentDateTime().addSecs(4 * 3600);
         const QDateTime start(local.date(), QTime(local.time().hour(), local.time().minute()));
         const QString floating = start.toString(u"yyyyMMdd'T'HHmmss"_s);
