@@ -7,6 +7,7 @@
 #include "shared/EventBus.h"
 #include "shared/Keychain.h"
 #include "shared/Log.h"
+#include "shared/PoolTask.h"
 #include "shared/Published.h"
 #include "shared/UserDefaults.h"
 
@@ -51,7 +52,7 @@ ClaudeUsageService::ClaudeUsageService(AppSettings &settings, QObject *parent)
 {
     m_fetcher = [this](const ClaudeUsageFetch::Inputs &inputs,
                        std::function<void(const ClaudeUsageFetch::Result &)> done) {
-        UsageWorkers::run<ClaudeUsageFetch::Result>(
+        PoolTask::run<ClaudeUsageFetch::Result>(
             UsageWorkers::fetches(), this, [inputs] { return ClaudeUsageFetch::fetch(inputs); },
             [done](ClaudeUsageFetch::Result result) { done(result); });
     };
@@ -106,7 +107,7 @@ void ClaudeUsageService::startFetch(UsageRefreshCore::Ticket ticket)
     const bool web = inputs.source == SettingsEnums::ClaudeSource::WebSession;
     // The keychain's job runs on its own thread; its answer comes back here,
     // then the fetch starts with it.
-    UsageWorkers::run<Secrets>(
+    PoolTask::run<Secrets>(
         UsageWorkers::keychain(), this,
         [web] {
             Secrets secrets;
@@ -145,7 +146,7 @@ void ClaudeUsageService::applyOwnCopy(const ClaudeUsageFetch::Result &result)
         qCInfo(lcServices).noquote()
             << QStringLiteral("jeton renouvelé, gardé dans le trousseau de Veyra (réécriture pour Claude Code impossible).");
     }
-    UsageWorkers::run<bool>(
+    PoolTask::run<bool>(
         UsageWorkers::keychain(), this, [value] { return Keychain::set(value, ownCopyAccount); }, [](bool) {});
 }
 
@@ -170,7 +171,7 @@ void ClaudeUsageService::detectClaudeCode()
     if (m_settings.demoMode() || m_detecting)
         return;
     m_detecting = true;
-    UsageWorkers::run<bool>(
+    PoolTask::run<bool>(
         UsageWorkers::fetches(), this, [] { return ClaudeCredentialStore::exists(); },
         [this](bool found) {
             m_detecting = false;

@@ -4,6 +4,7 @@
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"
+#include "shared/PoolTask.h"
 #include "shared/Published.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ CodexUsageService::CodexUsageService(AppSettings &settings, QObject *parent)
 {
     m_fetcher = [this](SettingsEnums::CodexSource source, const QString &home,
                        std::function<void(const CodexUsageFetch::Result &)> done) {
-        UsageWorkers::run<CodexUsageFetch::Result>(
+        PoolTask::run<CodexUsageFetch::Result>(
             UsageWorkers::fetches(), this, [source, home] { return CodexUsageFetch::fetch(source, home); },
             [done](CodexUsageFetch::Result result) { done(result); });
     };

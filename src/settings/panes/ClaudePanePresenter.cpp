@@ -6,6 +6,7 @@
 #include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 #include "shared/Keychain.h"
+#include "shared/PoolTask.h"
 #include "shared/UserDefaults.h"
 
 using namespace Qt::StringLiterals;
@@ -262,7 +263,7 @@ void ClaudePanePresenter::store(const std::optional<QString> &value)
     QPointer<ClaudeUsageService> claude = m_claude;
     QPointer<ClaudePanePresenter> self = this;
     QObject *owner = m_claude ? static_cast<QObject *>(m_claude.data()) : this;
-    UsageWorkers::run<bool>(
+    PoolTask::run<bool>(
         UsageWorkers::keychain(), owner, [value] { return Keychain::set(value, sessionKeyAccount); },
         [claude, self](bool) {
             // Failures are not reported: the row shows what the keychain holds.
@@ -281,7 +282,7 @@ void ClaudePanePresenter::readSessionKey()
         return;
     }
     m_reading = true;
-    UsageWorkers::run<bool>(
+    PoolTask::run<bool>(
         UsageWorkers::keychain(), this,
         [] {
             const std::optional<QString> key = Keychain::get(sessionKeyAccount);
