@@ -1,14 +1,15 @@
 #include "CitySearch.h"
 
 #include "services/weather/CitySearchAnswer.h"
+#include "services/weather/WeatherService.h"
 #include "shared/Log.h"
+#include "shared/MainQueue.h"
 #include "shared/Network.h"
+#include "shared/PoolTask.h"
 
-#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTextBoundaryFinder>
-#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -51,33 +52,28 @@ void CitySearch::search(const QString &query, QObject *context, Done done)
 {
     const QString trimmed = trimmedQuery(query);
     QPointer<QObject> guard(context);
-    // Always a later turn of the main thread; the guard is read there only.
-    const auto answer = [guard, done](QList<CityResult> cities) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done, cities] {
-                if (guard)
-                    done(cities);
-            },
-            Qt::QueuedConnection);
-    };
     const QUrl url = address(m_host, trimmed);
     if (!isSearchable(trimmed) || !url.isValid()) {
-        answer({});
+        // Still a later turn of the main thread, where the guard is read.
+        MainQueue::shared().post([guard, done] {
+            if (guard)
+                done({});
+        });
         return;
     }
-    Network::send(QNetworkRequest(url), [guard, answer](QNetworkReply &reply) {
+    Network::send(QNetworkRequest(url), [guard, done](QNetworkReply &reply) {
         if (!guard)
             return;
         // The status is not looked at: an error answer has no "results".
         if (reply.error() != QNetworkReply::NoError && reply.error() < QNetworkReply::ContentAccessDenied) {
             qCInfo(lcServices) << "city search failed:" << reply.error();
-            answer({});
+            done({});
             return;
         }
         const QByteArray body = reply.readAll();
-        QThreadPool::globalInstance()->start([answer, body] {
-            answer(CitySearchAnswer::decode(body).value_or(QList<CityResult>()));
-        });
+        PoolTask::run<QList<CityResult>>(
+            WeatherService::answerPool(), guard,
+            [body] { return CitySearchAnswer::decode(body).value_or(QList<CityResult>()); },
+            [done](QList<CityResult> cities) { done(cities); });
     });
 }

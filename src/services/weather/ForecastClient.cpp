@@ -1,14 +1,14 @@
 #include "ForecastClient.h"
 
 #include "services/weather/ForecastAnswer.h"
+#include "services/weather/WeatherService.h"
 #include "shared/Clock.h"
 #include "shared/Log.h"
 #include "shared/Network.h"
+#include "shared/PoolTask.h"
 
-#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -80,23 +80,16 @@ void ForecastClient::fetch(const ForecastQuery &query, QObject *context, Done do
         // Reading the answer is outside work: off the main thread, back on it.
         const QByteArray body = reply.readAll();
         const QDateTime now = Clock::shared().now();
-        QThreadPool::globalInstance()->start([guard, query, done, body, now] {
-            std::optional<WeatherSnapshot> snapshot =
-                ForecastAnswer::decode(body, query.place, query.isCurrentLocation, now);
-            // Back on the main thread, where the guard is read.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, done, snapshot = std::move(snapshot)] {
-                    if (!guard)
-                        return;
-                    if (!snapshot) {
-                        qCInfo(lcServices) << "forecast answer unreadable";
-                        done({std::nullopt, u"réponse illisible"_s});
-                        return;
-                    }
-                    done({snapshot, {}});
-                },
-                Qt::QueuedConnection);
-        });
+        PoolTask::run<std::optional<WeatherSnapshot>>(
+            WeatherService::answerPool(), guard,
+            [query, body, now] { return ForecastAnswer::decode(body, query.place, query.isCurrentLocation, now); },
+            [done](std::optional<WeatherSnapshot> snapshot) {
+                if (!snapshot) {
+                    qCInfo(lcServices) << "forecast answer unreadable";
+                    done({std::nullopt, u"réponse illisible"_s});
+                    return;
+                }
+                done({std::move(snapshot), {}});
+            });
     });
 }

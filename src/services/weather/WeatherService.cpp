@@ -8,6 +8,8 @@
 #include "shared/Log.h"
 #include "shared/Published.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 using namespace std::chrono_literals;
@@ -264,6 +266,17 @@ void WeatherService::placeName(const QGeoCoordinate &coordinate, NameDone done)
             m_cachedPlace = std::pair(coordinate, *name);
         done(name);
     });
+}
+
+QThreadPool &WeatherService::answerPool()
+{
+    static QThreadPool *pool = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        created->setExpiryTimeout(5000);
+        return created;
+    }();
+    return *pool;
 }
 
 void WeatherService::searchCities(const QString &query, QObject *context, CitySearch::Done done)
