@@ -42,8 +42,6 @@ WeatherService::WeatherService(AppSettings &settings, Sources sources, QObject *
         m_sources.geocoder = std::make_unique<NominatimGeocoder>();
     if (!m_sources.location)
         m_sources.location = [] { return std::make_unique<GeoClueLocationSource>(); };
-    if (!m_sources.wakeBus)
-        m_sources.wakeBus = [] { return QDBusConnection::systemBus(); };
 }
 
 WeatherService::~WeatherService()
@@ -88,7 +86,7 @@ void WeatherService::start()
     connect(&m_settings, &AppSettings::temperatureUnitChanged, this, &WeatherService::settingsChanged);
     connect(&m_settings, &AppSettings::weatherRefreshMinutesChanged, this, &WeatherService::settingsChanged);
 
-    m_wake = std::make_unique<WakeWatcher>(m_sources.wakeBus());
+    m_wake = std::make_unique<WakeWatcher>(m_sources.wakeBus.value_or(QDBusConnection::systemBus()));
     connect(m_wake.get(), &WakeWatcher::woke, this, [this] { later(wakeDelay, [this] { refresh(); }); });
 
     schedule();

@@ -54,8 +54,9 @@ public:
         std::unique_ptr<ReverseGeocoder> geocoder;
         // Made on first use of the location.
         std::function<std::unique_ptr<LocationSource>()> location;
-        // The bus whose logind announces waking from sleep (the system bus).
-        std::function<QDBusConnection()> wakeBus;
+        // The bus whose logind announces waking from sleep; none: the
+        // system bus.
+        std::optional<QDBusConnection> wakeBus;
     };
 
     // On AppSettings::shared(), with the real sources.

@@ -60,7 +60,7 @@ struct ServicesFixture
             location = made.get();
             return made;
         };
-        sources.wakeBus = [] { return QDBusConnection::sessionBus(); };
+        sources.wakeBus = QDBusConnection::sessionBus();
         parts.weather = std::make_unique<WeatherService>(*settings, std::move(sources));
 
         services = std::make_unique<Services>(*settings, std::move(parts));

@@ -62,7 +62,7 @@ class TestWeatherService : public QObject
             m_location = location.get();
             return location;
         };
-        sources.wakeBus = [] { return QDBusConnection::sessionBus(); };
+        sources.wakeBus = QDBusConnection::sessionBus();
         m_service = std::make_unique<WeatherService>(*m_settings, std::move(sources));
     }
 
