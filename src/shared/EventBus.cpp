@@ -27,6 +27,8 @@ EventBus &EventBus::shared()
 {
     static EventBus *bus = [] {
         auto *created = new EventBus;
+        // Owned by the main thread like every QObject of the program, even
+        // when a worker posts the first event: its signal is emitted there.
         if (const QCoreApplication *app = QCoreApplication::instance())
             created->moveToThread(app->thread());
         return created;

@@ -49,6 +49,10 @@ SecretServiceStore::SecretServiceStore(QString service)
     , m_thread(new QThread)
     , m_context(new QObject)
 {
+    // A thread of its own, not a pool: QtKeychain's jobs are asynchronous
+    // D-Bus calls that need an event loop on the thread that made them, and
+    // the store's callers wait for the answer, so that loop cannot be
+    // theirs. It lives with the store and sleeps in its event loop.
     m_thread->setObjectName(QStringLiteral("orvo.keychain"));
     m_context->moveToThread(m_thread);
     QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);

@@ -71,6 +71,10 @@ MediaRemoteBridge::MediaRemoteBridge(const Locations &locations, QObject *parent
     , m_decoder(new BridgeLineDecoder)
 {
     qRegisterMetaType<MediaRemotePayload>();
+    // A thread of its own for the helper's output, not a pool: the decoder
+    // keeps the partial line between chunks, chunks must be cut in the order
+    // they came, and it lives as long as the helper streams. It sleeps in its
+    // event loop between chunks.
     m_thread->setObjectName(QStringLiteral("orvo.mediaremote.parse"));
     m_decoder->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_decoder, &QObject::deleteLater);
