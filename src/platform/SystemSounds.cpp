@@ -102,5 +102,8 @@ void CanberraSounds::play(const QString &name)
 
 void CanberraSounds::beep()
 {
-    QApplication::beep();
+    // Only a program with a window system has a beep (tests run services in
+    // a plain core application).
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
 }

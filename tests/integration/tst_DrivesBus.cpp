@@ -1,6 +1,7 @@
 #include "DevicesBusTests.h"
 #include "fakes/DBusMockProcess.h"
 #include "fakes/FakeDeviceSources.h"
+#include "fakes/RecordingSounds.h"
 #include "services/devices/DevicesService.h"
 #include "services/devices/UDisksSource.h"
 #include "shared/EventBus.h"
@@ -77,7 +78,7 @@ bool startUDisks(const QJsonObject &parameters = {})
 struct Service {
     std::unique_ptr<DevicesService> service;
     UDisksSource *source = nullptr;
-    int beeps = 0;
+    RecordingSounds sounds;
 
     Service()
     {
@@ -87,7 +88,6 @@ struct Service {
         sources.drives.reset(source);
         sources.displays = std::make_unique<FakeDisplaySource>();
         service = std::make_unique<DevicesService>(std::move(sources));
-        service->setBeep([this] { ++beeps; });
         service->start();
     }
 
@@ -156,7 +156,7 @@ void TestDrivesBus::mountAndEject()
     QCOMPARE(eventsOf(events).at(1), driveEvent(u"Clé"_s, false));
     QTRY_VERIFY_WITH_TIMEOUT(setup.devices->service->drives().isEmpty(), 10'000);
     QTRY_COMPARE_WITH_TIMEOUT(calls(), (QStringList{u"Unmount "_s + setup.block, u"Eject "_s + setup.drive}), 10'000);
-    QCOMPARE(setup.devices->beeps, 0);
+    QCOMPARE(setup.devices->sounds.beeps, 0);
 }
 
 void TestDrivesBus::failingEjectBeeps()
@@ -168,7 +168,7 @@ void TestDrivesBus::failingEjectBeeps()
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
     mockCall(u"SetFailing"_s, {true});
     setup.devices->service->eject(setup.devices->service->drives().constFirst());
-    QTRY_COMPARE_WITH_TIMEOUT(setup.devices->beeps, 1, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(setup.devices->sounds.beeps, 1, 10'000);
     QCOMPARE(setup.devices->service->drives().size(), 1);
     QCOMPARE(events.count(), 0);
     QCOMPARE(calls(), QStringList{u"Unmount "_s + setup.block});
@@ -207,7 +207,7 @@ void TestDrivesBus::ejectTakesEveryPartitionOfTheDrive()
     QVERIFY(photosDrive != devices.service->drives().cend());
     devices.service->eject(*photosDrive);
     if (busy) {
-        QTRY_COMPARE_WITH_TIMEOUT(devices.beeps, 1, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(devices.sounds.beeps, 1, 10'000);
         QCOMPARE(calls(), (QStringList{u"Unmount "_s + first, u"Unmount "_s + second}));
         QTRY_COMPARE_WITH_TIMEOUT(devices.names(), QStringList{u"Archives"_s}, 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, 10'000);
@@ -219,7 +219,7 @@ void TestDrivesBus::ejectTakesEveryPartitionOfTheDrive()
         QTRY_VERIFY_WITH_TIMEOUT(devices.service->drives().isEmpty(), 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(events.count(), 2, 10'000);
         QCOMPARE(eventsOf(events), (QList{driveEvent(u"Photos"_s, false), driveEvent(u"Archives"_s, false)}));
-        QCOMPARE(devices.beeps, 0);
+        QCOMPARE(devices.sounds.beeps, 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DevicesService.h"
 
 #include "design/Symbol.h"
+#include "platform/SystemSounds.h"
 #include "services/devices/BlueZSource.h"
 #include "services/devices/BluetoothSource.h"
 #include "services/devices/DisplaySource.h"
@@ -12,7 +13,6 @@
 #include "shared/MainQueue.h"
 #include "shared/Published.h"
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QUuid>
@@ -44,7 +44,6 @@ DevicesService::DevicesService(Sources sources, QObject *parent)
     : QObject(parent)
     , m_sources(std::move(sources))
     , m_startDate(Clock::shared().now())
-    , m_beep([] { QApplication::beep(); })
 {
 }
 
@@ -321,13 +320,13 @@ void DevicesService::eject(const QUrl &url)
 void DevicesService::eject(const ExternalDrive &drive)
 {
     if (!m_sources.drives) {
-        m_beep();
+        SystemSounds::shared().beep();
         return;
     }
     std::weak_ptr<bool> alive = m_alive;
     m_sources.drives->eject(drive.url.toLocalFile(), [this, alive](bool ok) {
         if (!ok && alive.lock())
-            m_beep();
+            SystemSounds::shared().beep();
     });
 }
 

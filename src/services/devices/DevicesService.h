@@ -73,9 +73,6 @@ public:
     void setDrives(const QList<ExternalDrive> &drives);
     void setDisplays(const QList<ExternalDisplay> &displays);
 
-    // The system beep by default; tests listen instead.
-    void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
-
     // The accessory rules, without a system.
     static QList<Peripheral> peripheralsOf(const QList<BluetoothDevice> &paired, const QHash<QString, int> &hid);
     static std::optional<int> batteryValue(const BluetoothDevice &device, const QString &key);
@@ -117,7 +114,6 @@ private:
     QSet<QString> m_connected;
     bool m_started = false;
     QDateTime m_startDate;
-    std::function<void()> m_beep;
     // Set on destruction: delayed work finds the service gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

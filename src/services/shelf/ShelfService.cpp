@@ -1,5 +1,6 @@
 #include "ShelfService.h"
 
+#include "platform/SystemSounds.h"
 #include "services/shelf/KdeConnectSharing.h"
 #include "services/shelf/SharedCopyReaper.h"
 #include "services/shelf/ShelfFiles.h"
@@ -13,7 +14,6 @@
 #include "shared/Published.h"
 #include "shared/UserDefaults.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,12 +59,6 @@ QString nameOf(const QString &path)
     return name.isEmpty() ? path : name;
 }
 
-void systemBeep()
-{
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::beep();
-}
-
 } // namespace
 
 ShelfService::ShelfService(QObject *parent)
@@ -74,7 +68,6 @@ ShelfService::ShelfService(QObject *parent)
 
 ShelfService::ShelfService(UserDefaults &defaults, std::unique_ptr<NearbySharing> sharing, QObject *parent)
     : QObject(parent)
-    , beep(systemBeep)
     , m_defaults(defaults)
     , m_sharing(std::move(sharing))
     , m_reaper(new SharedCopyReaper(this))
@@ -470,7 +463,7 @@ void ShelfService::sendTo(const QList<QUrl> &files, const QStringList &copies, c
 void ShelfService::shareFinished(const QStringList &copies, bool sent)
 {
     if (!sent)
-        beep();
+        SystemSounds::shared().beep();
     for (const QString &copy : copies)
         m_reaper->shareDone(copy, sent);
 }

@@ -112,9 +112,6 @@ public:
     // The shelf folder, created when missing.
     static QString folder();
 
-    // The system beep; tests replace it.
-    std::function<void()> beep;
-
     // Status texts.
     static QString notAFileText(const QString &name);
     static QString folderNotSentText(const QString &name);

@@ -1,6 +1,7 @@
 #include "DevicesTests.h"
 #include "fakes/FakeDeviceSources.h"
 #include "fakes/ManualClock.h"
+#include "fakes/RecordingSounds.h"
 #include "services/devices/DevicesService.h"
 #include "services/devices/QtDisplaySource.h"
 #include "shared/EventBus.h"
@@ -44,7 +45,7 @@ struct Fixture {
     FakeDriveSource *drives = new FakeDriveSource;
     FakeDisplaySource *displays = new FakeDisplaySource;
     DevicesService *service;
-    int beeps = 0;
+    RecordingSounds sounds;
     Fixture()
     {
         clock.install();
@@ -53,7 +54,6 @@ struct Fixture {
         sources.drives.reset(drives);
         sources.displays.reset(displays);
         service = new DevicesService(std::move(sources));
-        service->setBeep([this] { ++beeps; });
     }
     ~Fixture() { delete service; }
 };
@@ -148,12 +148,12 @@ void TestDrivesAndDisplays::ejectFailureBeeps()
     f.drives->ejectSucceeds = false;
     f.service->eject(f.service->drives().constFirst());
     QCOMPARE(f.drives->ejected, QStringList{u"/media/u/CLE"_s});
-    QCOMPARE(f.beeps, 1);
+    QCOMPARE(f.sounds.beeps, 1);
     QCOMPARE(f.service->drives().size(), 1);
     QCOMPARE(events.count(), 0);
     f.drives->ejectSucceeds = true;
     f.service->eject(QUrl::fromLocalFile(u"/media/u/CLE"_s));
-    QCOMPARE(f.beeps, 1);
+    QCOMPARE(f.sounds.beeps, 1);
     QCOMPARE(f.drives->ejected.size(), 2);
 }
 

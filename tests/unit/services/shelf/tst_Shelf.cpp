@@ -1,4 +1,5 @@
 #include "fakes/FakeKdeConnect.h"
+#include "fakes/RecordingSounds.h"
 #include "fakes/TestMain.h"
 #include "services/shelf/KdeConnectSharing.h"
 #include "services/shelf/NearbySharing.h"
@@ -240,14 +241,13 @@ class TestShelfService : public QObject
     std::unique_ptr<UserDefaults> defaults;
     ScriptedSharing *sharing = nullptr;
     std::unique_ptr<ShelfService> shelf;
-    int beeps = 0;
+    std::optional<RecordingSounds> sounds;
 
     void makeShelf(bool shareAnswer = true)
     {
         auto scripted = std::make_unique<ScriptedSharing>(shareAnswer);
         sharing = scripted.get();
         shelf = std::make_unique<ShelfService>(*defaults, std::move(scripted));
-        shelf->beep = [this] { ++beeps; };
     }
     QByteArray stored() const { return defaults->dataValue(ShelfService::key).value_or("<none>"); }
     QStringList paths() const
@@ -263,13 +263,14 @@ private slots:
     {
         home = std::make_unique<TempHome>();
         defaults = std::make_unique<UserDefaults>(home->path(u"config/Orvo"_s));
-        beeps = 0;
+        sounds.emplace();
         makeShelf();
     }
     void cleanup()
     {
         DecodeLane::thumbnails().waitForIdle(10000);
         shelf.reset();
+        sounds.reset();
         defaults.reset();
         home.reset();
     }
@@ -725,21 +726,21 @@ private slots:
     void sharingBeepsWhenNothingCanTakeIt()
     {
         shelf->airDrop({});
-        QCOMPARE(beeps, 1);
+        QCOMPARE(sounds->beeps, 1);
         QVERIFY(sharing->sent.isEmpty());
 
-        beeps = 0;
+        sounds->beeps = 0;
         sharing->reachable.clear();
         shelf->airDrop({QUrl::fromLocalFile(home->file(u"n.txt"_s))});
-        QCOMPARE(beeps, 1);
+        QCOMPARE(sounds->beeps, 1);
         QCOMPARE(shelf->status(), ShelfService::noDeviceText());
         QVERIFY(sharing->sent.isEmpty());
 
         makeShelf(false);
-        beeps = 0;
+        sounds->beeps = 0;
         const QString file = home->file(u"s.txt"_s);
         shelf->airDrop({QUrl::fromLocalFile(file)});
-        QCOMPARE(beeps, 1);
+        QCOMPARE(sounds->beeps, 1);
         QCOMPARE(shelf->status(), ShelfService::notSentText(u"Pixel"_s));
         QVERIFY(QFileInfo::exists(file));
     }
@@ -753,13 +754,13 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString file = home->file(u"note.txt"_s);
         shelf->airDrop({QUrl::fromLocalFile(folder)});
-        QCOMPARE(beeps, 1);
+        QCOMPARE(sounds->beeps, 1);
         QVERIFY(sharing->sent.isEmpty());
         QCOMPARE(shelf->status(), ShelfService::folderNotSentText(u"dossier"_s));
 
         shelf->airDrop({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(file)});
         QCOMPARE(sharing->sent, QList<QList<QUrl>>{{QUrl::fromLocalFile(file)}});
-        QCOMPARE(beeps, 1);
+        QCOMPARE(sounds->beeps, 1);
     }
 
     // One device: the files go to it, and the status names it. Several: the
@@ -793,7 +794,7 @@ private slots:
         QVERIFY(shelf->shareDevices().isEmpty());
         QVERIFY(!QFileInfo::exists(r.copies.first()));
         QCOMPARE(sharing->sent.size(), 2);
-        QCOMPARE(beeps, 0);
+        QCOMPARE(sounds->beeps, 0);
     }
 
     void sharingAllGoesOldestFirst()
@@ -809,7 +810,7 @@ private slots:
         QCOMPARE(sharing->sent.first().first().toLocalFile(), files.first());
         shelf->airDropIds({shelf->items().at(3).idText()});
         QCOMPARE(sharing->sent.last(), QList<QUrl>{QUrl::fromLocalFile(files.at(3))});
-        QCOMPARE(beeps, 0);
+        QCOMPARE(sounds->beeps, 0);
     }
 
     // Mend: data dropped on the sharing card leaves no copy behind.
@@ -820,7 +821,7 @@ private slots:
         QVERIFY(QFileInfo::exists(r.copies.first()));
         shelf->airDrop(r.urls, r.copies);
         QVERIFY(!QFileInfo::exists(r.copies.first()));
-        QCOMPARE(beeps, 1);
+        QCOMPARE(sounds->beeps, 1);
         QVERIFY(shelf->items().isEmpty());
     }
 };
@@ -951,8 +952,7 @@ private slots:
         daemon->devices = {{u"phone"_s, true, true, true, u"Pixel"_s}, {u"tablet"_s, true, true, true, u"Tablette"_s}};
         UserDefaults defaults(home->path(u"config/Orvo"_s));
         ShelfService shelf(defaults, std::make_unique<KdeConnectSharing>());
-        int beeps = 0;
-        shelf.beep = [&beeps] { ++beeps; };
+        RecordingSounds sounds;
         QSignalSpy asked(&shelf, &ShelfService::deviceChoiceRequested);
         const QString a = home->file(u"a.txt"_s), b = home->file(u"b.txt"_s);
         shelf.airDrop({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
@@ -966,7 +966,7 @@ private slots:
         QCOMPARE(daemon->shared.at(0).first, u"tablet"_s);
         QCOMPARE(daemon->shared.at(1).first, u"tablet"_s);
         QCOMPARE(shelf.status(), ShelfService::sendingText(u"Tablette"_s));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(sounds.beeps, 0);
     }
 
     // Mend: data dropped on the sharing card is deleted once the daemon has
@@ -977,8 +977,7 @@ private slots:
         daemon->readsFiles = true;
         UserDefaults defaults(home->path(u"config/Orvo"_s));
         ShelfService shelf(defaults, std::make_unique<KdeConnectSharing>());
-        int beeps = 0;
-        shelf.beep = [&beeps] { ++beeps; };
+        RecordingSounds sounds;
         const Resolution r = resolveNow({ShelfDropItem::bytes(u"image/png"_s, pngBytes(), u"Capture"_s),
                                          ShelfDropItem::file(QUrl::fromLocalFile(home->file(u"mine.txt"_s)))});
         QCOMPARE(r.copies.size(), 1);
@@ -986,7 +985,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(daemon->shared.size(), 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(r.copies.first()), 10000);
         QVERIFY(QFileInfo::exists(home->path(u"docs/mine.txt"_s)));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(sounds.beeps, 0);
         QVERIFY(shelf.items().isEmpty());
     }
 
