@@ -33,22 +33,32 @@ std::optional<int> numberOf(const QString &badge)
     return ok ? std::optional(count) : std::nullopt;
 }
 
+// The store the notification recorder writes.
+class DatabaseStore final : public SlackService::Store
+{
+public:
+    NotificationDatabase::Result<QList<SlackNotification>> fetch(qint64 after, int limit) override
+    {
+        return NotificationDatabase::fetch(SlackPlatform::bundleID(), after, limit);
+    }
+    std::optional<qint64> highestRecord() override
+    {
+        return NotificationDatabase::highestRecord(SlackPlatform::bundleID());
+    }
+};
+
 } // namespace
 
-SlackService::SlackService(AppSettings &settings, std::unique_ptr<SlackPlatform> platform, Store store,
-                           QObject *parent)
+SlackService::SlackService(AppSettings &settings, std::unique_ptr<SlackPlatform> platform,
+                           std::unique_ptr<Store> store, QObject *parent)
     : QObject(parent)
     , m_settings(&settings)
     , m_platform(std::move(platform))
     , m_store(std::move(store))
 {
     m_queue.setMaxThreadCount(1);
-    if (!m_store.fetch)
-        m_store.fetch = [](qint64 after, int limit) {
-            return NotificationDatabase::fetch(SlackPlatform::bundleID(), after, limit);
-        };
-    if (!m_store.highestRecord)
-        m_store.highestRecord = [] { return NotificationDatabase::highestRecord(SlackPlatform::bundleID()); };
+    if (!m_store)
+        m_store = std::make_unique<DatabaseStore>();
 }
 
 SlackService::~SlackService()
@@ -143,21 +153,22 @@ void SlackService::poll(bool initial)
     result.initial = initial;
     result.badge = running ? m_platform->badge() : std::nullopt;
     const qint64 after = m_lastRecordID;
-    const Store store = m_store;
+    // The worker never outlives the store: the destructor waits for it.
+    Store *store = m_store.get();
     QPointer<SlackService> self(this);
     m_queue.start([self, store, after, result]() mutable {
         if (result.wantContent) {
-            auto fetched = store.fetch(after, fetchLimit);
+            auto fetched = store->fetch(after, fetchLimit);
             if (auto *records = std::get_if<QList<SlackNotification>>(&fetched)) {
                 result.access = ContentAccess::Granted;
                 result.records = std::move(*records);
                 // A store made anew numbers its records from 1 again: read
                 // it as a first read, without announcing what it holds.
                 if (result.records.isEmpty() && after > 0) {
-                    const std::optional<qint64> highest = store.highestRecord();
+                    const std::optional<qint64> highest = store->highestRecord();
                     if (highest && *highest < after) {
                         result.initial = true;
-                        auto again = store.fetch(0, fetchLimit);
+                        auto again = store->fetch(0, fetchLimit);
                         if (auto *fresh = std::get_if<QList<SlackNotification>>(&again))
                             result.records = std::move(*fresh);
                         result.restarted = true;

@@ -59,16 +59,23 @@ public:
         // The store was made anew: what it holds is read as a first read.
         bool restarted = false;
     };
-    // The store as the service reads it (tests replace it).
-    struct Store {
-        std::function<NotificationDatabase::Result<QList<SlackNotification>>(qint64 after, int limit)> fetch;
-        std::function<std::optional<qint64>()> highestRecord;
+    // The notification store as the service reads it: NotificationDatabase
+    // unless a test hands in another. Read on the service's worker thread,
+    // one call at a time.
+    class Store
+    {
+    public:
+        virtual ~Store() = default;
+        // Slack's records above `after`, at most `limit`, newest first.
+        virtual NotificationDatabase::Result<QList<SlackNotification>> fetch(qint64 after, int limit) = 0;
+        // The highest record of Slack the store holds; none when unknown.
+        virtual std::optional<qint64> highestRecord() = 0;
     };
 
-    // `platform` null: the desktop's, made at start. `store` empty: the
+    // `platform` null: the desktop's, made at start. `store` null: the
     // notification store of NotificationDatabase.
-    explicit SlackService(AppSettings &settings, std::unique_ptr<SlackPlatform> platform = {}, Store store = {},
-                          QObject *parent = nullptr);
+    explicit SlackService(AppSettings &settings, std::unique_ptr<SlackPlatform> platform = {},
+                          std::unique_ptr<Store> store = {}, QObject *parent = nullptr);
     ~SlackService() override;
 
     bool isInstalled() const { return m_isInstalled; }
@@ -139,7 +146,7 @@ private:
 
     AppSettings *m_settings;
     std::unique_ptr<SlackPlatform> m_platform;
-    Store m_store;
+    std::unique_ptr<Store> m_store;
     std::unique_ptr<NotificationRecorder> m_recorder;
     QThreadPool m_queue;
     MainQueue::Handle m_timer = 0;

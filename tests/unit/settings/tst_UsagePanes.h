@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 #include "design/Color.h"
 #include "fakes/MemorySecretStore.h"
+#include "fakes/slack/ScriptedNotificationStore.h"
 #include "services/claude/ClaudeUsageService.h"
 #include "services/codex/CodexUsageService.h"
 #include "services/slack/SlackPlatform.h"
@@ -750,17 +751,12 @@ private slots:
     void slackPolls()
     {
         auto platform = std::make_unique<usagepanes::ScriptedSlack>();
-        std::atomic<int> reads{0};
         QSemaphore gate;
-        SlackService::Store store;
-        store.fetch = [&reads, &gate](qint64, int) -> NotificationDatabase::Result<QList<SlackNotification>> {
-            ++reads;
-            gate.acquire();
-            return QList<SlackNotification>();
-        };
-        store.highestRecord = [] { return std::optional<qint64>(); };
+        auto store = std::make_unique<ScriptedNotificationStore>();
+        store->gate = &gate;
+        const std::atomic<int> &reads = store->fetches;
         settings().setSlackContent(true);
-        SlackService slack(settings(), std::move(platform), store);
+        SlackService slack(settings(), std::move(platform), std::move(store));
         SlackPanePresenter pane;
         pane.setSettings(&settings());
         pane.setSlack(&slack);

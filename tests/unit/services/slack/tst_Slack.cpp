@@ -1,5 +1,6 @@
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
+#include "fakes/slack/ScriptedNotificationStore.h"
 #include "island/pages/SlackPageRules.h"
 #include "services/slack/NotificationDatabase.h"
 #include "services/slack/NotificationRecorder.h"
@@ -62,7 +63,7 @@ struct Fixture {
     FakePlatform *platform = new FakePlatform;
     std::unique_ptr<SlackService> slack;
 
-    explicit Fixture(SlackService::Store store = {})
+    explicit Fixture(std::unique_ptr<SlackService::Store> store = {})
     {
         QObject::connect(&EventBus::shared(), &EventBus::posted, &EventBus::shared(),
                          [this](const IslandEvent &e) { events.append(e); });
@@ -291,14 +292,10 @@ private slots:
     {
         ManualClock clock;
         clock.install();
-        int fetches = 0;
-        SlackService::Store store;
-        store.fetch = [&](qint64, int) -> NotificationDatabase::Result<QList<SlackNotification>> {
-            ++fetches;
-            return QList<SlackNotification>{};
-        };
-        store.highestRecord = [] { return std::optional<qint64>(0); };
-        Fixture f(store);
+        auto scripted = std::make_unique<ScriptedNotificationStore>();
+        scripted->highest = 0;
+        ScriptedNotificationStore &store = *scripted;
+        Fixture f(std::move(scripted));
         f.settings.setSlackEnabled(false);
         f.slack->poll(false);
         f.settings.setSlackEnabled(true);
@@ -306,34 +303,27 @@ private slots:
         f.slack->poll(false);
         f.slack->poll(false); // in flight: dropped
         QVERIFY(settle(clock, [&] { return f.slack->contentAccess() == Access::Granted; }));
-        QCOMPARE(fetches, 1);
+        QCOMPARE(store.fetches.load(), 1);
     }
 
     void recreatedStoreReadsAgainWithoutBanners()
     {
         ManualClock clock;
         clock.install();
-        QList<SlackNotification> held = {note(3, 1), note(2, 2), note(1, 3)};
-        qint64 highest = 900;
-        SlackService::Store store;
-        store.fetch = [&](qint64 after, int) -> NotificationDatabase::Result<QList<SlackNotification>> {
-            QList<SlackNotification> out;
-            for (const auto &n : held)
-                if (n.id > after)
-                    out.append(n);
-            return out;
-        };
-        store.highestRecord = [&] { return std::optional<qint64>(highest); };
-        Fixture f(store);
+        auto scripted = std::make_unique<ScriptedNotificationStore>();
+        scripted->held = {note(3, 1), note(2, 2), note(1, 3)};
+        scripted->highest = 900;
+        ScriptedNotificationStore &store = *scripted;
+        Fixture f(std::move(scripted));
         f.settings.setSlackContent(true);
         f.apply(std::nullopt, {note(900, 10)}, true); // read before the store was made anew
-        highest = 3;
+        store.highest = 3;
         f.slack->poll(false);
         QVERIFY(settle(clock, [&] { return f.slack->notifications().size() == 4; }));
         QVERIFY(f.slackEvents().isEmpty());
         // The next record of the new store is announced.
-        held.prepend(note(4, 0));
-        highest = 4;
+        store.held.prepend(note(4, 0));
+        store.highest = 4;
         f.slack->poll(false);
         QVERIFY(settle(clock, [&] { return f.slackEvents().size() == 1; }));
         QCOMPARE(f.slackEvents().first().notification->id, 4);
