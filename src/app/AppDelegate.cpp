@@ -48,10 +48,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_services.start();
     m_model = std::make_unique<IslandModel>(m_services);
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_services);
-    m_model->openSettingsHandler = [self](const QString &pane) {
+    connect(m_model.get(), &IslandModel::settingsRequested, this, [self](const QString &pane) {
         if (self && self->m_settingsWindow)
             self->m_settingsWindow->show(SettingsPanes::fromName(pane));
-    };
+    });
     m_island = std::make_unique<IslandController>(*m_model, *m_services.settings(), m_screens);
     m_pointerSource = std::make_unique<X11PointerSource>();
     if (m_pointerSource->isAvailable())

@@ -45,10 +45,7 @@ IslandController::IslandController(IslandModel &model, AppSettings &settings, Sc
     loadContent();
 
     QPointer<IslandController> self(this);
-    m_model.onLayoutChange = [self] {
-        if (self)
-            self->layoutChanged();
-    };
+    connect(&m_model, &IslandModel::layoutUpdated, this, &IslandController::layoutChanged);
     reposition();
     watchScreens();
 
@@ -69,7 +66,6 @@ IslandController::~IslandController()
 {
     m_panelInput.reset();
     m_pointer.reset();
-    m_model.onLayoutChange = nullptr;
     if (m_panel)
         m_panel->setContent(nullptr);
 }
@@ -203,8 +199,6 @@ void IslandController::layoutChanged()
     updateInputRegion();
     if (m_pointer)
         m_pointer->updatePointer();
-    if (onLayoutChange)
-        onLayoutChange();
 }
 
 void IslandController::updateInputRegion()

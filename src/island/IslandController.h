@@ -60,8 +60,6 @@ public:
     // code when it wants the regions refreshed); sets the panel's visible and
     // input regions to the outline.
     void layoutChanged();
-    // Extra work to run on each layout change.
-    std::function<void()> onLayoutChange;
 
     // Follows the pointer through `source` from now on: hover, clicks
     // elsewhere, file drags and scrolling. Until then the island's outline

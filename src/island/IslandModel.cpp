@@ -309,8 +309,8 @@ void IslandModel::layoutChanged()
 {
     QPointer<IslandModel> self(this);
     MainQueue::shared().post([self] {
-        if (self && self->onLayoutChange)
-            self->onLayoutChange();
+        if (self)
+            emit self->layoutUpdated();
     });
 }
 
@@ -714,8 +714,7 @@ void IslandModel::expandPage(const QString &page)
 
 void IslandModel::openSettings(const QString &pane)
 {
-    if (openSettingsHandler)
-        openSettingsHandler(pane);
+    emit settingsRequested(pane);
 }
 
 QString IslandModel::stateName() const

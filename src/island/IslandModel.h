@@ -102,12 +102,6 @@ public:
     // already named in this turn (a page change) instead of the spring.
     void recomputeCompact(bool keepAnimation = false);
 
-    // Called on a later turn after every change of what the island draws or
-    // of its size (the panel re-tests the pointer against the outline).
-    std::function<void()> onLayoutChange;
-    // Opens the settings window on a pane (by name; empty for the last one).
-    std::function<void(const QString &pane)> openSettingsHandler;
-
     // Operations.
     void selectPage(IslandPage page, std::optional<int> direction, bool animated);
     Q_INVOKABLE void swipe(int step);
@@ -153,6 +147,12 @@ public:
     QString animation() const { return m_animation; }
 
 signals:
+    // On a later turn after every change of what the island draws or of its
+    // size (the panel re-tests the pointer against the outline).
+    void layoutUpdated();
+    // The settings window is asked for, on a pane (by name; empty for the
+    // last one).
+    void settingsRequested(const QString &pane);
     void stateChanged();
     void presentationChanged();
     void sizeChanged();

@@ -89,10 +89,11 @@ void tst_IslandContextMenu::settingsFromAnOpenIslandClosesItFirst()
     Fixture f;
     QStringList opened;
     bool collapsedFirst = false;
-    f.model.openSettingsHandler = [&](const QString &pane) {
-        collapsedFirst = f.model.state() != IslandModel::State::Expanded;
-        opened.append(pane);
-    };
+    const QMetaObject::Connection opener =
+        QObject::connect(&f.model, &IslandModel::settingsRequested, [&](const QString &pane) {
+            collapsedFirst = f.model.state() != IslandModel::State::Expanded;
+            opened.append(pane);
+        });
     f.model.setState(IslandModel::State::Expanded);
     std::unique_ptr<QMenu> menu(IslandContextMenu::build(&f.model));
     action(menu.get(), u"Réglages…"_s)->trigger();
@@ -100,7 +101,7 @@ void tst_IslandContextMenu::settingsFromAnOpenIslandClosesItFirst()
     QVERIFY(collapsedFirst);
 
     // Without a settings opener it only closes the island.
-    f.model.openSettingsHandler = nullptr;
+    QObject::disconnect(opener);
     f.model.setState(IslandModel::State::Expanded);
     std::unique_ptr<QMenu> again(IslandContextMenu::build(&f.model));
     action(again.get(), u"Réglages…"_s)->trigger();

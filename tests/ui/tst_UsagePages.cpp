@@ -70,9 +70,9 @@ void tst_UsagePages::init()
     m_model = std::make_unique<IslandModel>(*m_services);
     m_model->setGeometry(NotchGeometry{QRectF(0, 0, 1470, 956), QSizeF(180, 32), true});
     m_opened.clear();
-    m_model->openSettingsHandler = [this](const QString &pane) {
+    connect(m_model.get(), &IslandModel::settingsRequested, this, [this](const QString &pane) {
         m_opened.append(pane + u"/"_s + m_model->stateName());
-    };
+    });
     m_harness = std::make_unique<ViewHarness>();
 }
 

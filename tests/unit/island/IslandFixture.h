@@ -50,7 +50,7 @@ struct IslandFixture {
     IslandModel &make()
     {
         model = std::make_unique<IslandModel>(*services);
-        model->onLayoutChange = [this] { ++layoutCalls; };
+        QObject::connect(model.get(), &IslandModel::layoutUpdated, [this] { ++layoutCalls; });
         clock.runPosted();
         layoutCalls = 0;
         haptics.performed.clear();
