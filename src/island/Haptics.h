@@ -16,6 +16,8 @@ public:
     virtual void perform(Pattern pattern) = 0;
 
     // The process-wide performer. Never null; defaults to one that does nothing.
+    // Process-wide because the machine has one haptic device, which the
+    // island and its drop zones both reach; it holds no state of its own.
     static Haptics &shared();
     // Installs `haptics` as the shared performer (nullptr restores the default).
     // The caller keeps ownership.

@@ -18,7 +18,10 @@ public:
     virtual void beep() = 0;
 
     // The process-wide player (the sound theme through libcanberra unless a
-    // test installed another). Main thread.
+    // test installed another). Main thread. Process-wide because the program
+    // has one sound output, which services of every domain and the island
+    // alert through (a failed eject or share beeps, a focus phase chimes);
+    // tests install a recording player (tests/fakes/RecordingSounds).
     static SystemSounds &shared();
     // Installs `sounds` (kept by the caller); nullptr restores the real one.
     static void setShared(SystemSounds *sounds);

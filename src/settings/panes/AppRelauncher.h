@@ -35,7 +35,9 @@ public:
     static QStringList shellArguments(const QString &program);
 
     // The relauncher the settings panes use; the system one unless a test
-    // installs its own (nullptr restores the system one).
+    // installs its own (nullptr restores the system one). Process-wide
+    // because it ends this one process: every pane that offers to restart or
+    // quit reaches the same one.
     static AppRelauncher &shared();
     static void setShared(AppRelauncher *relauncher);
 
