@@ -142,6 +142,8 @@ void NotificationRecorder::setRecording(bool on)
             qCWarning(lcServices).noquote() << u"notifications non enregistrées : eventfd impossible"_s;
             return;
         }
+        // A thread of its own, not a pool: its loop blocks in poll() on the
+        // monitor connection for as long as recording is on.
         m_thread = std::thread([this] { run(); });
         return;
     }
