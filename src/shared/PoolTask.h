@@ -27,4 +27,16 @@ void run(QThreadPool &pool, QObject *owner, std::function<T()> work, std::functi
     });
 }
 
+// A new pool of one worker, for work that must finish in the order asked
+// and that nobody waits for: the caller keeps it for the process's life and
+// never destroys it, so quitting never waits for a job still running. The
+// worker ends after a few idle seconds.
+inline QThreadPool *newLastingWorker()
+{
+    auto *pool = new QThreadPool;
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(5000);
+    return pool;
+}
+
 } // namespace PoolTask

@@ -11,6 +11,7 @@
 #include "shared/DecodeLane.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
+#include "shared/PoolTask.h"
 #include "shared/Published.h"
 #include "shared/UserDefaults.h"
 
@@ -29,12 +30,7 @@ namespace {
 // One worker for every resolution, so they finish in the order asked.
 QThreadPool &resolver()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(5000);
-        return p;
-    }();
+    static QThreadPool *pool = PoolTask::newLastingWorker();
     return *pool;
 }
 

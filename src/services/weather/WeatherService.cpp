@@ -6,6 +6,7 @@
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/Log.h"
+#include "shared/PoolTask.h"
 #include "shared/Published.h"
 
 #include <QThreadPool>
@@ -268,12 +269,7 @@ void WeatherService::placeName(const QGeoCoordinate &coordinate, NameDone done)
 
 QThreadPool &WeatherService::answerPool()
 {
-    static QThreadPool *pool = [] {
-        auto *created = new QThreadPool;
-        created->setMaxThreadCount(1);
-        created->setExpiryTimeout(5000);
-        return created;
-    }();
+    static QThreadPool *pool = PoolTask::newLastingWorker();
     return *pool;
 }
 
