@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 using tavric::NowPlayingInfo;
@@ -474,6 +476,33 @@ private slots:
         QCOMPARE(loaded.first().at(0).toUrl(), url);
         QCOMPARE(loaded.first().at(1).toByteArray(), loads ? art : QByteArray());
         QCOMPARE(other.requests, 0);
+    }
+
+    // A loader destroyed while its file is still being read: the answer of
+    // the read finds no loader and is dropped, nothing touches the freed
+    // object. The files are read one at a time in the order asked, so the
+    // answer of a later loader comes after every earlier answer was handled.
+    void artworkLoaderDestroyedWhileReading()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("cover.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(ArtworkLoader::maximumBytes, 'x')); // long enough to be read while the loader goes
+        file.close();
+        const QUrl url = QUrl::fromLocalFile(file.fileName());
+
+        for (int i = 0; i < 20; ++i) {
+            auto gone = std::make_unique<ArtworkLoader>();
+            gone->load(url);
+            gone.reset();
+        }
+
+        ArtworkLoader later;
+        QSignalSpy loaded(&later, &ArtworkLoader::loaded);
+        later.load(url);
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.first().at(1).toByteArray().size(), ArtworkLoader::maximumBytes);
     }
 
     // Players that misbehave: the framework answers every request exactly
