@@ -840,6 +840,19 @@ private slots:
                                  << QStringList{QStringLiteral("/usr/bin/flatpak"), QStringLiteral("run"), QStringLiteral("--branch=stable"),
                                                 QStringLiteral("com.spotify.Client"), QStringLiteral("@@u"), QStringLiteral("@@")};
         QTest::newRow("unclosed quote") << "\"broken" << QStringList();
+        // The value's own escapes are undone before the Exec rules apply.
+        QTest::newRow("escaped backslash in quotes") << R"(wine "C:\\\\jeux\\\\run.exe")"
+                                                     << QStringList{QStringLiteral("wine"), QStringLiteral(R"(C:\jeux\run.exe)")};
+        QTest::newRow("quote escaped in the value") << R"(sh -c "echo \\"salut\\"")"
+                                                    << QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral(R"(echo "salut")")};
+        QTest::newRow("\\s between arguments") << R"(app\s--flag "a\sb")"
+                                               << QStringList{QStringLiteral("app"), QStringLiteral("--flag"), QStringLiteral("a b")};
+        QTest::newRow("\\t \\n \\r in quotes") << R"(printf "x\ty\nz\r")"
+                                                << QStringList{QStringLiteral("printf"), QStringLiteral("x\ty\nz\r")};
+        QTest::newRow("other backslashes kept") << R"(app \x \)"
+                                                << QStringList{QStringLiteral("app"), QStringLiteral(R"(\x)"), QStringLiteral(R"(\)")};
+        QTest::newRow("%% in quotes") << R"(app "100%%" "%%%%")"
+                                      << QStringList{QStringLiteral("app"), QStringLiteral("100%"), QStringLiteral("%%")};
     }
 
     void desktopEntryExec()
