@@ -6,10 +6,10 @@
 #include "HelperChild.h"
 #include "fakes/TestMain.h"
 
+#include "fakes/TestSettings.h"
 #include "services/nowplaying/NowPlayingService.h"
 #include "services/nowplaying/ScriptingMusicProvider.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -65,15 +65,12 @@ class TestNowPlayingEndToEnd : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
-    int m_round = 0;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
 
 private slots:
     void init()
     {
-        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("settings-%1").arg(++m_round))); // fresh settings for every test
-        m_settings = std::make_unique<AppSettings>(*m_defaults);
+        m_settings = std::make_unique<TestSettings>(); // fresh settings for every test
     }
 
     void fakePlayerThroughTheChain()
