@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDateTime>
 #include <QLibrary>
@@ -204,6 +205,28 @@ class TestMprisFramework : public QObject
         return answer.client;
     }
 
+    // A round trip to a player on the framework's own connection: whatever
+    // the player sent before (its announcements, its answers to the
+    // framework's reads) has been handled by the framework when it returns.
+    void roundTrip(const FakeMprisPlayer &player)
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(player.service(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.mpris.MediaPlayer2") << QStringLiteral("Identity");
+        QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(get, 10000));
+        if (!QTest::qWaitFor([&] { return watcher.isFinished(); }, 15000) || watcher.isError())
+            qFatal("the player never answered");
+    }
+
+    // Waits until the framework has read a new player's state and handled
+    // the answer.
+    void knownToFramework(const FakeMprisPlayer &player)
+    {
+        if (!QTest::qWaitFor([&] { return player.statusReads() > 0; }, 10000))
+            qFatal("the framework never read the player");
+        roundTrip(player);
+    }
+
     QString nowPlayingTitle()
     {
         const auto info = readInfo();
@@ -319,7 +342,7 @@ private slots:
         FakeMprisPlayer second(QStringLiteral("second"), QStringLiteral("Second"), QStringLiteral("org.example.Second"));
         second.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/2"), QStringLiteral("Deux"), {}, {}, 1000000));
         second.setStatus(QStringLiteral("Paused"));
-        QTest::qWait(200);
+        knownToFramework(second);
         QCOMPARE(nowPlayingTitle(), QStringLiteral("Un")); // a playing player before a paused one
 
         notifications.clear();
@@ -356,7 +379,7 @@ private slots:
         paused.setStatus(QStringLiteral("Paused"));
         QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("En pause"), 10000);
         kept.setMetadata(FakeMprisPlayer::track(QStringLiteral("/k/2"), QStringLiteral("Encore gardé"), {}, {}, 1000000));
-        QTest::qWait(300); // a later change of the stopped player does not make it the choice
+        roundTrip(kept); // a later change of the stopped player does not make it the choice
         QCOMPARE(nowPlayingTitle(), QStringLiteral("En pause"));
 
         kept.setStatus(QStringLiteral("Playing"));

@@ -71,12 +71,16 @@ kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }
 # still goes below the panel.
 if command -v openbox >/dev/null && command -v xmessage >/dev/null; then
     openbox >/dev/null 2>&1 & pids+=($!)
-    sleep 1.5
+    # The window manager is running once it names itself on the root window.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
     xmessage -geometry 900x400+510+0 -bg white "another program" >/dev/null 2>&1 & pids+=($!)
-    sleep 1.5
+    wait_window '^xmessage$' 50 || { echo "FAIL: no xmessage window"; fails=$((fails + 1)); }
     for id in $(find_windows '^xmessage$'); do xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true; done
-    sleep 1.5
-    shot openbox
+    # The other window is up and the island back above it: both show.
+    shoot_until_island 50 openbox 300 40 810 120 60 60 1300 250
     expect "under openbox the island stays on top" "$out/openbox.png" 300 40 810 120 island
     expect "the other window is there" "$out/openbox.png" 60 60 1300 250 island
 fi

@@ -10,6 +10,7 @@
 #include "services/nowplaying/NowPlayingService.h"
 #include "services/nowplaying/ScriptingMusicProvider.h"
 #include "shared/AppSettings.h"
+#include "shared/MainQueue.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -36,6 +38,27 @@ QString mprisStatus(const QString &service)
     const QDBusReply<QDBusVariant> reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 3000);
     return reply.isValid() ? reply.value().variant().toString() : QString();
 }
+
+// The program's queue for the time it lives, noting the delay of all work
+// scheduled on it: a relaunch of the helper would be scheduled here.
+class RecordingQueue final : public MainQueue
+{
+public:
+    RecordingQueue() { MainQueue::setShared(this); }
+    ~RecordingQueue() override { MainQueue::setShared(nullptr); }
+    void post(Work work) override { m_queue.post(std::move(work)); }
+    Handle schedule(std::chrono::milliseconds delay, Work work) override
+    {
+        delays.append(delay);
+        return m_queue.schedule(delay, std::move(work));
+    }
+    void cancel(Handle handle) override { m_queue.cancel(handle); }
+
+    QList<std::chrono::milliseconds> delays;
+
+private:
+    QtMainQueue m_queue;
+};
 
 // A second of silence as a WAV file whose INFO chunk names title and artist.
 QByteArray taggedWav(const QByteArray &title, const QByteArray &artist)
@@ -109,9 +132,18 @@ private slots:
         service.openSourceApp(); // Raise on the player whose desktop entry is the item's
         QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("Raise")), 10000);
 
-        service.stop(); // at termination: the helper ends, nothing relaunches it
+        // At termination the helper ends and nothing relaunches it: once its
+        // end is handled (the child is reaped, what its end queued has run),
+        // no relaunch was planned.
+        const qint64 helper = service.bridge().processId();
+        QVERIFY(helper > 0);
+        RecordingQueue queue;
+        service.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!service.bridge().isRunning(), 10000);
-        QTest::qWait(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(helper), 0) != 0 && errno == ESRCH, 10000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!queue.delays.contains(MediaRemoteBridge::restartStep));
         QVERIFY(!service.bridge().isRunning());
     }
 

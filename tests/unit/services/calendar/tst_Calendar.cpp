@@ -1,3 +1,4 @@
+#include "fakes/BusRoundTrip.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
 #include "fakes/TestSettings.h"
@@ -1253,10 +1254,11 @@ private slots:
         send(logind, true);
         send(logind, false);
         QTRY_COMPARE_WITH_TIMEOUT(m_store->fetches.size(), fetches + 1, 10000);
-        // The stranger's signal and the going to sleep did nothing: one
-        // round trip more leaves the count alone.
+        // The stranger's signal and the going to sleep did nothing: once
+        // both are handled the count is the same.
         send(logind, true);
-        QTest::qWait(200);
+        QVERIFY(busRoundTrip(stranger));
+        QVERIFY(busRoundTrip(logind));
         QCOMPARE(m_store->fetches.size(), fetches + 1);
         logind.unregisterService(u"org.freedesktop.login1"_s);
         QDBusConnection::disconnectFromBus(u"stranger"_s);

@@ -3,6 +3,7 @@
 #include "WeatherTests.h"
 
 #include "fakes/FakeWeatherSources.h"
+#include "fakes/BusRoundTrip.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestSettings.h"
 #include "services/weather/GeoClueLocationSource.h"
@@ -409,7 +410,8 @@ private slots:
 
         impostor.send(prepareForSleep(false));
         logind.send(prepareForSleep(true));
-        QTest::qWait(200);
+        QVERIFY(busRoundTrip(impostor));
+        QVERIFY(busRoundTrip(logind));
         QCOMPARE(m_clock->pendingCount(), scheduled);
 
         logind.send(prepareForSleep(false));
