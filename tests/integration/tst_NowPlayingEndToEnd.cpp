@@ -241,7 +241,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!service.item()->isPlaying, 10000);
         service.togglePlayPause();
         QTRY_COMPARE_WITH_TIMEOUT(mprisStatus(mpvService), QStringLiteral("Playing"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(watcher.lines().last().json.value(QStringLiteral("playing")) == true, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher.lines().isEmpty() && watcher.lines().last().json.value(QStringLiteral("playing")) == true,
+                                 10000);
 
         // Killed while it plays: a line saying nothing plays comes at once
         // (a line already on its way when mpv died may come first).
