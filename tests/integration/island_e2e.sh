@@ -56,8 +56,7 @@ expect "on both sides" "$out/volume.png" 20 20 1120 2 island
 
 timeout 10 "$orvo" orvo://close orvo://open/weather
 shoot_until_island 50 weather 300 40 810 120
-sleep 0.6 # let the spring settle before judging the outside
-shot weather
+shoot_until_root 50 weather 100 100 500 50 # the spring has settled: nothing of the island outside it
 expect "the expanded island is big" "$out/weather.png" 300 40 810 120 island
 expect "outside it the screen shows" "$out/weather.png" 100 100 500 50 root
 
