@@ -1,6 +1,8 @@
 // The `Exec` value of a desktop entry, from any text: split without crashing,
-// and arguments written with the entry's quoting rules (inside double quotes,
-// `"`, `` ` ``, `$` and `\` escaped with a backslash) read back unchanged.
+// and arguments written as an entry writes them read back unchanged: each in
+// double quotes with `"`, `` ` ``, `$` and `\` escaped with a backslash and
+// `%` doubled, then the line escaped as a string value (`\\`, `\n`, `\t`,
+// `\r`).
 //
 // The input, read as UTF-8, is both the value and a list of arguments
 // separated by NUL characters.
@@ -17,9 +19,29 @@ QString quoted(const QString &argument)
     for (const QChar c : argument) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             text += u'\\';
+        else if (c == u'%')
+            text += u'%';
         text += c;
     }
     return text + u'"';
+}
+
+QString escapedValue(const QString &line)
+{
+    QString text;
+    for (const QChar c : line) {
+        if (c == u'\\')
+            text += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            text += QStringLiteral("\\n");
+        else if (c == u'\t')
+            text += QStringLiteral("\\t");
+        else if (c == u'\r')
+            text += QStringLiteral("\\r");
+        else
+            text += c;
+    }
+    return text;
 }
 
 } // namespace
@@ -33,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList quotedArguments;
     for (const QString &argument : arguments)
         quotedArguments.append(quoted(argument));
-    if (DesktopEntryLauncher::execArguments(quotedArguments.join(u' ')) != arguments)
+    if (DesktopEntryLauncher::execArguments(escapedValue(quotedArguments.join(u' '))) != arguments)
         std::abort();
     return 0;
 }

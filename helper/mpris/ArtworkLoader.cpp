@@ -1,5 +1,6 @@
 #include "ArtworkLoader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -91,8 +92,11 @@ void ArtworkLoader::load(const QUrl &url)
         const QString path = url.toLocalFile();
         readers().start([self, url, path] {
             const QByteArray bytes = readLocalFile(path);
+            // The loader may be destroyed on the main thread while the file
+            // is read: the answer goes to the application object, and only
+            // there, on the main thread, is the loader looked for.
             QMetaObject::invokeMethod(
-                self.data(),
+                QCoreApplication::instance(),
                 [self, url, bytes] {
                     if (self)
                         emit self->loaded(url, bytes);

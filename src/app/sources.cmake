@@ -19,7 +19,6 @@ list(APPEND ORVO_SOURCES
     island/IslandController.h island/IslandController.cpp
 )
 list(APPEND ORVO_QML_FILES
-    app/IslandFallbackView.qml
 )
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/com.orvo.island.desktop

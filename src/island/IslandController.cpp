@@ -9,7 +9,6 @@
 #include "shared/MainQueue.h"
 #include "shared/OrvoQml.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPointer>
@@ -21,8 +20,7 @@
 
 namespace {
 
-const auto rootViewPath = QStringLiteral(":/Orvo/island/views/IslandRootView.qml");
-const auto fallbackViewPath = QStringLiteral(":/Orvo/app/IslandFallbackView.qml");
+const auto rootViewUrl = QStringLiteral("qrc:/Orvo/island/views/IslandRootView.qml");
 
 ScreenPlacement::ScreenChoice choiceOf(SettingsEnums::DisplayChoice display)
 {
@@ -77,19 +75,13 @@ QQuickItem *IslandController::content() const
 
 void IslandController::loadContent()
 {
-    const QString path = QFile::exists(rootViewPath) ? rootViewPath : fallbackViewPath;
-    QQmlComponent component(m_engine.get(), QUrl(u"qrc" + path));
+    QQmlComponent component(m_engine.get(), QUrl(rootViewUrl));
     QObject *object = component.beginCreate(m_engine->rootContext());
     if (!object) {
         qCWarning(lcIsland) << "the island view did not load:" << component.errorString();
         return;
     }
-    QVariantMap initial;
-    if (object->metaObject()->indexOfProperty("model") >= 0)
-        initial.insert(QStringLiteral("model"), QVariant::fromValue(&m_model));
-    if (object->metaObject()->indexOfProperty("controller") >= 0)
-        initial.insert(QStringLiteral("controller"), QVariant::fromValue(this));
-    component.setInitialProperties(object, initial);
+    component.setInitialProperties(object, {{QStringLiteral("model"), QVariant::fromValue(&m_model)}});
     component.completeCreate();
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {

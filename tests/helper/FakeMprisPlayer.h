@@ -19,6 +19,10 @@ public:
     ~FakeMprisPlayer() override;
 
     bool isRegistered() const { return m_registered; }
+    QString service() const { return m_service; }
+    // How often a client read PlaybackStatus (a Get or a GetAll).
+    int statusReads() const { return m_statusReads; }
+    void countStatusRead() { ++m_statusReads; }
     QStringList calls() const { return m_calls; }
 
     QString identity() const { return m_identity; }
@@ -48,6 +52,7 @@ private:
     QDBusConnection m_bus;
     QString m_service;
     bool m_registered = false;
+    int m_statusReads = 0;
     QStringList m_calls;
     QString m_identity;
     QString m_desktopEntry;
@@ -98,7 +103,11 @@ class FakeMprisPlayerInterface : public QDBusAbstractAdaptor
 
 public:
     explicit FakeMprisPlayerInterface(FakeMprisPlayer *player);
-    QString playbackStatus() const { return m_player->status(); }
+    QString playbackStatus() const
+    {
+        m_player->countStatusRead();
+        return m_player->status();
+    }
     QVariantMap metadata() const { return m_player->metadata(); }
     qlonglong position() const { return m_player->position(); }
     double rate() const { return m_player->rate(); }

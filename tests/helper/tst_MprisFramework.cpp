@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDateTime>
 #include <QLibrary>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -202,6 +205,28 @@ class TestMprisFramework : public QObject
         return answer.client;
     }
 
+    // A round trip to a player on the framework's own connection: whatever
+    // the player sent before (its announcements, its answers to the
+    // framework's reads) has been handled by the framework when it returns.
+    void roundTrip(const FakeMprisPlayer &player)
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(player.service(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.mpris.MediaPlayer2") << QStringLiteral("Identity");
+        QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(get, 10000));
+        if (!QTest::qWaitFor([&] { return watcher.isFinished(); }, 15000) || watcher.isError())
+            qFatal("the player never answered");
+    }
+
+    // Waits until the framework has read a new player's state and handled
+    // the answer.
+    void knownToFramework(const FakeMprisPlayer &player)
+    {
+        if (!QTest::qWaitFor([&] { return player.statusReads() > 0; }, 10000))
+            qFatal("the framework never read the player");
+        roundTrip(player);
+    }
+
     QString nowPlayingTitle()
     {
         const auto info = readInfo();
@@ -317,7 +342,7 @@ private slots:
         FakeMprisPlayer second(QStringLiteral("second"), QStringLiteral("Second"), QStringLiteral("org.example.Second"));
         second.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/2"), QStringLiteral("Deux"), {}, {}, 1000000));
         second.setStatus(QStringLiteral("Paused"));
-        QTest::qWait(200);
+        knownToFramework(second);
         QCOMPARE(nowPlayingTitle(), QStringLiteral("Un")); // a playing player before a paused one
 
         notifications.clear();
@@ -354,7 +379,7 @@ private slots:
         paused.setStatus(QStringLiteral("Paused"));
         QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("En pause"), 10000);
         kept.setMetadata(FakeMprisPlayer::track(QStringLiteral("/k/2"), QStringLiteral("Encore gardé"), {}, {}, 1000000));
-        QTest::qWait(300); // a later change of the stopped player does not make it the choice
+        roundTrip(kept); // a later change of the stopped player does not make it the choice
         QCOMPARE(nowPlayingTitle(), QStringLiteral("En pause"));
 
         kept.setStatus(QStringLiteral("Playing"));
@@ -474,6 +499,33 @@ private slots:
         QCOMPARE(loaded.first().at(0).toUrl(), url);
         QCOMPARE(loaded.first().at(1).toByteArray(), loads ? art : QByteArray());
         QCOMPARE(other.requests, 0);
+    }
+
+    // A loader destroyed while its file is still being read: the answer of
+    // the read finds no loader and is dropped, nothing touches the freed
+    // object. The files are read one at a time in the order asked, so the
+    // answer of a later loader comes after every earlier answer was handled.
+    void artworkLoaderDestroyedWhileReading()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("cover.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(ArtworkLoader::maximumBytes, 'x')); // long enough to be read while the loader goes
+        file.close();
+        const QUrl url = QUrl::fromLocalFile(file.fileName());
+
+        for (int i = 0; i < 20; ++i) {
+            auto gone = std::make_unique<ArtworkLoader>();
+            gone->load(url);
+            gone.reset();
+        }
+
+        ArtworkLoader later;
+        QSignalSpy loaded(&later, &ArtworkLoader::loaded);
+        later.load(url);
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.first().at(1).toByteArray().size(), ArtworkLoader::maximumBytes);
     }
 
     // Players that misbehave: the framework answers every request exactly

@@ -1,22 +1,19 @@
 #pragma once
 
-#include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
+#include "fakes/TestSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <optional>
 
 // A home of the calendar tests' own: HOME and the XDG folders point into it
 // (where the calendar server keeps its sources and the folder store looks
-// for files), and the program's settings are kept there.
+// for files); the program's settings are on a folder of their own.
 struct CalendarTestHome {
     QTemporaryDir dir;
-    std::optional<UserDefaults> defaults;
-    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<TestSettings> settings;
 
     QString path() const { return dir.path(); }
 
@@ -28,12 +25,6 @@ struct CalendarTestHome {
             qputenv(name, QFile::encodeName(folder));
         }
         qputenv("GSETTINGS_BACKEND", "memory");
-        defaults.emplace(dir.filePath(QStringLiteral("settings/Orvo")));
-        AppSettings::Environment env;
-        env.homePath = dir.path();
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = dir.filePath(QStringLiteral("autostart"));
-        env.program = QStringLiteral("orvo");
-        settings = std::make_unique<AppSettings>(*defaults, env);
+        settings = std::make_unique<TestSettings>();
     }
 };

@@ -34,18 +34,19 @@ expect() { # name shot w h x y island|root
 }
 shot() { import -window root "$out/$1.png"; }
 # Shoots until every rectangle shows the island (the island moves in with a
-# spring, and a loaded machine may be slow to hand the URL over), for at
-# most $1 tries 0.1 s apart.
-shoot_until_island() { # tries name w h x y [w h x y …]
-    local tries=$1 name=$2 i m all
-    shift 2
+# spring, and a loaded machine may be slow to hand the URL over), or with
+# shoot_until_root what is behind the panel (the spring has settled), for at
+# most $1 tries 0.1 s apart. The last shot stays for `expect` to judge.
+shoot_until() { # island|root tries name w h x y [w h x y …]
+    local want=$1 tries=$2 name=$3 i m all
+    shift 3
     for i in $(seq "$tries"); do
         shot "$name"
         all=1
         local rest=("$@")
         while [ "${#rest[@]}" -ge 4 ]; do
             m=$(behind "$out/$name.png" "${rest[0]}" "${rest[1]}" "${rest[2]}" "${rest[3]}")
-            awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' || all=0
+            awk -v m="$m" -v want="$want" 'BEGIN { exit !((want == "island") ? (m < 0.05) : (m > 0.95)) }' || all=0
             rest=("${rest[@]:4}")
         done
         [ "$all" = 1 ] && return 0
@@ -53,3 +54,5 @@ shoot_until_island() { # tries name w h x y [w h x y …]
     done
     return 0
 }
+shoot_until_island() { shoot_until island "$@"; }
+shoot_until_root() { shoot_until root "$@"; }

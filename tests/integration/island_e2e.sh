@@ -56,8 +56,7 @@ expect "on both sides" "$out/volume.png" 20 20 1120 2 island
 
 timeout 10 "$orvo" orvo://close orvo://open/weather
 shoot_until_island 50 weather 300 40 810 120
-sleep 0.6 # let the spring settle before judging the outside
-shot weather
+shoot_until_root 50 weather 100 100 500 50 # the spring has settled: nothing of the island outside it
 expect "the expanded island is big" "$out/weather.png" 300 40 810 120 island
 expect "outside it the screen shows" "$out/weather.png" 100 100 500 50 root
 
@@ -71,12 +70,16 @@ kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }
 # still goes below the panel.
 if command -v openbox >/dev/null && command -v xmessage >/dev/null; then
     openbox >/dev/null 2>&1 & pids+=($!)
-    sleep 1.5
+    # The window manager is running once it names itself on the root window.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
     xmessage -geometry 900x400+510+0 -bg white "another program" >/dev/null 2>&1 & pids+=($!)
-    sleep 1.5
+    wait_window '^xmessage$' 50 || { echo "FAIL: no xmessage window"; fails=$((fails + 1)); }
     for id in $(find_windows '^xmessage$'); do xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true; done
-    sleep 1.5
-    shot openbox
+    # The other window is up and the island back above it: both show.
+    shoot_until_island 50 openbox 300 40 810 120 60 60 1300 250
     expect "under openbox the island stays on top" "$out/openbox.png" 300 40 810 120 island
     expect "the other window is there" "$out/openbox.png" 60 60 1300 250 island
 fi

@@ -8,12 +8,12 @@
 // (system mode is not needed).
 
 #include "fakes/TestMain.h"
+#include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "services/Services.h"
 #include "services/audio/AudioService.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
-#include "shared/UserDefaults.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -149,13 +149,7 @@ private slots:
     // that other programs make on the server.
     void islandShowsTheChanges()
     {
-        UserDefaults defaults(m_dir.filePath(u"config/Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = m_dir.filePath(u"home"_s);
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = m_dir.filePath(u"config/autostart"_s);
-        env.program = u"orvo"_s;
-        AppSettings settings(defaults, env);
+        TestSettings settings;
         Services::Parts parts;
         parts.audio = std::make_unique<AudioService>();
         Services services(settings, std::move(parts));

@@ -1,11 +1,10 @@
 #include "fakes/ManualClock.h"
 #include "fakes/PrivatePulseServer.h"
+#include "fakes/TestSettings.h"
 #include "services/focus/FocusService.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,9 +32,7 @@ private slots:
     {
         ManualClock clock;
         clock.install();
-        QTemporaryDir dir;
-        UserDefaults defaults(dir.path());
-        AppSettings settings(defaults);
+        TestSettings settings;
         settings.setFocusSound(true);
         settings.setFocusSessions(2);
         FocusService focus(settings);

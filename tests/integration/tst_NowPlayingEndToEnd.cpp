@@ -6,10 +6,11 @@
 #include "HelperChild.h"
 #include "fakes/TestMain.h"
 
+#include "fakes/TestSettings.h"
 #include "services/nowplaying/NowPlayingService.h"
 #include "services/nowplaying/ScriptingMusicProvider.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
+#include "shared/MainQueue.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -36,6 +38,27 @@ QString mprisStatus(const QString &service)
     const QDBusReply<QDBusVariant> reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 3000);
     return reply.isValid() ? reply.value().variant().toString() : QString();
 }
+
+// The program's queue for the time it lives, noting the delay of all work
+// scheduled on it: a relaunch of the helper would be scheduled here.
+class RecordingQueue final : public MainQueue
+{
+public:
+    RecordingQueue() { MainQueue::setShared(this); }
+    ~RecordingQueue() override { MainQueue::setShared(nullptr); }
+    void post(Work work) override { m_queue.post(std::move(work)); }
+    Handle schedule(std::chrono::milliseconds delay, Work work) override
+    {
+        delays.append(delay);
+        return m_queue.schedule(delay, std::move(work));
+    }
+    void cancel(Handle handle) override { m_queue.cancel(handle); }
+
+    QList<std::chrono::milliseconds> delays;
+
+private:
+    QtMainQueue m_queue;
+};
 
 // A second of silence as a WAV file whose INFO chunk names title and artist.
 QByteArray taggedWav(const QByteArray &title, const QByteArray &artist)
@@ -65,15 +88,12 @@ class TestNowPlayingEndToEnd : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
-    int m_round = 0;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
 
 private slots:
     void init()
     {
-        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("settings-%1").arg(++m_round))); // fresh settings for every test
-        m_settings = std::make_unique<AppSettings>(*m_defaults);
+        m_settings = std::make_unique<TestSettings>(); // fresh settings for every test
     }
 
     void fakePlayerThroughTheChain()
@@ -112,9 +132,18 @@ private slots:
         service.openSourceApp(); // Raise on the player whose desktop entry is the item's
         QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("Raise")), 10000);
 
-        service.stop(); // at termination: the helper ends, nothing relaunches it
+        // At termination the helper ends and nothing relaunches it: once its
+        // end is handled (the child is reaped, what its end queued has run),
+        // no relaunch was planned.
+        const qint64 helper = service.bridge().processId();
+        QVERIFY(helper > 0);
+        RecordingQueue queue;
+        service.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!service.bridge().isRunning(), 10000);
-        QTest::qWait(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(helper), 0) != 0 && errno == ESRCH, 10000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!queue.delays.contains(MediaRemoteBridge::restartStep));
         QVERIFY(!service.bridge().isRunning());
     }
 
@@ -212,7 +241,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!service.item()->isPlaying, 10000);
         service.togglePlayPause();
         QTRY_COMPARE_WITH_TIMEOUT(mprisStatus(mpvService), QStringLiteral("Playing"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(watcher.lines().last().json.value(QStringLiteral("playing")) == true, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher.lines().isEmpty() && watcher.lines().last().json.value(QStringLiteral("playing")) == true,
+                                 10000);
 
         // Killed while it plays: a line saying nothing plays comes at once
         // (a line already on its way when mpv died may come first).

@@ -11,19 +11,18 @@
 // and with `-h string:desktop-entry:slack` the hint "desktop-entry" first.
 #include "fakes/DBusMockProcess.h"
 #include "fakes/TestMain.h"
+#include "fakes/TestSettings.h"
 #include "fakes/slack/StoreRows.h"
 #include "services/slack/NotificationDatabase.h"
 #include "services/slack/NotificationRecorder.h"
 #include "services/slack/NotificationStore.h"
 #include "services/slack/SlackService.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -75,9 +74,7 @@ int modeOf(const QString &path)
 // The Slack service as the program makes it, on settings of its own.
 struct Live
 {
-    QTemporaryDir dir;
-    UserDefaults defaults {dir.path()};
-    AppSettings settings {defaults};
+    TestSettings settings;
     SlackService slack {settings};
 
     Live(bool enabled = true, bool content = true)

@@ -1,16 +1,15 @@
 #include "ViewHarness.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
+#include "fakes/TestSettings.h"
 #include "fakes/calendar/FakeCalendarStore.h"
 #include "fakes/calendar/RecordingCalendarDesktop.h"
 #include "design/Typography.h"
 #include "island/pages/CalendarPagePresenter.h"
 #include "services/Services.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -120,9 +119,7 @@ class TestCalendarPageView : public QObject
 {
     Q_OBJECT
 
-    std::optional<QTemporaryDir> m_root;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::optional<ManualClock> m_clock;
     std::unique_ptr<Services> m_services;
     FakeCalendarStore *m_store = nullptr;
@@ -194,14 +191,7 @@ class TestCalendarPageView : public QObject
 private slots:
     void init()
     {
-        m_root.emplace();
-        m_defaults.emplace(m_root->filePath(u"config/Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = m_root->filePath(u"home"_s);
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = m_root->filePath(u"config/autostart"_s);
-        env.program = u"orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, env);
+        m_settings = std::make_unique<TestSettings>();
         m_settings->setShowAllDayEvents(true);
         // Saturday 14 March 2026, 10:41 in Paris.
         m_clock.emplace(QDateTime(QDate(2026, 3, 14), QTime(9, 41), Qt::UTC));
@@ -228,8 +218,6 @@ private slots:
         m_services.reset();
         m_clock.reset();
         m_settings.reset();
-        m_defaults.reset();
-        m_root.reset();
     }
 
     void connectPrompt_data()

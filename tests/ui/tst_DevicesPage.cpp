@@ -1,11 +1,10 @@
 #include "ViewHarness.h"
 #include "design/Color.h"
+#include "fakes/TestSettings.h"
 #include "island/pages/DevicesPagePresenter.h"
 #include "services/Services.h"
-#include "shared/UserDefaults.h"
 
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -17,9 +16,7 @@ class TestDevicesPage : public QObject
     Q_OBJECT
 
 private:
-    std::optional<QTemporaryDir> m_root;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<ViewHarness> m_harness;
 
@@ -82,14 +79,7 @@ private:
 private slots:
     void init()
     {
-        m_root.emplace();
-        m_defaults.emplace(m_root->filePath(u"config/Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = m_root->filePath(u"home"_s);
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = m_root->filePath(u"config/autostart"_s);
-        env.program = u"orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, env);
+        m_settings = std::make_unique<TestSettings>();
         m_settings->setShowDrives(true);
         m_settings->setShowDisplays(true);
         m_services = std::make_unique<Services>(*m_settings);
@@ -103,8 +93,6 @@ private slots:
         Services::setQmlInstance(nullptr);
         m_services.reset();
         m_settings.reset();
-        m_defaults.reset();
-        m_root.reset();
     }
 
     void noBatteryNoAccessory()

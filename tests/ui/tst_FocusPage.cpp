@@ -1,14 +1,13 @@
 #include "ViewHarness.h"
 
 #include "fakes/ManualClock.h"
+#include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "services/Services.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QQuickItem>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -19,9 +18,7 @@ class TestFocusPage : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_store;
-    std::unique_ptr<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<IslandModel> m_model;
     std::unique_ptr<ManualClock> m_clock;
@@ -71,9 +68,7 @@ private slots:
     {
         m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2026, 3, 14), QTime(14, 20)));
         m_clock->install();
-        m_store = std::make_unique<QTemporaryDir>();
-        m_defaults = std::make_unique<UserDefaults>(m_store->path());
-        m_settings = std::make_unique<AppSettings>(*m_defaults);
+        m_settings = std::make_unique<TestSettings>();
         m_settings->setFocusSessions(3);
         m_settings->setBreakMinutes(5);
         m_settings->setFocusSound(false);
@@ -91,8 +86,6 @@ private slots:
         Services::setQmlInstance(nullptr);
         m_services.reset();
         m_settings.reset();
-        m_defaults.reset();
-        m_store.reset();
         m_clock.reset();
     }
 

@@ -1,12 +1,11 @@
+#include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "island/views/IslandContextMenu.h"
 #include "shared/AppSettings.h"
 #include "services/Services.h"
-#include "shared/UserDefaults.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -27,15 +26,7 @@ namespace {
 
 struct Fixture
 {
-    QTemporaryDir store;
-    UserDefaults defaults{store.path()};
-    AppSettings settings{defaults, [this] {
-                             AppSettings::Environment e;
-                             e.homePath = store.path();
-                             e.slackInstalled = [] { return false; };
-                             e.autostartDirectory = store.filePath(u"autostart"_s);
-                             return e;
-                         }()};
+    TestSettings settings;
     Services services{settings};
     IslandModel model{services};
 };

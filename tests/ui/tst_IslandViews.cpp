@@ -1,15 +1,14 @@
 #include "ViewHarness.h"
 
 #include "design/Color.h"
+#include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "island/views/IslandShape.h"
 #include "shared/AppSettings.h"
 #include "services/Services.h"
-#include "shared/UserDefaults.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -93,9 +92,7 @@ private:
     static QList<QQuickItem *> find(QQuickItem *root, const std::function<bool(QQuickItem *)> &match);
     static QStringList texts(QQuickItem *root);
 
-    std::unique_ptr<QTemporaryDir> m_store;
-    std::unique_ptr<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<IslandModel> m_model;
     std::unique_ptr<ViewHarness> m_harness;
@@ -105,13 +102,7 @@ void tst_IslandViews::init()
 {
     // A binding loop in any view is a fault of that view.
     QTest::failOnWarning(QRegularExpression(u"Binding loop"_s));
-    m_store = std::make_unique<QTemporaryDir>();
-    m_defaults = std::make_unique<UserDefaults>(m_store->path());
-    AppSettings::Environment environment;
-    environment.homePath = m_store->path();
-    environment.slackInstalled = [] { return true; };
-    environment.autostartDirectory = m_store->filePath(u"autostart"_s);
-    m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+    m_settings = std::make_unique<TestSettings>(TestSettings::Options{.slackInstalled = true});
     m_services = std::make_unique<Services>(*m_settings);
     Services::setQmlInstance(m_services.get());
     m_services->applyDemo();
@@ -127,8 +118,6 @@ void tst_IslandViews::cleanup()
     Services::setQmlInstance(nullptr);
     m_services.reset();
     m_settings.reset();
-    m_defaults.reset();
-    m_store.reset();
 }
 
 QQuickItem *tst_IslandViews::showBody()

@@ -4,13 +4,12 @@
 
 #include "ViewHarness.h"
 
+#include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "services/Services.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -19,9 +18,7 @@ class tst_MusicPageView : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_store;
-    std::unique_ptr<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<IslandModel> m_model;
     std::unique_ptr<ViewHarness> m_harness;
@@ -60,12 +57,7 @@ Rectangle {
 private slots:
     void init()
     {
-        m_store = std::make_unique<QTemporaryDir>();
-        m_defaults = std::make_unique<UserDefaults>(m_store->path());
-        AppSettings::Environment environment;
-        environment.homePath = m_store->path();
-        environment.autostartDirectory = m_store->filePath(u"autostart"_s);
-        m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+        m_settings = std::make_unique<TestSettings>();
         m_services = std::make_unique<Services>(*m_settings);
         Services::setQmlInstance(m_services.get());
         m_services->applyDemo();
@@ -81,8 +73,6 @@ private slots:
         Services::setQmlInstance(nullptr);
         m_services.reset();
         m_settings.reset();
-        m_defaults.reset();
-        m_store.reset();
     }
 
     void states_data()

@@ -1,5 +1,6 @@
 #include "ViewHarness.h"
 
+#include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "island/pages/ShelfDrops.h"
 #include "island/pages/ShelfPagePresenter.h"
@@ -8,7 +9,6 @@
 #include "services/shelf/NearbySharing.h"
 #include "services/shelf/ShelfService.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -16,7 +16,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -74,9 +73,7 @@ private:
     static QList<QQuickItem *> find(QQuickItem *root, const std::function<bool(QQuickItem *)> &match);
     static QQuickItem *named(QQuickItem *root, const QString &name);
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<IslandModel> m_model;
     std::unique_ptr<ViewHarness> m_harness;
@@ -86,18 +83,13 @@ private:
 
 void tst_ShelfViews::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(u"data"_s)));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home->filePath(u"cache"_s)));
-    m_defaults = std::make_unique<UserDefaults>(m_home->filePath(u"config"_s));
-    AppSettings::Environment environment;
-    environment.homePath = m_home->path();
-    environment.autostartDirectory = m_home->filePath(u"autostart"_s);
-    m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+    m_settings = std::make_unique<TestSettings>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_settings->filePath(u"data"_s)));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_settings->filePath(u"cache"_s)));
     Services::Parts parts;
     auto sharing = std::make_unique<RecordingSharing>();
     m_sharing = sharing.get();
-    parts.shelf = std::make_unique<ShelfService>(*m_defaults, std::move(sharing));
+    parts.shelf = std::make_unique<ShelfService>(m_settings->defaults(), std::move(sharing));
     m_services = std::make_unique<Services>(*m_settings, std::move(parts));
     Services::setQmlInstance(m_services.get());
     m_model = std::make_unique<IslandModel>(*m_services);
@@ -113,17 +105,15 @@ void tst_ShelfViews::cleanup()
     Services::setQmlInstance(nullptr);
     m_services.reset();
     m_settings.reset();
-    m_defaults.reset();
-    m_home.reset();
 }
 
 // `count` files added one by one: f1 oldest … fN newest.
 void tst_ShelfViews::fill(int count)
 {
-    QDir().mkpath(m_home->filePath(u"docs"_s));
+    QDir().mkpath(m_settings->filePath(u"docs"_s));
     const QStringList kinds{u".pdf"_s, u".txt"_s, u".jpg"_s, u".odt"_s};
     for (int i = 1; i <= count; ++i) {
-        const QString path = m_home->filePath(u"docs/Fichier %1"_s.arg(i) + kinds.at(i % kinds.size()));
+        const QString path = m_settings->filePath(u"docs/Fichier %1"_s.arg(i) + kinds.at(i % kinds.size()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
@@ -418,8 +408,8 @@ void tst_ShelfViews::browserDragOnThePage()
     QList<QUrl> urls{QUrl(u"https://photos.example.org/plage.png"_s)};
     QString file;
     if (withFile) {
-        QDir().mkpath(m_home->filePath(u"docs"_s));
-        file = m_home->filePath(u"docs/plage.png"_s);
+        QDir().mkpath(m_settings->filePath(u"docs"_s));
+        file = m_settings->filePath(u"docs/plage.png"_s);
         QVERIFY(picture.save(file, "PNG"));
         urls.append(QUrl::fromLocalFile(file));
     }
@@ -448,8 +438,8 @@ void tst_ShelfViews::browserDragOnThePage()
 // opens on the shelf page, where the sheet asks which device.
 void tst_ShelfViews::sharingCardDropOpensTheChoice()
 {
-    QDir().mkpath(m_home->filePath(u"docs"_s));
-    const QString path = m_home->filePath(u"docs/plan.pdf"_s);
+    QDir().mkpath(m_settings->filePath(u"docs"_s));
+    const QString path = m_settings->filePath(u"docs/plan.pdf"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();

@@ -2,16 +2,15 @@
 
 #include "design/Color.h"
 #include "fakes/ManualClock.h"
+#include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "island/pages/ClaudePagePresenter.h"
 #include "island/pages/CodexPagePresenter.h"
 #include "services/Services.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -45,9 +44,7 @@ private:
     QRgb ringPixel(QQuickItem *page, const QImage &image);
 
     std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<QTemporaryDir> m_store;
-    std::unique_ptr<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<IslandModel> m_model;
     std::unique_ptr<ViewHarness> m_harness;
@@ -58,13 +55,7 @@ void tst_UsagePages::init()
 {
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2026, 3, 14), QTime(9, 41), Qt::LocalTime).toUTC());
     m_clock->install();
-    m_store = std::make_unique<QTemporaryDir>();
-    m_defaults = std::make_unique<UserDefaults>(m_store->path());
-    AppSettings::Environment environment;
-    environment.homePath = m_store->path();
-    environment.slackInstalled = [] { return true; };
-    environment.autostartDirectory = m_store->filePath(u"autostart"_s);
-    m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+    m_settings = std::make_unique<TestSettings>(TestSettings::Options{.slackInstalled = true});
     m_services = std::make_unique<Services>(*m_settings);
     Services::setQmlInstance(m_services.get());
     m_model = std::make_unique<IslandModel>(*m_services);
@@ -83,8 +74,6 @@ void tst_UsagePages::cleanup()
     Services::setQmlInstance(nullptr);
     m_services.reset();
     m_settings.reset();
-    m_defaults.reset();
-    m_store.reset();
     m_clock.reset();
 }
 

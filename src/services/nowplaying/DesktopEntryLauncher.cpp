@@ -20,17 +20,57 @@ QString find(const QStringList &desktopIds)
     return {};
 }
 
+QString unescapeValue(const QString &value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != u'\\' || i + 1 == value.size()) {
+            text += c;
+            continue;
+        }
+        const QChar code = value.at(++i);
+        if (code == u's')
+            text += u' ';
+        else if (code == u'n')
+            text += u'\n';
+        else if (code == u't')
+            text += u'\t';
+        else if (code == u'r')
+            text += u'\r';
+        else if (code == u'\\')
+            text += u'\\';
+        else { // not an escape of string values: left for the Exec rules
+            text += c;
+            text += code;
+        }
+    }
+    return text;
+}
+
 QStringList execArguments(const QString &exec)
 {
+    // A string value first (its own escapes undone), then an Exec line.
+    const QString line = unescapeValue(exec);
     QStringList arguments;
     QString current;
     bool inQuotes = false;
     bool hasToken = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec.at(i);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'%' && i + 1 < line.size()) {
+            // Field codes, inside quotes too: "%%" is a percent sign, every
+            // other code stands for nothing here.
+            if (line.at(++i) == u'%') {
+                current += u'%';
+                hasToken = true;
+            }
+            continue;
+        }
         if (inQuotes) {
-            if (c == u'\\' && i + 1 < exec.size()) {
-                current += exec.at(++i);
+            if (c == u'\\' && i + 1 < line.size()) {
+                current += line.at(++i);
             } else if (c == u'"') {
                 inQuotes = false;
             } else {
@@ -46,12 +86,6 @@ QStringList execArguments(const QString &exec)
                 arguments.append(current);
             current.clear();
             hasToken = false;
-        } else if (c == u'%' && i + 1 < exec.size()) {
-            const QChar code = exec.at(++i);
-            if (code == u'%') {
-                current += u'%';
-                hasToken = true;
-            } // every other field code stands for nothing here
         } else {
             current += c;
             hasToken = true;

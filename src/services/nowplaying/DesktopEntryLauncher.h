@@ -11,7 +11,14 @@ namespace DesktopEntryLauncher {
 // The first existing entry of `desktopIds` in the application folders.
 QString find(const QStringList &desktopIds);
 
-// The program and its arguments for an `Exec` value; empty when malformed.
+// A string value of a desktop entry with its escapes undone (`\s`, `\n`,
+// `\t`, `\r`, `\\`); any other backslash is kept.
+QString unescapeValue(const QString &value);
+
+// The program and its arguments for an `Exec` value as the entry writes it:
+// its string escapes undone first, then split by the Exec quoting rules
+// (inside double quotes a backslash escapes the next character), field
+// codes dropped and "%%" read as "%", in quotes too. Empty when malformed.
 QStringList execArguments(const QString &exec);
 
 // Starts the application of `entryPath`; false when it cannot.

@@ -1,18 +1,17 @@
 #pragma once
 
 #include "ViewHarness.h"
+#include "fakes/TestSettings.h"
 #include "services/Services.h"
 #include "settings/SettingsWindowController.h"
 #include "shared/AppSettings.h"
 #include "shared/OrvoQml.h"
-#include "shared/UserDefaults.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -51,9 +50,7 @@ class SettingsViewFixture : public QObject
     Q_OBJECT
 
 protected:
-    std::optional<QTemporaryDir> m_root;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<SettingsWindowController> m_controller;
 
@@ -108,27 +105,22 @@ protected:
         QTest::mouseClick(m_controller->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-    // The store and the settings on the temporary folder, read again from
+    // The store and the settings on a temporary folder, read again from
     // disk when they were open already (as at a new start of the program).
     void openSettings()
     {
-        m_settings.reset();
-        m_defaults.reset();
-        m_defaults.emplace(m_root->filePath(u"config/Orvo"_s));
-        AppSettings::Environment environment;
-        environment.homePath = m_root->filePath(u"home"_s);
-        environment.slackInstalled = [] { return true; };
-        environment.autostartDirectory = m_root->filePath(u"config/autostart"_s);
-        environment.program = u"/opt/orvo/orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, environment);
+        if (m_settings)
+            m_settings = TestSettings::reopened(std::move(m_settings));
+        else
+            m_settings = std::make_unique<TestSettings>(TestSettings::Options{.slackInstalled = true, .program = u"/opt/orvo/orvo"_s});
     }
 
     void setUpWindow()
     {
-        m_root.emplace();
+        m_settings.reset();
         openSettings();
         m_services = std::make_unique<Services>(*m_settings);
-        m_controller = std::make_unique<SettingsWindowController>(*m_services, *m_defaults);
+        m_controller = std::make_unique<SettingsWindowController>(*m_services, m_settings->defaults());
     }
 
     void tearDownWindow()
@@ -136,7 +128,5 @@ protected:
         m_controller.reset();
         m_services.reset();
         m_settings.reset();
-        m_defaults.reset();
-        m_root.reset();
     }
 };

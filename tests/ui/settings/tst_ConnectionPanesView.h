@@ -84,7 +84,7 @@ private slots:
         m_permissions = permissions.get();
         parts.permissions = std::move(permissions);
         m_services = std::make_unique<Services>(*m_settings, std::move(parts));
-        m_controller = std::make_unique<SettingsWindowController>(*m_services, *m_defaults);
+        m_controller = std::make_unique<SettingsWindowController>(*m_services, m_settings->defaults());
     }
     void cleanup() { tearDownWindow(); }
 

@@ -39,7 +39,7 @@ class TestMediaPanesView : public SettingsViewFixture
         parts.devices = std::make_unique<DevicesService>(std::move(sources));
         parts.focus = std::make_unique<FocusService>(*m_settings, &FakeNoiseOutput::make);
         m_services = std::make_unique<Services>(*m_settings, std::move(parts));
-        m_controller = std::make_unique<SettingsWindowController>(*m_services, *m_defaults);
+        m_controller = std::make_unique<SettingsWindowController>(*m_services, m_settings->defaults());
     }
 
     // A restart of the program: everything built again on the same store.

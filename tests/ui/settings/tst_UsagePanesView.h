@@ -353,8 +353,9 @@ private slots:
         QVERIFY(shown(item(u"steps"_s)));
         // A disabled switch does not change.
         const bool banners = m_settings->slackBanners();
-        click(u"slackBanners.switch"_s);
-        QTest::qWait(50);
+        click(u"slackBanners.switch"_s); // delivered at once; what it queued runs here
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(m_settings->slackBanners(), banners);
         renderWhole(u"slack-error"_s);
     }

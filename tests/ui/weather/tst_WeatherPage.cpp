@@ -6,13 +6,12 @@
 #include "fakes/FakeWeatherSources.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
+#include "fakes/TestSettings.h"
 #include "island/pages/WeatherPagePresenter.h"
 #include "services/Services.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -44,9 +43,7 @@ class tst_WeatherPage : public QObject
 {
     Q_OBJECT
 
-    std::optional<QTemporaryDir> m_store;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::optional<ManualClock> m_clock;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<ViewHarness> m_harness;
@@ -87,14 +84,7 @@ class tst_WeatherPage : public QObject
 private slots:
     void init()
     {
-        m_store.emplace();
-        m_defaults.emplace(m_store->filePath(u"config/Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = m_store->filePath(u"home"_s);
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = m_store->filePath(u"config/autostart"_s);
-        env.program = u"orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, env);
+        m_settings = std::make_unique<TestSettings>();
         m_settings->setWeatherMode(WeatherLocationMode::City);
         m_clock.emplace();
         m_clock->install();
@@ -119,8 +109,6 @@ private slots:
         m_services.reset();
         m_clock.reset();
         m_settings.reset();
-        m_defaults.reset();
-        m_store.reset();
     }
 
     void presenterTexts()

@@ -2,13 +2,13 @@
 #include "app/WindowCapture.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
+#include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "platform/IslandPanel.h"
 #include "platform/WindowList.h"
 #include "services/Services.h"
 #include "services/slack/NotificationDatabase.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +32,7 @@ struct Fixture {
     explicit Fixture(bool demo)
     {
         clock.install();
-        defaults = std::make_unique<UserDefaults>(store.path());
-        AppSettings::Environment environment;
-        environment.homePath = store.path();
-        environment.slackInstalled = [] { return true; };
-        environment.autostartDirectory = store.filePath(u"autostart"_s);
-        settings = std::make_unique<AppSettings>(*defaults, environment);
+        settings = std::make_unique<TestSettings>(TestSettings::Options{.slackInstalled = true});
         services = std::make_unique<Services>(*settings);
         if (demo)
             services->applyDemo();
@@ -45,9 +40,7 @@ struct Fixture {
         model->setGeometry(NotchGeometry{QRectF(0, 0, 1470, 956), QSizeF(180, 32), true});
     }
     ManualClock clock;
-    QTemporaryDir store;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<TestSettings> settings;
     std::unique_ptr<Services> services;
     std::unique_ptr<IslandModel> model;
 };

@@ -1,6 +1,7 @@
 #include "app/DBusMenuExporter.h"
 #include "app/StatusItemController.h"
 #include "app/StatusNotifierItem.h"
+#include "fakes/BusRoundTrip.h"
 #include "fakes/FakeStatusNotifierWatcher.h"
 #include "fakes/RecordingMenuHost.h"
 
@@ -106,8 +107,9 @@ private slots:
         StatusNotifierItem *item = controller.item();
         QVERIFY(!item->serviceName().isEmpty());
         QSignalSpy registered(item, &StatusNotifierItem::registered);
-        // Nobody to register with yet: the call fails, nothing else happens.
-        QTest::qWait(200);
+        // Nobody to register with yet: the call fails (the bus answers it
+        // before a later call of ours), nothing else happens.
+        QVERIFY(busDaemonRoundTrip());
         QVERIFY(!item->isRegistered());
 
         for (int round = 0; round < 3; ++round) {

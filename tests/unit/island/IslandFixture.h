@@ -2,13 +2,11 @@
 
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingHaptics.h"
+#include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
-#include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "services/Services.h"
-#include "shared/UserDefaults.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -32,19 +30,9 @@ struct IslandFixture {
     IslandFixture()
     {
         clock.install();
-        settings = std::make_unique<AppSettings>(*defaults, environment());
+        settings = std::make_unique<TestSettings>(TestSettings::Options{.slackInstalled = true});
         settings->setDisabledPages({}); // every page shown unless a test hides some
         services = std::make_unique<Services>(*settings);
-    }
-
-    static AppSettings::Environment environment()
-    {
-        AppSettings::Environment env;
-        env.homePath = QDir::tempPath() + u"/orvo-island-test-home"_s;
-        env.slackInstalled = [] { return true; };
-        env.autostartDirectory = QDir::tempPath() + u"/orvo-island-test-autostart"_s;
-        env.program = u"orvo"_s;
-        return env;
     }
 
     IslandModel &make()
@@ -111,7 +99,7 @@ struct IslandFixture {
     }
     QUrl tempFile(const QString &name)
     {
-        QFile file(dir.filePath(name));
+        QFile file(settings->filePath(name));
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot create a test file");
         file.write("orvo");
@@ -150,11 +138,9 @@ struct IslandFixture {
         services->codex()->setUsage(usage);
     }
 
-    QTemporaryDir dir;
     ManualClock clock;
     RecordingHaptics haptics;
-    std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(dir.path());
-    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<TestSettings> settings;
     std::unique_ptr<Services> services;
     std::unique_ptr<IslandModel> model;
     int layoutCalls = 0;

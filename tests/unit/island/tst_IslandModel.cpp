@@ -529,7 +529,7 @@ void TestIslandModel::dismissTransientCancelsTimer()
     model.show(Kind::Event{CalendarEvent{}});
     model.dismissTransient();
     QVERIFY(!model.transient());
-    fx->defaults->flush(); // the settings' own write
+    fx->settings->defaults().flush(); // the settings' own write
     QCOMPARE(fx->clock.pendingCount(), 0);
 }
 
@@ -709,7 +709,7 @@ void TestIslandModel::expandFromTransient()
     QCOMPARE(model.state(), State::Expanded);
     QCOMPARE(model.selectedPage(), IslandPage::Weather);
     QVERIFY(!model.transient());
-    fx->defaults->flush(); // the settings' own write
+    fx->settings->defaults().flush(); // the settings' own write
     QCOMPARE(fx->clock.pendingCount(), 0); // the dismissal went with it
     QCOMPARE(fx->haptics.performed, QList<Pattern>{Pattern::LevelChange});
 
@@ -849,7 +849,7 @@ void TestIslandModel::beginAndEndDrop()
     QCOMPARE(model.size(), QSizeF(470, 150));
     QCOMPARE(stateSpy.count(), 0);
     QCOMPARE(fx->haptics.performed, QList<Pattern>{Pattern::LevelChange});
-    fx->defaults->flush(); // the settings' own write
+    fx->settings->defaults().flush(); // the settings' own write
     QCOMPARE(fx->clock.pendingCount(), 0);
 
     model.beginDrop(); // already on

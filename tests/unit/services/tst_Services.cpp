@@ -1,10 +1,9 @@
 #include "fakes/ManualClock.h"
+#include "fakes/TestSettings.h"
 #include "services/Services.h"
-#include "shared/UserDefaults.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "shared/OrvoQml.h"
@@ -99,22 +98,13 @@ class TestServices : public QObject
     Q_OBJECT
 
 private:
-    std::optional<QTemporaryDir> m_root;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::optional<ManualClock> m_clock;
 
 private slots:
     void init()
     {
-        m_root.emplace();
-        m_defaults.emplace(m_root->filePath(u"config/Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = m_root->filePath(u"home"_s);
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = m_root->filePath(u"config/autostart"_s);
-        env.program = u"orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, env);
+        m_settings = std::make_unique<TestSettings>();
         m_clock.emplace();
         m_clock->install();
     }
@@ -123,8 +113,6 @@ private slots:
     {
         m_clock.reset();
         m_settings.reset();
-        m_defaults.reset();
-        m_root.reset();
     }
 
     void startFollowsTheModeOfTheSettings_data()

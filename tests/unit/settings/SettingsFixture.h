@@ -1,13 +1,9 @@
 #pragma once
 
+#include "fakes/TestSettings.h"
 #include "services/Services.h"
-#include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
-
-#include <QTemporaryDir>
 
 #include <memory>
-#include <optional>
 
 // A permissions centre that only counts its refreshes.
 class CountingPermissions : public PermissionsCenter
@@ -23,27 +19,24 @@ public:
 class SettingsFixture
 {
 public:
-    SettingsFixture() { restart(); }
+    // The program's path the login item starts.
+    static constexpr auto program = "/opt/orvo/orvo";
 
-    // The settings' surroundings inside `root`: home, autostart folder, and
-    // the program's path.
-    static AppSettings::Environment environmentIn(const QTemporaryDir &root, bool slackInstalled)
+    SettingsFixture()
+        : settings(std::make_unique<TestSettings>(TestSettings::Options{.program = QString::fromLatin1(program)}))
     {
-        AppSettings::Environment environment;
-        environment.homePath = root.filePath(QStringLiteral("home"));
-        environment.slackInstalled = [slackInstalled] { return slackInstalled; };
-        environment.autostartDirectory = root.filePath(QStringLiteral("config/autostart"));
-        environment.program = QStringLiteral("/opt/orvo/orvo");
-        return environment;
+        makeServices();
     }
 
     void restart()
     {
         services.reset();
-        settings.reset();
-        defaults.reset();
-        defaults.emplace(root.filePath(QStringLiteral("config/Orvo")));
-        settings = std::make_unique<AppSettings>(*defaults, environmentIn(root, false));
+        settings = TestSettings::reopened(std::move(settings));
+        makeServices();
+    }
+
+    void makeServices()
+    {
         Services::Parts parts;
         auto counting = std::make_unique<CountingPermissions>();
         permissions = counting.get();
@@ -51,9 +44,7 @@ public:
         services = std::make_unique<Services>(*settings, std::move(parts));
     }
 
-    QTemporaryDir root;
-    std::optional<UserDefaults> defaults;
-    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<TestSettings> settings;
     std::unique_ptr<Services> services;
     CountingPermissions *permissions = nullptr;
 };

@@ -35,8 +35,8 @@ struct ServicesFixture
     ServicesFixture()
     {
         clock.install();
-        defaults.emplace(root.filePath(u"config/Orvo"_s));
-        settings = std::make_unique<AppSettings>(*defaults, SettingsFixture::environmentIn(root, true));
+        settings = std::make_unique<TestSettings>(
+            TestSettings::Options{.slackInstalled = true, .program = QString::fromLatin1(SettingsFixture::program)});
 
         Services::Parts parts;
         auto counting = std::make_unique<CountingPermissions>();
@@ -68,9 +68,7 @@ struct ServicesFixture
     }
 
     ManualClock clock;
-    QTemporaryDir root;
-    std::optional<UserDefaults> defaults;
-    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<TestSettings> settings;
     std::unique_ptr<Services> services;
     std::unique_ptr<SettingsRouter> router;
     CountingPermissions *permissions = nullptr;

@@ -239,20 +239,20 @@ private slots:
         SettingsFixture fixture;
         const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
         const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(fixture.root.filePath(u"data"_s)));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(fixture.settings->filePath(u"data"_s)));
         const auto restore = qScopeGuard([&] {
             if (hadDataHome)
                 qputenv("XDG_DATA_HOME", dataHome);
             else
                 qunsetenv("XDG_DATA_HOME");
         });
-        ShelfService shelf(*fixture.defaults, std::make_unique<NoSharing>());
+        ShelfService shelf(fixture.settings->defaults(), std::make_unique<NoSharing>());
         IslandPresenter presenter;
         presenter.setShelf(&shelf);
         QCOMPARE(presenter.shelfText(), u"Vide"_s);
         QVERIFY(!presenter.shelfClearable());
 
-        const QString mine = fixture.root.filePath(u"mine.txt"_s);
+        const QString mine = fixture.settings->filePath(u"mine.txt"_s);
         QFile file(mine);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(shelf.thumbnails().isEmpty());
         QVERIFY(!QFileInfo::exists(copy));
         QVERIFY(QFileInfo::exists(mine));
-        QCOMPARE(fixture.defaults->dataValue(ShelfService::key), std::optional<QByteArray>("[]"));
+        QCOMPARE(fixture.settings->defaults().dataValue(ShelfService::key), std::optional<QByteArray>("[]"));
     }
 
     void aboutTexts()

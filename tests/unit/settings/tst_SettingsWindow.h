@@ -82,7 +82,7 @@ private slots:
     void showBuildsOnceAndRefreshesEveryTime()
     {
         SettingsFixture fixture;
-        SettingsWindowController controller(*fixture.services, *fixture.defaults);
+        SettingsWindowController controller(*fixture.services, fixture.settings->defaults());
         QVERIFY(!controller.window());
 
         // On a pane that refreshes nothing itself (the connections pane
@@ -121,7 +121,7 @@ private slots:
         QTemporaryDir codexHome;
         qputenv("CODEX_HOME", codexHome.path().toUtf8());
         SettingsFixture fixture;
-        SettingsWindowController controller(*fixture.services, *fixture.defaults);
+        SettingsWindowController controller(*fixture.services, fixture.settings->defaults());
         controller.show(SettingsPane::Codex);
         QVERIFY(!fixture.services->codex()->detected());
         QFile auth(codexHome.filePath(u"auth.json"_s));
@@ -135,7 +135,7 @@ private slots:
     void firstShowWithoutPaneIsGeneral()
     {
         SettingsFixture fixture;
-        SettingsWindowController controller(*fixture.services, *fixture.defaults);
+        SettingsWindowController controller(*fixture.services, fixture.settings->defaults());
         controller.show();
         QCOMPARE(controller.router().pane(), SettingsPane::General);
     }
@@ -168,15 +168,15 @@ private slots:
         SettingsFixture fixture;
         const QRect moved(40, 30, 860, 600);
         {
-            SettingsWindowController controller(*fixture.services, *fixture.defaults);
+            SettingsWindowController controller(*fixture.services, fixture.settings->defaults());
             controller.show();
             controller.window()->setGeometry(moved);
             QTRY_COMPARE_WITH_TIMEOUT(controller.window()->geometry(), moved, 10000);
             clock.advance(std::chrono::seconds(1));
         }
-        QVERIFY(fixture.defaults->mapValue(SettingsWindowController::frameKey));
+        QVERIFY(fixture.settings->defaults().mapValue(SettingsWindowController::frameKey));
         fixture.restart();
-        SettingsWindowController controller(*fixture.services, *fixture.defaults);
+        SettingsWindowController controller(*fixture.services, fixture.settings->defaults());
         controller.show();
         QCOMPARE(controller.window()->geometry(), moved);
     }

@@ -1,12 +1,11 @@
 #include "design/Symbol.h"
+#include "fakes/TestSettings.h"
 #include "shared/AppSettings.h"
 #include "shared/OrvoQml.h"
 #include "shared/PageCatalogue.h"
-#include "shared/UserDefaults.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -86,11 +85,12 @@ private slots:
     // QML reads the catalogue, the enumerations and the page lists.
     void visibleFromQml()
     {
-        QTemporaryDir dir;
-        UserDefaults defaults(dir.path());
-        defaults.setStringList(u"pageOrder"_s, {u"codex"_s});
-        defaults.setStringList(u"disabledPages"_s, {u"music"_s});
-        AppSettings settings(defaults);
+        // Pages stored by an earlier run.
+        auto earlier = std::make_unique<TestSettings>();
+        earlier->defaults().setStringList(u"pageOrder"_s, {u"codex"_s});
+        earlier->defaults().setStringList(u"disabledPages"_s, {u"music"_s});
+        const std::unique_ptr<TestSettings> reopened = TestSettings::reopened(std::move(earlier));
+        AppSettings &settings = *reopened;
 
         QQmlEngine engine;
         OrvoQml::prepare(engine);

@@ -1,5 +1,7 @@
+#include "fakes/BusRoundTrip.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
+#include "fakes/TestSettings.h"
 #include "fakes/calendar/FakeCalendarStore.h"
 #include "fakes/calendar/RecordingCalendarDesktop.h"
 #include "services/calendar/CalendarEventMapping.h"
@@ -11,7 +13,6 @@
 #include "services/calendar/IcsFolderStore.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
-#include "shared/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -903,9 +904,7 @@ class TestCalendarService : public QObject
 {
     Q_OBJECT
 
-    std::optional<QTemporaryDir> m_root;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::optional<ManualClock> m_clock;
     std::unique_ptr<EventBus> m_bus;
     std::unique_ptr<CalendarService> m_service;
@@ -964,14 +963,7 @@ class TestCalendarService : public QObject
 private slots:
     void init()
     {
-        m_root.emplace();
-        m_defaults.emplace(m_root->filePath(u"config/Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = m_root->filePath(u"home"_s);
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = m_root->filePath(u"config/autostart"_s);
-        env.program = u"orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, env);
+        m_settings = std::make_unique<TestSettings>();
         m_settings->setEventReminders(true);
         m_settings->setReminderMinutes(5);
         m_settings->setShowAllDayEvents(true);
@@ -994,8 +986,6 @@ private slots:
         m_bus.reset();
         m_clock.reset();
         m_settings.reset();
-        m_defaults.reset();
-        m_root.reset();
     }
 
     void windowAndOrder()
@@ -1264,10 +1254,11 @@ private slots:
         send(logind, true);
         send(logind, false);
         QTRY_COMPARE_WITH_TIMEOUT(m_store->fetches.size(), fetches + 1, 10000);
-        // The stranger's signal and the going to sleep did nothing: one
-        // round trip more leaves the count alone.
+        // The stranger's signal and the going to sleep did nothing: once
+        // both are handled the count is the same.
         send(logind, true);
-        QTest::qWait(200);
+        QVERIFY(busRoundTrip(stranger));
+        QVERIFY(busRoundTrip(logind));
         QCOMPARE(m_store->fetches.size(), fetches + 1);
         logind.unregisterService(u"org.freedesktop.login1"_s);
         QDBusConnection::disconnectFromBus(u"stranger"_s);

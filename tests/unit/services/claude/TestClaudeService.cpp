@@ -3,6 +3,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/MemorySecretStore.h"
 #include "fakes/RecordingSounds.h"
+#include "fakes/TestSettings.h"
 #include "fakes/usage/FakeSecretTool.h"
 #include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeUsageService.h"
@@ -29,8 +30,7 @@ namespace {
 struct Fixture {
     QTemporaryDir dir;
     ManualClock clock;
-    UserDefaults defaults{dir.path() + u"/defaults"_s};
-    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<TestSettings> settings;
     MemorySecretStore keychain;
     // Claude Code's login is looked for (start, detection) in a keyring and
     // a home of the test's own.
@@ -50,12 +50,7 @@ struct Fixture {
     Fixture()
     {
         clock.install();
-        AppSettings::Environment env;
-        env.homePath = dir.path();
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = dir.path() + u"/autostart"_s;
-        env.program = u"orvo"_s;
-        settings = std::make_unique<AppSettings>(defaults, env);
+        settings = std::make_unique<TestSettings>();
         Keychain::setStore(&keychain);
         secretTool.install();
         ClaudeCredentialStore::setHomeFolder(dir.path());

@@ -2,6 +2,7 @@
 
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingSounds.h"
+#include "fakes/TestSettings.h"
 #include "services/codex/CodexUsageService.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
@@ -21,8 +22,7 @@ namespace {
 struct Fixture {
     QTemporaryDir dir;
     ManualClock clock;
-    UserDefaults defaults{dir.path() + u"/defaults"_s};
-    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<TestSettings> settings;
     std::unique_ptr<CodexUsageService> service;
     struct Fetch {
         Source source;
@@ -38,12 +38,7 @@ struct Fixture {
     Fixture()
     {
         clock.install();
-        AppSettings::Environment env;
-        env.homePath = dir.path();
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = dir.path() + u"/autostart"_s;
-        env.program = u"orvo"_s;
-        settings = std::make_unique<AppSettings>(defaults, env);
+        settings = std::make_unique<TestSettings>();
         for (const QString &key : UserDefaults::shared().keys()) {
             if (key.startsWith(u"codex."_s))
                 UserDefaults::shared().remove(key);

@@ -4,6 +4,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/TestMain.h"
+#include "fakes/TestSettings.h"
 #include "island/pages/FocusPageRules.h"
 #include "services/Services.h"
 #include "services/focus/BrownNoiseGenerator.h"
@@ -11,11 +12,9 @@
 #include "services/focus/FocusService.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
-#include "shared/UserDefaults.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -27,9 +26,7 @@ namespace {
 // The focus service on its own settings, virtual time, a recorded bus and
 // recorded sounds.
 struct Run {
-    QTemporaryDir dir;
-    UserDefaults defaults{dir.path()};
-    AppSettings settings{defaults};
+    TestSettings settings;
     ManualClock clock;
     RecordingSounds sounds;
     QList<IslandEvent> events;

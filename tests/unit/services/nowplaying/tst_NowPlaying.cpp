@@ -7,6 +7,7 @@
 #include "fakes/TestMain.h"
 
 #include "app/AppDelegate.h"
+#include "fakes/TestSettings.h"
 #include "island/pages/MusicPagePresenter.h"
 #include "services/Services.h"
 #include "services/nowplaying/BridgeLineDecoder.h"
@@ -16,7 +17,6 @@
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/Log.h"
-#include "shared/UserDefaults.h"
 #include "design/Symbol.h"
 
 #include <QBuffer>
@@ -214,9 +214,7 @@ class TestNowPlayingService : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
-    int m_round = 0;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<ManualClock> m_clock;
     FakeMediaRemoteBridge *m_bridge = nullptr;
     FakeScriptingMusicProvider *m_scripting = nullptr;
@@ -253,8 +251,7 @@ class TestNowPlayingService : public QObject
 private slots:
     void init()
     {
-        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("settings-%1").arg(++m_round))); // fresh settings for every test
-        m_settings = std::make_unique<AppSettings>(*m_defaults);
+        m_settings = std::make_unique<TestSettings>(); // fresh settings for every test
         m_clock = std::make_unique<ManualClock>();
         m_clock->install();
         auto bridge = std::make_unique<FakeMediaRemoteBridge>();
@@ -682,9 +679,7 @@ class TestMusicPagePresenter : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
-    int m_round = 0;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<ManualClock> m_clock;
     FakeMediaRemoteBridge *m_bridge = nullptr;
     std::unique_ptr<NowPlayingService> m_service;
@@ -696,8 +691,7 @@ class TestMusicPagePresenter : public QObject
 private slots:
     void init()
     {
-        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("settings-%1").arg(++m_round))); // fresh settings for every test
-        m_settings = std::make_unique<AppSettings>(*m_defaults);
+        m_settings = std::make_unique<TestSettings>(); // fresh settings for every test
         m_clock = std::make_unique<ManualClock>();
         m_clock->install();
         auto bridge = std::make_unique<FakeMediaRemoteBridge>();
@@ -840,6 +834,19 @@ private slots:
                                  << QStringList{QStringLiteral("/usr/bin/flatpak"), QStringLiteral("run"), QStringLiteral("--branch=stable"),
                                                 QStringLiteral("com.spotify.Client"), QStringLiteral("@@u"), QStringLiteral("@@")};
         QTest::newRow("unclosed quote") << "\"broken" << QStringList();
+        // The value's own escapes are undone before the Exec rules apply.
+        QTest::newRow("escaped backslash in quotes") << R"(wine "C:\\\\jeux\\\\run.exe")"
+                                                     << QStringList{QStringLiteral("wine"), QStringLiteral(R"(C:\jeux\run.exe)")};
+        QTest::newRow("quote escaped in the value") << R"(sh -c "echo \\"salut\\"")"
+                                                    << QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral(R"(echo "salut")")};
+        QTest::newRow("\\s between arguments") << R"(app\s--flag "a\sb")"
+                                               << QStringList{QStringLiteral("app"), QStringLiteral("--flag"), QStringLiteral("a b")};
+        QTest::newRow("\\t \\n \\r in quotes") << R"(printf "x\ty\nz\r")"
+                                                << QStringList{QStringLiteral("printf"), QStringLiteral("x\ty\nz\r")};
+        QTest::newRow("other backslashes kept") << R"(app \x \)"
+                                                << QStringList{QStringLiteral("app"), QStringLiteral(R"(\x)"), QStringLiteral(R"(\)")};
+        QTest::newRow("%% in quotes") << R"(app "100%%" "%%%%")"
+                                      << QStringList{QStringLiteral("app"), QStringLiteral("100%"), QStringLiteral("%%")};
     }
 
     void desktopEntryExec()

@@ -628,8 +628,7 @@ private slots:
         QCOMPARE(shelf->add({QUrl::fromLocalFile(late)}), 1);
         shelf->remove(shelf->items().last());
         QVERIFY(DecodeLane::thumbnails().waitForIdle(10000));
-        QCoreApplication::processEvents();
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // what the lane posted before it went idle has run
         QVERIFY(!shelf->thumbnails().contains(late));
     }
 

@@ -1,5 +1,6 @@
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
+#include "fakes/TestSettings.h"
 #include "fakes/slack/ScriptedNotificationStore.h"
 #include "island/pages/SlackPageRules.h"
 #include "services/slack/NotificationDatabase.h"
@@ -8,7 +9,6 @@
 #include "services/slack/SlackService.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
-#include "shared/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -56,9 +56,7 @@ struct FakePlatform final : SlackPlatform {
 
 // The service on its own settings, with a recorded bus.
 struct Fixture {
-    QTemporaryDir dir;
-    UserDefaults defaults{dir.path()};
-    AppSettings settings{defaults};
+    TestSettings settings;
     QList<IslandEvent> events;
     FakePlatform *platform = new FakePlatform;
     std::unique_ptr<SlackService> slack;

@@ -388,8 +388,11 @@ private slots:
         m_server->answer("/v1/search", {200, fixture(u"cities-none.json"_s), {}, false});
         QVERIFY(search(query).isEmpty());
         if (target.isEmpty()) {
-            QTest::qWait(50);
-            QCOMPARE(m_server->requests().size(), 0);
+            // A search that does go out afterwards: once it has arrived, it
+            // is the only request the server saw.
+            QVERIFY(search(u"Lyon"_s).isEmpty());
+            QCOMPARE(m_server->requests().size(), 1);
+            QVERIFY(m_server->requests().first().path.startsWith("/v1/search?name=Lyon&"));
         } else {
             QCOMPARE(m_server->requests().size(), 1);
             QCOMPARE(m_server->requests().first().path, target);

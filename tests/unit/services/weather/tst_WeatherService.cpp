@@ -3,16 +3,16 @@
 #include "WeatherTests.h"
 
 #include "fakes/FakeWeatherSources.h"
+#include "fakes/BusRoundTrip.h"
 #include "fakes/ManualClock.h"
+#include "fakes/TestSettings.h"
 #include "services/weather/GeoClueLocationSource.h"
 #include "services/weather/WeatherService.h"
 #include "shared/AppSettings.h"
-#include "shared/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -32,9 +32,7 @@ class TestWeatherService : public QObject
 {
     Q_OBJECT
 
-    std::optional<QTemporaryDir> m_root;
-    std::optional<UserDefaults> m_defaults;
-    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::optional<ManualClock> m_clock;
     std::unique_ptr<WeatherService> m_service;
     FakeForecastClient *m_forecast = nullptr;
@@ -78,14 +76,7 @@ class TestWeatherService : public QObject
 private slots:
     void init()
     {
-        m_root.emplace();
-        m_defaults.emplace(m_root->filePath(u"config/Orvo"_s));
-        AppSettings::Environment env;
-        env.homePath = m_root->filePath(u"home"_s);
-        env.slackInstalled = [] { return false; };
-        env.autostartDirectory = m_root->filePath(u"config/autostart"_s);
-        env.program = u"orvo"_s;
-        m_settings = std::make_unique<AppSettings>(*m_defaults, env);
+        m_settings = std::make_unique<TestSettings>();
         m_clock.emplace();
         m_clock->install();
         m_locationsMade = 0;
@@ -96,8 +87,6 @@ private slots:
         m_service.reset();
         m_clock.reset();
         m_settings.reset();
-        m_defaults.reset();
-        m_root.reset();
     }
 
     void createdIdleWithoutLocation()
@@ -421,7 +410,8 @@ private slots:
 
         impostor.send(prepareForSleep(false));
         logind.send(prepareForSleep(true));
-        QTest::qWait(200);
+        QVERIFY(busRoundTrip(impostor));
+        QVERIFY(busRoundTrip(logind));
         QCOMPARE(m_clock->pendingCount(), scheduled);
 
         logind.send(prepareForSleep(false));
