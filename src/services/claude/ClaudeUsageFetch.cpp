@@ -1,8 +1,9 @@
 #include "ClaudeUsageFetch.h"
 
-#include "services/claude/BlockingHttp.h"
+#include "services/usage/BlockingHttp.h"
 #include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeParsers.h"
+#include "services/usage/UsageParsers.h"
 #include "shared/Clock.h"
 #include "shared/Log.h"
 #include "shared/Uuid.h"
@@ -82,7 +83,7 @@ Result claudeCode(const Inputs &inputs)
         }
         credentials = std::get<ClaudeCredentials>(renewed);
     }
-    if (!ClaudeParsers::isHeaderSafe(credentials->token)) {
+    if (!UsageParsers::isHeaderSafe(credentials->token)) {
         result.outcome = ClaudeError::noCredentials();
         return result;
     }
@@ -98,7 +99,7 @@ Result webSession(const Inputs &inputs)
 {
     // A key with a control character or a line break would change the
     // header it goes into; a ';' would add cookies to it.
-    if (!inputs.sessionKey || !ClaudeParsers::isHeaderSafe(*inputs.sessionKey) || inputs.sessionKey->contains(u';'))
+    if (!inputs.sessionKey || !UsageParsers::isHeaderSafe(*inputs.sessionKey) || inputs.sessionKey->contains(u';'))
         return fail(ClaudeError::noCredentials());
     Result result{ClaudeError::parse(), std::nullopt, Result::OwnCopy::Keep, {}};
     QString orgID;
@@ -189,7 +190,7 @@ std::variant<ClaudeCredentials, ClaudeError> renew(const ClaudeCredentials &cred
         // A token that could not go into a header as it is is no token: it
         // is refused before anything is written, and the old login stays.
         if (token.kind == ClaudeParsers::TokenAnswer::Kind::Unusable
-            || !ClaudeParsers::isHeaderSafe(token.accessToken)) {
+            || !UsageParsers::isHeaderSafe(token.accessToken)) {
             pending = ClaudeError::http(answer.status);
             continue;
         }

@@ -1,7 +1,7 @@
 #include "ClaudeUsageService.h"
 
 #include "services/claude/ClaudeCredentialStore.h"
-#include "services/claude/UsageWorkers.h"
+#include "services/usage/UsageWorkers.h"
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "services/claude/ClaudeError.h"
-#include "services/claude/ClaudeStatus.h"
+#include "services/usage/ClaudeStatus.h"
 #include "services/claude/ClaudeUsage.h"
 #include "services/claude/ClaudeUsageFetch.h"
-#include "services/claude/UsageAlerts.h"
-#include "services/claude/UsageRefreshCore.h"
+#include "services/usage/UsageAlerts.h"
+#include "services/usage/UsageRefreshCore.h"
 
 #include <QObject>
 #include <QString>

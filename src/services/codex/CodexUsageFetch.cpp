@@ -1,8 +1,8 @@
 #include "CodexUsageFetch.h"
 
-#include "services/claude/BlockingHttp.h"
-#include "services/claude/ClaudeParsers.h"
-#include "services/claude/RegularFile.h"
+#include "services/usage/BlockingHttp.h"
+#include "services/usage/UsageParsers.h"
+#include "services/usage/RegularFile.h"
 #include "services/codex/CodexParsers.h"
 #include "services/codex/CodexSessionLogs.h"
 #include "shared/Clock.h"
@@ -48,8 +48,8 @@ Result fetchLive(const QString &home)
         return CodexError::noAuth();
     const std::optional<CodexParsers::Login> login = CodexParsers::parseLogin(*auth);
     // What goes into a header must not be able to change it.
-    if (!login || !ClaudeParsers::isHeaderSafe(login->accessToken)
-        || (!login->accountId.isEmpty() && !ClaudeParsers::isHeaderSafe(login->accountId)))
+    if (!login || !UsageParsers::isHeaderSafe(login->accessToken)
+        || (!login->accountId.isEmpty() && !UsageParsers::isHeaderSafe(login->accountId)))
         return CodexError::noAuth();
 
     const BlockingHttp::Answer answer = BlockingHttp::exchange(liveRequest(login->accessToken, login->accountId));
@@ -59,7 +59,7 @@ Result fetchLive(const QString &home)
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
         if (error.error != QJsonParseError::NoError)
-            return CodexError::network(ClaudeParsers::jsonFailureText(error));
+            return CodexError::network(UsageParsers::jsonFailureText(error));
         if (!document.isObject())
             return CodexError::parse();
         if (auto usage = CodexParsers::parseLive(document.object(), Clock::shared().now()))

@@ -1,6 +1,6 @@
 #include "CodexUsageService.h"
 
-#include "services/claude/UsageWorkers.h"
+#include "services/usage/UsageWorkers.h"
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"

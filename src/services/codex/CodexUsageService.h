@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/claude/ClaudeStatus.h"
-#include "services/claude/UsageAlerts.h"
-#include "services/claude/UsageRefreshCore.h"
+#include "services/usage/ClaudeStatus.h"
+#include "services/usage/UsageAlerts.h"
+#include "services/usage/UsageRefreshCore.h"
 #include "services/codex/CodexError.h"
 #include "services/codex/CodexUsage.h"
 #include "services/codex/CodexUsageFetch.h"
