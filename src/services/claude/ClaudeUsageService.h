@@ -18,7 +18,8 @@
 class AppSettings;
 
 // Claude usage limits, refreshed on a timer, with step alerts. Lives on the
-// main thread; fetches run on worker threads (ClaudeUsageFetch).
+// main thread; a fetch reads the login on the usage workers and asks
+// the servers from the main thread (ClaudeUsageFetch).
 class ClaudeUsageService : public QObject, private UsageRefreshCore::Client
 {
     Q_OBJECT

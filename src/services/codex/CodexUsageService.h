@@ -17,8 +17,8 @@
 class AppSettings;
 
 // Codex usage limits, from the live endpoint or Codex's local session logs,
-// with step alerts. Lives on the main thread; readings are made on worker
-// threads (CodexUsageFetch).
+// with step alerts. Lives on the main thread; a reading's file work runs on
+// the usage workers and its request on the main thread (CodexUsageFetch).
 class CodexUsageService : public QObject, private UsageRefreshCore::Client
 {
     Q_OBJECT

@@ -8,7 +8,7 @@ list(APPEND ORVO_SOURCES
     services/usage/UsageParsers.h services/usage/UsageParsers.cpp
     services/usage/RegularFile.h services/usage/RegularFile.cpp
     services/usage/ChildProcess.h services/usage/ChildProcess.cpp
-    services/usage/BlockingHttp.h services/usage/BlockingHttp.cpp
+    services/usage/UsageHttp.h services/usage/UsageHttp.cpp
     services/usage/UsageWorkers.h services/usage/UsageWorkers.cpp
     services/usage/LimitAlerts.h services/usage/LimitAlerts.cpp
     services/usage/UsageRefreshCore.h services/usage/UsageRefreshCore.cpp
