@@ -4,6 +4,7 @@
 // secret-tool prints them, and token answers, then the
 // renewal merge on whatever credentials parsed.
 #include "services/claude/ClaudeParsers.h"
+#include "services/usage/UsageParsers.h"
 
 #include <QTimeZone>
 
@@ -15,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ClaudeParsers::parseOrganizations(bytes);
     ClaudeParsers::parseTokenAnswer(200, bytes);
     ClaudeParsers::parseTokenAnswer(400, bytes);
-    ClaudeParsers::parseDateDroppingFractions(QString::fromUtf8(bytes));
-    ClaudeParsers::isHeaderSafe(QString::fromUtf8(bytes));
+    UsageParsers::parseDateDroppingFractions(QString::fromUtf8(bytes));
+    UsageParsers::isHeaderSafe(QString::fromUtf8(bytes));
     ClaudeParsers::parseSecretToolAttributes(bytes);
     if (const auto credentials = ClaudeParsers::parseCredentials(bytes, true))
         ClaudeParsers::mergeRenewal(credentials->raw, credentials->token, credentials->refreshToken.value_or(QString()),

@@ -1,10 +1,10 @@
 # Usage limits: Claude's answers and Claude Code's credentials, Codex's live
 # answer and one line of its session logs.
 set(usage_src ${PROJECT_SOURCE_DIR}/src/services)
-orvo_add_fuzzer(fuzz_claude_answers claude_answers.cpp ${usage_src}/claude/ClaudeParsers.cpp)
-orvo_add_fuzzer(fuzz_codex_live codex_live.cpp ${usage_src}/codex/CodexParsers.cpp ${usage_src}/claude/ClaudeParsers.cpp)
+orvo_add_fuzzer(fuzz_claude_answers claude_answers.cpp ${usage_src}/claude/ClaudeParsers.cpp ${usage_src}/usage/UsageParsers.cpp)
+orvo_add_fuzzer(fuzz_codex_live codex_live.cpp ${usage_src}/codex/CodexParsers.cpp ${usage_src}/usage/UsageParsers.cpp)
 orvo_add_fuzzer(fuzz_codex_log_line codex_log_line.cpp ${usage_src}/codex/CodexParsers.cpp
-    ${usage_src}/claude/ClaudeParsers.cpp)
+    ${usage_src}/usage/UsageParsers.cpp)
 foreach(target fuzz_claude_answers fuzz_codex_live fuzz_codex_log_line)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)

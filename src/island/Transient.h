@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/calendar/CalendarEvent.h"
-#include "services/claude/ClaudeAlert.h"
+#include "shared/ClaudeAlert.h"
 #include "services/devices/DeviceBattery.h"
 #include "shared/SettingsEnums.h"
 

@@ -4,6 +4,6 @@
 list(APPEND ORVO_SOURCES
     services/Services.h services/Services.cpp
 )
-foreach(domain audio calendar claude codex devices focus nowplaying permissions power shelf slack weather)
+foreach(domain usage audio calendar claude codex devices focus nowplaying permissions power shelf slack weather)
     include(${CMAKE_CURRENT_LIST_DIR}/${domain}/sources.cmake)
 endforeach()

@@ -2,7 +2,7 @@
 
 #include "services/audio/AudioOutput.h"
 #include "services/calendar/CalendarEvent.h"
-#include "services/claude/ClaudeAlert.h"
+#include "shared/ClaudeAlert.h"
 #include "services/devices/Peripheral.h"
 #include "services/power/PowerState.h"
 #include "services/slack/SlackNotification.h"

@@ -14,7 +14,7 @@ list(APPEND ORVO_SOURCES
     shared/Format.h shared/Format.cpp
     shared/Uuid.h
     shared/Published.h
-    shared/LimitAlerts.h shared/LimitAlerts.cpp
+    shared/ClaudeAlert.h
     shared/SystemNotifier.h shared/SystemNotifier.cpp
     shared/SecretStore.h
     shared/SecretServiceStore.h shared/SecretServiceStore.cpp

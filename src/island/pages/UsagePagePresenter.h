@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/claude/ClaudeLimit.h"
-#include "services/claude/ClaudeStatus.h"
+#include "services/usage/ClaudeLimit.h"
+#include "services/usage/ClaudeStatus.h"
 #include "shared/AppSettings.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "ClaudeCredentialStore.h"
 
 #include "services/claude/ClaudeParsers.h"
-#include "services/claude/RegularFile.h"
+#include "services/usage/RegularFile.h"
 #include "services/claude/SecretTool.h"
 
 #include <QDir>

@@ -1,78 +1,15 @@
 #include "ClaudeParsers.h"
 
+#include "services/usage/UsageParsers.h"
 #include "shared/Uuid.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QRegularExpression>
-#include <QTimeZone>
 
 #include <cmath>
 
 namespace ClaudeParsers {
-
-namespace {
-
-int digits(QStringView text)
-{
-    int value = 0;
-    for (QChar c : text)
-        value = value * 10 + (c.unicode() - u'0');
-    return value;
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-} // namespace
-
-QDateTime parseInternetDate(const QString &text)
-{
-    // YYYY-MM-DDTHH:MM:SS then Z or ±HH:MM: 20 or 25 characters.
-    if (text.size() != 20 && text.size() != 25)
-        return {};
-    static constexpr char shape[] = "dddd-dd-ddTdd:dd:dd";
-    for (int i = 0; i < 19; ++i) {
-        const QChar c = text.at(i);
-        if (shape[i] == 'd' ? !isDigit(c) : c != QLatin1Char(shape[i]))
-            return {};
-    }
-    int offsetSeconds = 0;
-    if (text.size() == 20) {
-        if (text.at(19) != u'Z')
-            return {};
-    } else {
-        const QChar sign = text.at(19);
-        if ((sign != u'+' && sign != u'-') || !isDigit(text.at(20)) || !isDigit(text.at(21)) || text.at(22) != u':'
-            || !isDigit(text.at(23)) || !isDigit(text.at(24)))
-            return {};
-        const int hours = digits(QStringView(text).mid(20, 2));
-        const int minutes = digits(QStringView(text).mid(23, 2));
-        if (hours > 23 || minutes > 59)
-            return {};
-        offsetSeconds = (hours * 3600 + minutes * 60) * (sign == u'-' ? -1 : 1);
-    }
-    const QDate date(digits(QStringView(text).mid(0, 4)), digits(QStringView(text).mid(5, 2)),
-                     digits(QStringView(text).mid(8, 2)));
-    const int hour = digits(QStringView(text).mid(11, 2));
-    const int minute = digits(QStringView(text).mid(14, 2));
-    const int second = digits(QStringView(text).mid(17, 2));
-    if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
-        return {};
-    const QDateTime moment(date, QTime(hour, minute, second), QTimeZone(offsetSeconds));
-    return moment.isValid() ? moment.toUTC() : QDateTime();
-}
-
-QDateTime parseDateDroppingFractions(const QString &text)
-{
-    static const QRegularExpression fraction(QStringLiteral("\\.\\d+"));
-    QString whole = text;
-    whole.remove(fraction);
-    return parseInternetDate(whole);
-}
 
 std::optional<ClaudeLimit> parseLimit(const QJsonValue &value)
 {
@@ -86,7 +23,7 @@ std::optional<ClaudeLimit> parseLimit(const QJsonValue &value)
     limit.utilization = utilization.toDouble();
     const QJsonValue resets = window.value(u"resets_at");
     if (resets.isString())
-        limit.resetsAt = parseDateDroppingFractions(resets.toString());
+        limit.resetsAt = UsageParsers::parseDateDroppingFractions(resets.toString());
     return limit;
 }
 
@@ -95,7 +32,7 @@ std::variant<ClaudeUsage, ClaudeError> parseUsage(const QByteArray &body, const 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        return ClaudeError::network(jsonFailureText(error));
+        return ClaudeError::network(UsageParsers::jsonFailureText(error));
     if (!document.isObject())
         return ClaudeError::parse();
     const QJsonObject object = document.object();
@@ -115,7 +52,7 @@ std::variant<QString, ClaudeError> parseOrganizations(const QByteArray &body)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        return ClaudeError::network(jsonFailureText(error));
+        return ClaudeError::network(UsageParsers::jsonFailureText(error));
     if (!document.isArray())
         return ClaudeError::parse();
     const QJsonArray organizations = document.array();
@@ -205,26 +142,6 @@ QJsonObject mergeRenewal(const QJsonObject &raw, const QString &accessToken, con
     return whole;
 }
 
-QString jsonFailureText(const QJsonParseError &error)
-{
-    switch (error.error) {
-    case QJsonParseError::NoError:
-        return {};
-    case QJsonParseError::UnterminatedObject:
-    case QJsonParseError::UnterminatedArray:
-    case QJsonParseError::UnterminatedString:
-    case QJsonParseError::TerminationByNumber:
-        return QStringLiteral("réponse tronquée");
-    case QJsonParseError::IllegalUTF8String:
-        return QStringLiteral("réponse en UTF-8 invalide");
-    case QJsonParseError::DeepNesting:
-    case QJsonParseError::DocumentTooLarge:
-        return QStringLiteral("réponse trop volumineuse");
-    default:
-        return QStringLiteral("réponse illisible");
-    }
-}
-
 QHash<QString, QString> parseSecretToolAttributes(const QByteArray &errors)
 {
     QHash<QString, QString> attributes;
@@ -244,18 +161,6 @@ QHash<QString, QString> parseSecretToolAttributes(const QByteArray &errors)
             attributes.insert(name, line.mid(split + separator.size()).toString());
     }
     return attributes;
-}
-
-bool isHeaderSafe(const QString &secret)
-{
-    if (secret.isEmpty())
-        return false;
-    for (QChar c : secret) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029 || u == 0x85)
-            return false;
-    }
-    return true;
 }
 
 } // namespace ClaudeParsers

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
-#include <QJsonParseError>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -23,11 +22,6 @@ namespace ClaudeParsers {
 // One usage window: an object with a numeric "utilization"; "resets_at" an
 // ISO 8601 date-time with a zone (fractional seconds dropped), else no reset.
 std::optional<ClaudeLimit> parseLimit(const QJsonValue &value);
-// A strict internet date-time: date, "T", time with seconds, "Z" or ±hh:mm.
-// Fractional seconds must have been removed already. Invalid otherwise.
-QDateTime parseInternetDate(const QString &text);
-// The same after removing every "." followed by digits.
-QDateTime parseDateDroppingFractions(const QString &text);
 
 // The body of a 200 usage answer.
 std::variant<ClaudeUsage, ClaudeError> parseUsage(const QByteArray &body, const QDateTime &now);
@@ -53,17 +47,9 @@ TokenAnswer parseTokenAnswer(int status, const QByteArray &body);
 QJsonObject mergeRenewal(const QJsonObject &raw, const QString &accessToken, const QString &refreshToken,
                          const QDateTime &expiresAt, const std::optional<QDateTime> &refreshExpiresAt);
 
-// Why an answer's body is not JSON, in French, for the texts a user reads
-// (Qt's own words are English): "réponse illisible", "réponse tronquée", …
-QString jsonFailureText(const QJsonParseError &error);
-
 // The attributes that `secret-tool search` prints on standard error, one
 // "attribute.<name> = <value>" line each, of the first item printed; other
 // lines (the tool's complaints) are passed over.
 QHash<QString, QString> parseSecretToolAttributes(const QByteArray &errors);
-
-// Whether a secret may go into an HTTP header as it is: no control
-// character, no line break, not empty.
-bool isHeaderSafe(const QString &secret);
 
 } // namespace ClaudeParsers

@@ -1,15 +1,22 @@
 #include "ClaudeUsageFetch.h"
 
-#include "services/claude/BlockingHttp.h"
 #include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeParsers.h"
+#include "services/usage/UsageHttp.h"
+#include "services/usage/UsageParsers.h"
+#include "services/usage/UsageWorkers.h"
 #include "shared/Clock.h"
 #include "shared/Log.h"
+#include "shared/MainQueue.h"
+#include "shared/PoolTask.h"
 #include "shared/Uuid.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QPointer>
+
+#include <memory>
 
 namespace ClaudeUsageFetch {
 
@@ -32,94 +39,229 @@ QUrl withPath(const QUrl &base, const QString &path)
 
 using Usage = std::variant<ClaudeUsage, ClaudeError>;
 
-Usage perform(const QNetworkRequest &request)
-{
-    const BlockingHttp::Answer answer = BlockingHttp::exchange(request);
-    if (answer.transferError)
-        return ClaudeError::network(*answer.transferError);
-    if (answer.status == 200)
-        return ClaudeParsers::parseUsage(answer.body, Clock::shared().now());
-    if (answer.status == 401 || answer.status == 403)
-        return ClaudeError::unauthorized();
-    return ClaudeError::http(answer.status);
-}
-
-std::variant<QString, ClaudeError> fetchOrganization(const QString &sessionKey)
-{
-    const BlockingHttp::Answer answer
-        = BlockingHttp::exchange(webRequest(withPath(endpoints().web, QStringLiteral("/api/organizations")), sessionKey));
-    if (answer.transferError)
-        return ClaudeError::network(*answer.transferError);
-    if (answer.status == 200)
-        return ClaudeParsers::parseOrganizations(answer.body);
-    if (answer.status == 401 || answer.status == 403)
-        return ClaudeError::unauthorized();
-    return ClaudeError::http(answer.status);
-}
-
-Result fail(const ClaudeError &error)
-{
-    return Result{error, std::nullopt, Result::OwnCopy::Keep, {}};
-}
-
-Result claudeCode(const Inputs &inputs)
-{
+// What one fetch carries from step to step, all on the main thread.
+struct Chain {
+    Inputs inputs;
+    Endpoints endpoints;
+    QPointer<QObject> owner;
+    Done done;
     Result result{ClaudeError::noCredentials(), std::nullopt, Result::OwnCopy::Keep, {}};
-    std::optional<ClaudeCredentials> credentials
-        = ClaudeCredentialStore::best(ClaudeCredentialStore::readClaudeCode(), inputs.ownCopy);
-    if (!credentials)
-        return result;
-    const QDateTime now = Clock::shared().now();
-    if (credentials->expiresAt.isValid() && credentials->expiresAt < now.addSecs(60)) {
-        if (!inputs.autoRefresh) {
-            result.outcome = ClaudeError::expired();
-            return result;
-        }
-        auto renewed = renew(*credentials, result);
-        if (const auto *error = std::get_if<ClaudeError>(&renewed)) {
-            result.outcome = *error;
-            return result;
-        }
-        credentials = std::get<ClaudeCredentials>(renewed);
+
+    // Hands the result over, never from within fetch() itself.
+    void finish()
+    {
+        MainQueue::shared().post([owner = owner, done = done, result = result] {
+            if (owner)
+                done(result);
+        });
     }
-    if (!ClaudeParsers::isHeaderSafe(credentials->token)) {
-        result.outcome = ClaudeError::noCredentials();
-        return result;
+    void finish(const ClaudeError &error)
+    {
+        result.outcome = error;
+        finish();
     }
-    const Usage usage = perform(oauthUsageRequest(credentials->token));
-    if (const auto *error = std::get_if<ClaudeError>(&usage))
-        result.outcome = *error;
-    else
-        result.outcome = Success{std::get<ClaudeUsage>(usage), credentials->plan};
-    return result;
+};
+using ChainPtr = std::shared_ptr<Chain>;
+
+ClaudeError answerError(const UsageHttp::Answer &answer)
+{
+    if (answer.transferError)
+        return ClaudeError::network(*answer.transferError);
+    if (answer.status == 401 || answer.status == 403)
+        return ClaudeError::unauthorized();
+    return ClaudeError::http(answer.status);
 }
 
-Result webSession(const Inputs &inputs)
+void perform(const ChainPtr &chain, const QNetworkRequest &request, std::function<void(const Usage &)> then)
 {
+    UsageHttp::exchange(request, chain->owner, [then = std::move(then)](const UsageHttp::Answer &answer) {
+        if (!answer.transferError && answer.status == 200)
+            then(ClaudeParsers::parseUsage(answer.body, Clock::shared().now()));
+        else
+            then(answerError(answer));
+    });
+}
+
+void finishWithUsage(const ChainPtr &chain, const Usage &usage, const std::optional<QString> &plan)
+{
+    if (const auto *error = std::get_if<ClaudeError>(&usage))
+        chain->result.outcome = *error;
+    else
+        chain->result.outcome = Success{std::get<ClaudeUsage>(usage), plan};
+    chain->finish();
+}
+
+// The renewal of an expired login: the token endpoints in order (the next
+// one after a transfer failure or an unusable answer), then the write-back
+// on a worker thread. `then` receives the renewed login or why there is none;
+// the chain's result says what to do with the own copy.
+using Renewed = std::function<void(const std::variant<ClaudeCredentials, ClaudeError> &)>;
+
+void tryTokenEndpoint(const ChainPtr &chain, const ClaudeCredentials &credentials, const QByteArray &body,
+                      qsizetype index, const ClaudeError &pending, const Renewed &then)
+{
+    const QList<QUrl> &token = chain->endpoints.token;
+    while (index < token.size() && !token.at(index).isValid())
+        ++index;
+    if (index >= token.size()) {
+        then(pending);
+        return;
+    }
+    QNetworkRequest request(token.at(index));
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Accept", "application/json");
+    request.setTransferTimeout(60'000);
+    const auto answered = [chain, credentials, body, index, then](const UsageHttp::Answer &answer) {
+        if (answer.transferError) {
+            tryTokenEndpoint(chain, credentials, body, index + 1, ClaudeError::network(*answer.transferError), then);
+            return;
+        }
+        const ClaudeParsers::TokenAnswer token = ClaudeParsers::parseTokenAnswer(answer.status, answer.body);
+        if (token.kind == ClaudeParsers::TokenAnswer::Kind::Refused) {
+            then(ClaudeError::unauthorized());
+            return;
+        }
+        // A token that could not go into a header as it is is no token: it
+        // is refused before anything is written, and the old login stays.
+        if (token.kind == ClaudeParsers::TokenAnswer::Kind::Unusable
+            || !UsageParsers::isHeaderSafe(token.accessToken)) {
+            tryTokenEndpoint(chain, credentials, body, index + 1, ClaudeError::http(answer.status), then);
+            return;
+        }
+
+        const QDateTime now = Clock::shared().now();
+        const QString refreshToken = token.refreshToken.value_or(*credentials.refreshToken);
+        const double lifetime = token.expiresIn.value_or(28800);
+        const QDateTime expiresAt = now.addMSecs(qint64(std::clamp(lifetime, -1e12, 1e12) * 1000));
+        std::optional<QDateTime> refreshExpiresAt;
+        if (token.refreshExpiresIn)
+            refreshExpiresAt = now.addMSecs(qint64(std::clamp(*token.refreshExpiresIn, -1e12, 1e12) * 1000));
+        const QJsonObject merged
+            = ClaudeParsers::mergeRenewal(credentials.raw, token.accessToken, refreshToken, expiresAt, refreshExpiresAt);
+
+        ClaudeCredentials renewed;
+        renewed.token = token.accessToken;
+        renewed.expiresAt = QDateTime::fromMSecsSinceEpoch(expiresAt.toMSecsSinceEpoch(), Qt::UTC);
+        renewed.plan = credentials.plan;
+        renewed.refreshToken = refreshToken;
+        renewed.raw = merged;
+        renewed.fromFile = credentials.fromFile;
+
+        const bool toFile = credentials.fromFile;
+        PoolTask::run<bool>(
+            UsageWorkers::fetches(), chain->owner,
+            [merged, toFile] { return ClaudeCredentialStore::writeBack(merged, toFile); },
+            [chain, merged, renewed, then](bool written) {
+                if (written) {
+                    chain->result.ownCopy = Result::OwnCopy::Remove;
+                    chain->result.ownCopyText.clear();
+                } else {
+                    chain->result.ownCopy = Result::OwnCopy::Store;
+                    chain->result.ownCopyText = QString::fromUtf8(QJsonDocument(merged).toJson(QJsonDocument::Compact));
+                }
+                then(renewed);
+            });
+    };
+    UsageHttp::exchange(request, chain->owner, answered, QByteArrayLiteral("POST"), body);
+}
+
+void renew(const ChainPtr &chain, const ClaudeCredentials &credentials, const Renewed &then)
+{
+    if (!credentials.refreshToken || credentials.refreshToken->isEmpty()) {
+        then(ClaudeError::expired());
+        return;
+    }
+    const QByteArray body = QJsonDocument(QJsonObject{
+                                              {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                              {QStringLiteral("refresh_token"), *credentials.refreshToken},
+                                              {QStringLiteral("client_id"), QString::fromUtf16(clientId)},
+                                          })
+                                .toJson(QJsonDocument::Compact);
+    tryTokenEndpoint(chain, credentials, body, 0, ClaudeError::expired(), then);
+}
+
+void askUsage(const ChainPtr &chain, const ClaudeCredentials &credentials)
+{
+    if (!UsageParsers::isHeaderSafe(credentials.token)) {
+        chain->finish(ClaudeError::noCredentials());
+        return;
+    }
+    const std::optional<QString> plan = credentials.plan;
+    perform(chain, oauthUsageRequest(credentials.token),
+            [chain, plan](const Usage &usage) { finishWithUsage(chain, usage, plan); });
+}
+
+// Claude Code's login, read on a worker thread (keychain item through
+// secret-tool, else the file), renewed first when it has expired.
+void claudeCode(const ChainPtr &chain)
+{
+    const std::optional<QString> ownCopy = chain->inputs.ownCopy;
+    PoolTask::run<std::optional<ClaudeCredentials>>(
+        UsageWorkers::fetches(), chain->owner,
+        [ownCopy] { return ClaudeCredentialStore::best(ClaudeCredentialStore::readClaudeCode(), ownCopy); },
+        [chain](std::optional<ClaudeCredentials> credentials) {
+            if (!credentials) {
+                chain->finish(ClaudeError::noCredentials());
+                return;
+            }
+            const QDateTime now = Clock::shared().now();
+            if (!credentials->expiresAt.isValid() || credentials->expiresAt >= now.addSecs(60)) {
+                askUsage(chain, *credentials);
+                return;
+            }
+            if (!chain->inputs.autoRefresh) {
+                chain->finish(ClaudeError::expired());
+                return;
+            }
+            renew(chain, *credentials, [chain](const std::variant<ClaudeCredentials, ClaudeError> &renewed) {
+                if (const auto *error = std::get_if<ClaudeError>(&renewed))
+                    chain->finish(*error);
+                else
+                    askUsage(chain, std::get<ClaudeCredentials>(renewed));
+            });
+        });
+}
+
+void webUsage(const ChainPtr &chain, const QString &orgID)
+{
+    const QUrl url = withPath(chain->endpoints.web, u"/api/organizations/" + orgID + u"/usage");
+    if (!url.isValid()) {
+        chain->finish(ClaudeError::parse());
+        return;
+    }
+    perform(chain, webRequest(url, *chain->inputs.sessionKey),
+            [chain](const Usage &usage) { finishWithUsage(chain, usage, std::nullopt); });
+}
+
+void webSession(const ChainPtr &chain)
+{
+    const Inputs &inputs = chain->inputs;
     // A key with a control character or a line break would change the
     // header it goes into; a ';' would add cookies to it.
-    if (!inputs.sessionKey || !ClaudeParsers::isHeaderSafe(*inputs.sessionKey) || inputs.sessionKey->contains(u';'))
-        return fail(ClaudeError::noCredentials());
-    Result result{ClaudeError::parse(), std::nullopt, Result::OwnCopy::Keep, {}};
-    QString orgID;
-    if (inputs.cachedOrgID && Uuid::isCanonical(*inputs.cachedOrgID)) {
-        orgID = *inputs.cachedOrgID;
-    } else {
-        const auto found = fetchOrganization(*inputs.sessionKey);
-        if (const auto *error = std::get_if<ClaudeError>(&found))
-            return fail(*error);
-        orgID = std::get<QString>(found);
-        result.orgIDToCache = orgID;
+    if (!inputs.sessionKey || !UsageParsers::isHeaderSafe(*inputs.sessionKey) || inputs.sessionKey->contains(u';')) {
+        chain->finish(ClaudeError::noCredentials());
+        return;
     }
-    const QUrl url = withPath(endpoints().web, u"/api/organizations/" + orgID + u"/usage");
-    if (!url.isValid())
-        return result;
-    const Usage usage = perform(webRequest(url, *inputs.sessionKey));
-    if (const auto *error = std::get_if<ClaudeError>(&usage))
-        result.outcome = *error;
-    else
-        result.outcome = Success{std::get<ClaudeUsage>(usage), std::nullopt};
-    return result;
+    if (inputs.cachedOrgID && Uuid::isCanonical(*inputs.cachedOrgID)) {
+        webUsage(chain, *inputs.cachedOrgID);
+        return;
+    }
+    const QNetworkRequest request
+        = webRequest(withPath(chain->endpoints.web, QStringLiteral("/api/organizations")), *inputs.sessionKey);
+    UsageHttp::exchange(request, chain->owner, [chain](const UsageHttp::Answer &answer) {
+        if (answer.transferError || answer.status != 200) {
+            chain->finish(answerError(answer));
+            return;
+        }
+        const auto found = ClaudeParsers::parseOrganizations(answer.body);
+        if (const auto *error = std::get_if<ClaudeError>(&found)) {
+            chain->finish(*error);
+            return;
+        }
+        const QString orgID = std::get<QString>(found);
+        chain->result.orgIDToCache = orgID;
+        webUsage(chain, orgID);
+    });
 }
 
 } // namespace
@@ -159,82 +301,24 @@ QNetworkRequest webRequest(const QUrl &url, const QString &sessionKey)
     return request;
 }
 
-std::variant<ClaudeCredentials, ClaudeError> renew(const ClaudeCredentials &credentials, Result &result)
+void fetch(const Inputs &inputs, QObject *owner, Done done)
 {
-    if (!credentials.refreshToken || credentials.refreshToken->isEmpty())
-        return ClaudeError::expired();
-    const QByteArray body = QJsonDocument(QJsonObject{
-                                              {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-                                              {QStringLiteral("refresh_token"), *credentials.refreshToken},
-                                              {QStringLiteral("client_id"), QString::fromUtf16(clientId)},
-                                          })
-                                .toJson(QJsonDocument::Compact);
-
-    ClaudeError pending = ClaudeError::expired();
-    for (const QUrl &endpoint : endpoints().token) {
-        if (!endpoint.isValid())
-            continue;
-        QNetworkRequest request(endpoint);
-        request.setRawHeader("Content-Type", "application/json");
-        request.setRawHeader("Accept", "application/json");
-        request.setTransferTimeout(60'000);
-        const BlockingHttp::Answer answer = BlockingHttp::exchange(request, QByteArrayLiteral("POST"), body);
-        if (answer.transferError) {
-            pending = ClaudeError::network(*answer.transferError);
-            continue;
-        }
-        const ClaudeParsers::TokenAnswer token = ClaudeParsers::parseTokenAnswer(answer.status, answer.body);
-        if (token.kind == ClaudeParsers::TokenAnswer::Kind::Refused)
-            return ClaudeError::unauthorized();
-        // A token that could not go into a header as it is is no token: it
-        // is refused before anything is written, and the old login stays.
-        if (token.kind == ClaudeParsers::TokenAnswer::Kind::Unusable
-            || !ClaudeParsers::isHeaderSafe(token.accessToken)) {
-            pending = ClaudeError::http(answer.status);
-            continue;
-        }
-
-        const QDateTime now = Clock::shared().now();
-        const QString refreshToken = token.refreshToken.value_or(*credentials.refreshToken);
-        const double lifetime = token.expiresIn.value_or(28800);
-        const QDateTime expiresAt = now.addMSecs(qint64(std::clamp(lifetime, -1e12, 1e12) * 1000));
-        std::optional<QDateTime> refreshExpiresAt;
-        if (token.refreshExpiresIn)
-            refreshExpiresAt = now.addMSecs(qint64(std::clamp(*token.refreshExpiresIn, -1e12, 1e12) * 1000));
-        const QJsonObject merged
-            = ClaudeParsers::mergeRenewal(credentials.raw, token.accessToken, refreshToken, expiresAt, refreshExpiresAt);
-
-        if (ClaudeCredentialStore::writeBack(merged, credentials.fromFile)) {
-            result.ownCopy = Result::OwnCopy::Remove;
-            result.ownCopyText.clear();
-        } else {
-            result.ownCopy = Result::OwnCopy::Store;
-            result.ownCopyText = QString::fromUtf8(QJsonDocument(merged).toJson(QJsonDocument::Compact));
-        }
-
-        ClaudeCredentials renewed;
-        renewed.token = token.accessToken;
-        renewed.expiresAt = QDateTime::fromMSecsSinceEpoch(expiresAt.toMSecsSinceEpoch(), Qt::UTC);
-        renewed.plan = credentials.plan;
-        renewed.refreshToken = refreshToken;
-        renewed.raw = merged;
-        renewed.fromFile = credentials.fromFile;
-        return renewed;
-    }
-    return pending;
-}
-
-Result fetch(const Inputs &inputs)
-{
+    auto chain = std::make_shared<Chain>();
+    chain->inputs = inputs;
+    chain->endpoints = endpoints();
+    chain->owner = owner;
+    chain->done = std::move(done);
     switch (inputs.source) {
     case SettingsEnums::ClaudeSource::ClaudeCode:
-        return claudeCode(inputs);
+        claudeCode(chain);
+        return;
     case SettingsEnums::ClaudeSource::WebSession:
-        return webSession(inputs);
+        webSession(chain);
+        return;
     case SettingsEnums::ClaudeSource::Off:
         break;
     }
-    return fail(ClaudeError::noCredentials());
+    chain->finish(ClaudeError::noCredentials());
 }
 
 } // namespace ClaudeUsageFetch

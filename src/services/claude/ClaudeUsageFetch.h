@@ -6,19 +6,23 @@
 #include "shared/SettingsEnums.h"
 
 #include <QList>
+#include <QObject>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
 // One reading of the Claude usage limits: the OAuth usage request with
 // Claude Code's login (renewing an expired token first when allowed) or the
-// Claude web application's two requests with a session key. Runs on a worker
-// thread and blocks it; touches no shared state: what the main thread must
-// do afterwards (cache the organisation, keep or drop our own copy of the
-// renewed login) comes back in the result.
+// Claude web application's two requests with a session key. A short chain of
+// steps started on the main thread: the keychain item and the file are read
+// (and a renewal written back) on the usage workers, each request goes
+// through Network on the main thread. Touches no shared state: what the
+// service must do afterwards (cache the organisation, keep or drop our own
+// copy of the renewed login) comes back in the result.
 namespace ClaudeUsageFetch {
 
 // Read on the main thread before the fetch starts.
@@ -57,11 +61,12 @@ void setEndpoints(const Endpoints &endpoints);
 
 inline constexpr char16_t clientId[] = u"9a3e7c1d-4b6f-4f20-8c5e-2d7b1a6f0e93";
 
-Result fetch(const Inputs &inputs);
+using Done = std::function<void(const Result &)>;
 
-// The renewal of an expired login: the token endpoints in order, then the
-// write-back. `result` receives what to do with the own copy.
-std::variant<ClaudeCredentials, ClaudeError> renew(const ClaudeCredentials &credentials, Result &result);
+// Main thread. An expired login is renewed first when allowed: the token
+// endpoints in order, then the write-back. `done` runs on the main thread,
+// never within this call, and not at all once `owner` is gone.
+void fetch(const Inputs &inputs, QObject *owner, Done done);
 
 // The requests, as sent.
 QNetworkRequest oauthUsageRequest(const QString &accessToken);

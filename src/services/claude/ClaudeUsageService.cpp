@@ -1,7 +1,7 @@
 #include "ClaudeUsageService.h"
 
 #include "services/claude/ClaudeCredentialStore.h"
-#include "services/claude/UsageWorkers.h"
+#include "services/usage/UsageWorkers.h"
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"
@@ -52,9 +52,7 @@ ClaudeUsageService::ClaudeUsageService(AppSettings &settings, QObject *parent)
 {
     m_fetcher = [this](const ClaudeUsageFetch::Inputs &inputs,
                        std::function<void(const ClaudeUsageFetch::Result &)> done) {
-        PoolTask::run<ClaudeUsageFetch::Result>(
-            UsageWorkers::fetches(), this, [inputs] { return ClaudeUsageFetch::fetch(inputs); },
-            [done](ClaudeUsageFetch::Result result) { done(result); });
+        ClaudeUsageFetch::fetch(inputs, this, std::move(done));
     };
 }
 

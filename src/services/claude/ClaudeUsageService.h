@@ -1,11 +1,11 @@
 #pragma once
 
 #include "services/claude/ClaudeError.h"
-#include "services/claude/ClaudeStatus.h"
+#include "services/usage/ClaudeStatus.h"
 #include "services/claude/ClaudeUsage.h"
 #include "services/claude/ClaudeUsageFetch.h"
-#include "services/claude/UsageAlerts.h"
-#include "services/claude/UsageRefreshCore.h"
+#include "services/usage/UsageAlerts.h"
+#include "services/usage/UsageRefreshCore.h"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +18,8 @@
 class AppSettings;
 
 // Claude usage limits, refreshed on a timer, with step alerts. Lives on the
-// main thread; fetches run on worker threads (ClaudeUsageFetch).
+// main thread; a fetch reads the login on the usage workers and asks
+// the servers from the main thread (ClaudeUsageFetch).
 class ClaudeUsageService : public QObject, private UsageRefreshCore::Client
 {
     Q_OBJECT

@@ -5,9 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QMutex>
-#include <QProcess>
 
 namespace SecretTool {
 
@@ -88,51 +86,19 @@ void setKeyringProbe(std::function<bool()> probe)
 
 Run run(const QStringList &arguments, const QByteArray &input, Keep keep)
 {
-    Run result;
-    QProcess process;
-    process.setProgram(program());
-    process.setArguments(arguments);
-    if (keep != Keep::Errors)
-        process.setStandardErrorFile(QProcess::nullDevice());
-    if (keep != Keep::Output)
-        process.setStandardOutputFile(QProcess::nullDevice());
-    process.setReadChannel(keep == Keep::Errors ? QProcess::StandardError : QProcess::StandardOutput);
-    process.start(QIODevice::ReadWrite);
-    if (!process.waitForStarted(int(timeout().count()))) {
-        // The command only: the arguments may name an account.
+    ChildProcess::Request request;
+    request.program = program();
+    request.arguments = arguments;
+    request.input = input;
+    request.keep = keep;
+    request.timeout = timeout();
+    request.maxKeptBytes = maxKeptBytes;
+    const Run result = ChildProcess::run(request);
+    // The command only: the arguments may name an account.
+    if (!result.started)
         qCInfo(lcKeychain) << "secret-tool could not be started";
-        return result;
-    }
-    result.started = true;
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-
-    const auto take = [&] {
-        const QByteArray bytes = keep == Keep::Errors ? process.readAllStandardError()
-                                                      : process.readAllStandardOutput();
-        // A tool that prints without end is not kept in memory without end.
-        result.kept += bytes.first(std::min(bytes.size(), maxKeptBytes - result.kept.size()));
-    };
-    QDeadlineTimer deadline(timeout());
-    while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired()) {
-            result.timedOut = true;
-            process.kill();
-            process.waitForFinished(1000);
-            qCInfo(lcKeychain) << "secret-tool did not answer in time and was stopped";
-            return result;
-        }
-        const int slice = int(std::min<qint64>(deadline.remainingTime(), 100));
-        if (!process.waitForReadyRead(slice))
-            process.waitForFinished(slice);
-        if (keep != Keep::Nothing)
-            take();
-    }
-    if (keep != Keep::Nothing)
-        take();
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
+    else if (result.timedOut)
+        qCInfo(lcKeychain) << "secret-tool did not answer in time and was stopped";
     return result;
 }
 

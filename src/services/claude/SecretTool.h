@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/usage/ChildProcess.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-// Runs the desktop's `secret-tool` (libsecret) as a child process: always
+// Runs the desktop's `secret-tool` (libsecret) through ChildProcess: always
 // with an argument list (never through a shell), a secret only ever on
 // standard input, and a time-out after which the child is killed. Blocks the
 // calling thread: never on the main thread.
@@ -22,20 +24,9 @@
 // Cannot get secret of a locked object") also go.
 namespace SecretTool {
 
-// Which of the child's channels the caller reads; the others are discarded.
-enum class Keep { Nothing, Output, Errors };
-
-struct Run {
-    bool started = false;
-    bool timedOut = false;
-    // Valid only when started, finished and not timed out.
-    int exitCode = -1;
-    // The kept channel, at most maxKeptBytes.
-    QByteArray kept;
-
-    // Started, ended on its own and with status 0.
-    bool succeeded() const { return started && !timedOut && exitCode == 0; }
-};
+// Which of the child's channels the caller reads; the other is discarded.
+using Keep = ChildProcess::Keep;
+using Run = ChildProcess::Run;
 
 inline constexpr qsizetype maxKeptBytes = 1024 * 1024;
 

@@ -1,6 +1,6 @@
 #include "CodexParsers.h"
 
-#include "services/claude/ClaudeParsers.h"
+#include "services/usage/UsageParsers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -178,7 +178,7 @@ std::optional<CodexUsage> parseLogLine(QByteArrayView line, const QDateTime &fil
         return std::nullopt;
     QDateTime observedAt;
     if (const QJsonValue stamp = object.value(u"timestamp"); stamp.isString())
-        observedAt = ClaudeParsers::parseDateDroppingFractions(stamp.toString());
+        observedAt = UsageParsers::parseDateDroppingFractions(stamp.toString());
     if (!observedAt.isValid())
         observedAt = fileTime.isValid() ? fileTime : now;
     return parseLocal(*record, observedAt, now);

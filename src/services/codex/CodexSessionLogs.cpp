@@ -1,6 +1,6 @@
 #include "CodexSessionLogs.h"
 
-#include "services/claude/RegularFile.h"
+#include "services/usage/RegularFile.h"
 #include "services/codex/CodexParsers.h"
 #include "shared/Clock.h"
 

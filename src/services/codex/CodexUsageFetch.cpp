@@ -1,21 +1,67 @@
 #include "CodexUsageFetch.h"
 
-#include "services/claude/BlockingHttp.h"
-#include "services/claude/ClaudeParsers.h"
-#include "services/claude/RegularFile.h"
 #include "services/codex/CodexParsers.h"
 #include "services/codex/CodexSessionLogs.h"
+#include "services/usage/RegularFile.h"
+#include "services/usage/UsageHttp.h"
+#include "services/usage/UsageParsers.h"
+#include "services/usage/UsageWorkers.h"
 #include "shared/Clock.h"
+#include "shared/PoolTask.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMutex>
+#include <QPointer>
 
 namespace CodexUsageFetch {
 
 namespace {
 QMutex mutex;
 QUrl chosen(QStringLiteral("https://chatgpt.com/backend-api/wham/usage"));
+
+using LoginRead = std::variant<CodexParsers::Login, CodexError>;
+
+// Codex's login file (worker thread).
+LoginRead readLogin(const QString &home)
+{
+    const std::optional<QByteArray> auth = RegularFile::read(home + u"/auth.json", 4 * 1024 * 1024);
+    if (!auth)
+        return CodexError::noAuth();
+    const std::optional<CodexParsers::Login> login = CodexParsers::parseLogin(*auth);
+    // What goes into a header must not be able to change it.
+    if (!login || !UsageParsers::isHeaderSafe(login->accessToken)
+        || (!login->accountId.isEmpty() && !UsageParsers::isHeaderSafe(login->accountId)))
+        return CodexError::noAuth();
+    return *login;
+}
+
+Result liveResult(const UsageHttp::Answer &answer)
+{
+    if (answer.transferError)
+        return CodexError::network(*answer.transferError);
+    if (answer.status == 200) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
+        if (error.error != QJsonParseError::NoError)
+            return CodexError::network(UsageParsers::jsonFailureText(error));
+        if (!document.isObject())
+            return CodexError::parse();
+        if (auto usage = CodexParsers::parseLive(document.object(), Clock::shared().now()))
+            return *usage;
+        return CodexError::parse();
+    }
+    if (answer.status == 401 || answer.status == 403)
+        return CodexError::expired();
+    return CodexError::http(answer.status);
+}
+
+void readLogs(const QString &home, QObject *owner, Done done)
+{
+    PoolTask::run<Result>(
+        UsageWorkers::fetches(), owner, [home] { return CodexSessionLogs::readLocalLogs(home); }, std::move(done));
+}
+
 } // namespace
 
 QUrl endpoint()
@@ -41,48 +87,38 @@ QNetworkRequest liveRequest(const QString &accessToken, const QString &accountId
     return request;
 }
 
-Result fetchLive(const QString &home)
+void fetchLive(const QString &home, QObject *owner, Done done)
 {
-    const std::optional<QByteArray> auth = RegularFile::read(home + u"/auth.json", 4 * 1024 * 1024);
-    if (!auth)
-        return CodexError::noAuth();
-    const std::optional<CodexParsers::Login> login = CodexParsers::parseLogin(*auth);
-    // What goes into a header must not be able to change it.
-    if (!login || !ClaudeParsers::isHeaderSafe(login->accessToken)
-        || (!login->accountId.isEmpty() && !ClaudeParsers::isHeaderSafe(login->accountId)))
-        return CodexError::noAuth();
-
-    const BlockingHttp::Answer answer = BlockingHttp::exchange(liveRequest(login->accessToken, login->accountId));
-    if (answer.transferError)
-        return CodexError::network(*answer.transferError);
-    if (answer.status == 200) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
-        if (error.error != QJsonParseError::NoError)
-            return CodexError::network(ClaudeParsers::jsonFailureText(error));
-        if (!document.isObject())
-            return CodexError::parse();
-        if (auto usage = CodexParsers::parseLive(document.object(), Clock::shared().now()))
-            return *usage;
-        return CodexError::parse();
-    }
-    if (answer.status == 401 || answer.status == 403)
-        return CodexError::expired();
-    return CodexError::http(answer.status);
+    QPointer<QObject> guard(owner);
+    PoolTask::run<LoginRead>(
+        UsageWorkers::fetches(), owner, [home] { return readLogin(home); },
+        [guard, done](LoginRead login) {
+            if (const auto *error = std::get_if<CodexError>(&login)) {
+                done(*error);
+                return;
+            }
+            const auto &found = std::get<CodexParsers::Login>(login);
+            UsageHttp::exchange(liveRequest(found.accessToken, found.accountId), guard,
+                                [done](const UsageHttp::Answer &answer) { done(liveResult(answer)); });
+        });
 }
 
-Result fetch(SettingsEnums::CodexSource source, const QString &home)
+void fetch(SettingsEnums::CodexSource source, const QString &home, QObject *owner, Done done)
 {
-    if (source == SettingsEnums::CodexSource::Chatgpt) {
-        Result live = fetchLive(home);
-        if (std::holds_alternative<CodexUsage>(live))
-            return live;
-        Result logs = CodexSessionLogs::readLocalLogs(home);
-        if (std::holds_alternative<CodexUsage>(logs))
-            return logs;
-        return live;
+    if (source != SettingsEnums::CodexSource::Chatgpt) {
+        readLogs(home, owner, std::move(done));
+        return;
     }
-    return CodexSessionLogs::readLocalLogs(home);
+    QPointer<QObject> guard(owner);
+    fetchLive(home, owner, [home, guard, done](const Result &live) {
+        if (std::holds_alternative<CodexUsage>(live)) {
+            done(live);
+            return;
+        }
+        readLogs(home, guard, [live, done](const Result &logs) {
+            done(std::holds_alternative<CodexUsage>(logs) ? logs : live);
+        });
+    });
 }
 
 } // namespace CodexUsageFetch

@@ -1,10 +1,8 @@
 #include "CodexUsageService.h"
 
-#include "services/claude/UsageWorkers.h"
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"
-#include "shared/PoolTask.h"
 #include "shared/Published.h"
 
 #include <QDir>
@@ -43,9 +41,7 @@ CodexUsageService::CodexUsageService(AppSettings &settings, QObject *parent)
 {
     m_fetcher = [this](SettingsEnums::CodexSource source, const QString &home,
                        std::function<void(const CodexUsageFetch::Result &)> done) {
-        PoolTask::run<CodexUsageFetch::Result>(
-            UsageWorkers::fetches(), this, [source, home] { return CodexUsageFetch::fetch(source, home); },
-            [done](CodexUsageFetch::Result result) { done(result); });
+        CodexUsageFetch::fetch(source, home, this, std::move(done));
     };
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/claude/ClaudeStatus.h"
-#include "services/claude/UsageAlerts.h"
-#include "services/claude/UsageRefreshCore.h"
+#include "services/usage/ClaudeStatus.h"
+#include "services/usage/UsageAlerts.h"
+#include "services/usage/UsageRefreshCore.h"
 #include "services/codex/CodexError.h"
 #include "services/codex/CodexUsage.h"
 #include "services/codex/CodexUsageFetch.h"
@@ -17,8 +17,8 @@
 class AppSettings;
 
 // Codex usage limits, from the live endpoint or Codex's local session logs,
-// with step alerts. Lives on the main thread; readings are made on worker
-// threads (CodexUsageFetch).
+// with step alerts. Lives on the main thread; a reading's file work runs on
+// the usage workers and its request on the main thread (CodexUsageFetch).
 class CodexUsageService : public QObject, private UsageRefreshCore::Client
 {
     Q_OBJECT

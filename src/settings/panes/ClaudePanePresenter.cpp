@@ -2,7 +2,7 @@
 
 #include "design/Color.h"
 #include "services/claude/ClaudeUsageService.h"
-#include "services/claude/UsageWorkers.h"
+#include "services/usage/UsageWorkers.h"
 #include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 #include "shared/Keychain.h"

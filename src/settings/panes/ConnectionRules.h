@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/calendar/CalendarService.h"
-#include "services/claude/ClaudeStatus.h"
+#include "services/usage/ClaudeStatus.h"
 #include "services/nowplaying/NowPlayingService.h"
 #include "services/permissions/PermissionsCenter.h"
 #include "services/slack/SlackService.h"

@@ -2,27 +2,27 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QObject>
+#include <QTest>
 
-#include <atomic>
+#include <functional>
 #include <optional>
 
-// Runs `work` on a thread of its own (as the usage fetches run) while this
-// thread keeps its event loop turning, so a local server on it can answer.
-template<typename F>
-auto runOffMain(F work) -> decltype(work())
+// Starts an asynchronous usage fetch, `start(owner, done)`, and keeps this
+// thread's event loop turning (its requests, a local server on it, the
+// results coming back from the usage workers) until `done` has run.
+template<typename Result, typename Start>
+Result waitForFetch(Start start)
 {
-    std::optional<decltype(work())> result;
-    std::atomic<bool> done{false};
-    QThread *thread = QThread::create([&] {
-        result = work();
-        done = true;
-    });
-    thread->start();
+    QObject owner;
+    std::optional<Result> result;
+    start(&owner, std::function<void(const Result &)>([&](const Result &answer) { result = answer; }));
     const QDeadlineTimer deadline(60'000);
-    while (!done && !deadline.hasExpired())
+    while (!result && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    thread->wait();
-    delete thread;
+    if (!result) {
+        QTest::qFail("the fetch did not answer within 60 s", __FILE__, __LINE__);
+        return Result{};
+    }
     return std::move(*result);
 }

@@ -38,9 +38,10 @@ ClaudeUsageFetch::Inputs web(const QString &key = u"sk-ant-sid01-key"_s, std::op
     return inputs;
 }
 
-ClaudeUsageFetch::Result fetchOffMain(const ClaudeUsageFetch::Inputs &inputs)
+ClaudeUsageFetch::Result fetchAndWait(const ClaudeUsageFetch::Inputs &inputs)
 {
-    return runOffMain([inputs] { return ClaudeUsageFetch::fetch(inputs); });
+    return waitForFetch<ClaudeUsageFetch::Result>(
+        [inputs](QObject *owner, ClaudeUsageFetch::Done done) { ClaudeUsageFetch::fetch(inputs, owner, done); });
 }
 
 // Claude Code's login, renewed when it has expired.
@@ -138,7 +139,7 @@ void TestClaudeFetch::webStatuses()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     server->answer(orgUsagePath(), {status, body, {}, false});
-    const auto result = fetchOffMain(web());
+    const auto result = fetchAndWait(web());
     QCOMPARE(messageOf(result), message);
     if (status == 200 && message == u"ok") {
         const auto &success = std::get<ClaudeUsageFetch::Success>(result.outcome);
@@ -150,7 +151,7 @@ void TestClaudeFetch::webStatuses()
 void TestClaudeFetch::webHeaders()
 {
     server->answer(orgUsagePath(), {200, usageBody, {}, false});
-    fetchOffMain(web());
+    fetchAndWait(web());
     QCOMPARE(server->requests().size(), 1);
     const auto request = server->requests().first();
     QCOMPARE(request.headers.value("cookie"), "sessionKey=sk-ant-sid01-key"_ba);
@@ -164,7 +165,7 @@ void TestClaudeFetch::organizationLookup()
 {
     server->answer("/api/organizations", {200, QStringLiteral(R"([{"uuid":"%1","capabilities":["chat"]}])").arg(org).toUtf8(), {}, false});
     server->answer(orgUsagePath(), {200, usageBody, {}, false});
-    const auto result = fetchOffMain(web(u"k"_s, std::nullopt));
+    const auto result = fetchAndWait(web(u"k"_s, std::nullopt));
     QCOMPARE(messageOf(result), u"ok"_s);
     QCOMPARE(result.orgIDToCache, std::optional<QString>(org));
     QCOMPARE(server->count("/api/organizations"), 1);
@@ -173,7 +174,7 @@ void TestClaudeFetch::organizationLookup()
 void TestClaudeFetch::cachedOrganizationSendsNoLookup()
 {
     server->answer(orgUsagePath(), {200, usageBody, {}, false});
-    const auto result = fetchOffMain(web());
+    const auto result = fetchAndWait(web());
     QCOMPARE(messageOf(result), u"ok"_s);
     QCOMPARE(server->count("/api/organizations"), 0);
     QVERIFY(!result.orgIDToCache);
@@ -182,7 +183,7 @@ void TestClaudeFetch::cachedOrganizationSendsNoLookup()
 void TestClaudeFetch::organizationNotUuidIsNotCached()
 {
     server->answer("/api/organizations", {200, R"([{"uuid":"..%2F..%2Fsomething","capabilities":["chat"]}])"_ba, {}, false});
-    const auto result = fetchOffMain(web(u"k"_s, std::nullopt));
+    const auto result = fetchAndWait(web(u"k"_s, std::nullopt));
     QCOMPARE(messageOf(result), u"Format de réponse inconnu."_s);
     QVERIFY(!result.orgIDToCache);
     QCOMPARE(server->requests().size(), 1);
@@ -191,7 +192,7 @@ void TestClaudeFetch::organizationNotUuidIsNotCached()
 void TestClaudeFetch::emptyOrganizationList()
 {
     server->answer("/api/organizations", {200, "[]"_ba, {}, false});
-    const auto result = fetchOffMain(web(u"k"_s, std::nullopt));
+    const auto result = fetchAndWait(web(u"k"_s, std::nullopt));
     QCOMPARE(messageOf(result), u"Format de réponse inconnu."_s);
     QVERIFY(!result.orgIDToCache);
 }
@@ -202,13 +203,13 @@ void TestClaudeFetch::redirectNotFollowed()
     elsewhere.answer("/steal", {200, usageBody, {}, false});
     server->answer(orgUsagePath(), {302, {}, {{"Location", elsewhere.url(u"/steal"_s).toEncoded()}}, false});
     server->answer("/same", {200, usageBody, {}, false});
-    const auto result = fetchOffMain(web());
+    const auto result = fetchAndWait(web());
     QCOMPARE(messageOf(result), u"Réponse inattendue du serveur (HTTP 302)."_s);
     QCOMPARE(elsewhere.requests().size(), 0);
 
     // Not even to the same host.
     server->answer(orgUsagePath(), {301, {}, {{"Location", "/same"}}, false});
-    QCOMPARE(messageOf(fetchOffMain(web())), u"Réponse inattendue du serveur (HTTP 301)."_s);
+    QCOMPARE(messageOf(fetchAndWait(web())), u"Réponse inattendue du serveur (HTTP 301)."_s);
     QCOMPARE(server->count("/same"), 0);
 }
 
@@ -235,12 +236,29 @@ void TestClaudeFetch::hangingServerTimesOut()
     server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new"})"_ba, {}, false});
     server->answer(path, {200, {}, {}, true});
     ClaudeUsageFetch::Inputs inputs = renewing();
-    QCOMPARE(messageOf(fetchOffMain(inputs)), u"Réseau indisponible (délai d'attente dépassé)."_s);
+    QCOMPARE(messageOf(fetchAndWait(inputs)), u"Réseau indisponible (délai d'attente dépassé)."_s);
     // The web session's requests read the same.
     if (path == "/api/oauth/usage") {
         server->answer(orgUsagePath(), {200, {}, {}, true});
-        QCOMPARE(messageOf(fetchOffMain(web())), u"Réseau indisponible (délai d'attente dépassé)."_s);
+        QCOMPARE(messageOf(fetchAndWait(web())), u"Réseau indisponible (délai d'attente dépassé)."_s);
     }
+}
+
+// The service that started a fetch may be gone before the server answers:
+// nothing is delivered to it, and nothing crashes.
+void TestClaudeFetch::ownerGoneMidRequestHearsNothing()
+{
+    Network::setTimeouts({std::chrono::milliseconds(60'000), std::chrono::milliseconds(800)});
+    server->answer(orgUsagePath(), {200, {}, {}, true});
+    auto owner = std::make_unique<QObject>();
+    bool heard = false;
+    ClaudeUsageFetch::fetch(web(), owner.get(), [&heard](const ClaudeUsageFetch::Result &) { heard = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(orgUsagePath()), 1, 60'000);
+    owner.reset();
+    // A second fetch, sent later to the same stalled server, times out after
+    // the first one: once it has answered, the first has ended too.
+    QCOMPARE(messageOf(fetchAndWait(web())), u"Réseau indisponible (délai d'attente dépassé)."_s);
+    QVERIFY(!heard);
 }
 
 void TestClaudeFetch::sessionKeyWithControlCharactersRefused_data()
@@ -256,7 +274,7 @@ void TestClaudeFetch::sessionKeyWithControlCharactersRefused_data()
 void TestClaudeFetch::sessionKeyWithControlCharactersRefused()
 {
     QFETCH(QString, key);
-    const auto result = fetchOffMain(web(key));
+    const auto result = fetchAndWait(web(key));
     QCOMPARE(std::get<ClaudeError>(result.outcome), ClaudeError::noCredentials());
     QCOMPARE(server->requests().size(), 0);
 }
@@ -267,7 +285,7 @@ void TestClaudeFetch::oauthHeaders()
     server->answer("/api/oauth/usage", {200, usageBody, {}, false});
     ClaudeUsageFetch::Inputs inputs;
     inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
-    const auto result = fetchOffMain(inputs);
+    const auto result = fetchAndWait(inputs);
     QCOMPARE(messageOf(result), u"ok"_s);
     QCOMPARE(std::get<ClaudeUsageFetch::Success>(result.outcome).plan, std::optional<QString>(u"max"_s));
     const auto request = server->requests().first();
@@ -284,7 +302,7 @@ void TestClaudeFetch::expiredWithoutRenewalSendsNothing()
     ClaudeUsageFetch::Inputs inputs;
     inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
     inputs.autoRefresh = false;
-    const auto result = fetchOffMain(inputs);
+    const auto result = fetchAndWait(inputs);
     QCOMPARE(messageOf(result), u"Jeton Claude Code expiré : relancez Claude Code pour le renouveler."_s);
     QCOMPARE(server->requests().size(), 0);
 }
@@ -326,7 +344,7 @@ void TestClaudeFetch::renewalSequence()
 
     writeCredentialsFile(expiredLogin());
     ClaudeUsageFetch::Inputs inputs = renewing();
-    const auto result = fetchOffMain(inputs);
+    const auto result = fetchAndWait(inputs);
     QCOMPARE(messageOf(result), message);
     QCOMPARE(second.count("/v1/oauth/token"), secondAsked);
     if (message == u"ok") {
@@ -357,7 +375,7 @@ void TestClaudeFetch::renewalWritesFileBack()
 
     ClaudeUsageFetch::Inputs inputs = renewing();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    const auto result = fetchOffMain(inputs);
+    const auto result = fetchAndWait(inputs);
     QCOMPARE(messageOf(result), u"ok"_s);
     QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Remove);
     QCOMPARE(std::get<ClaudeUsageFetch::Success>(result.outcome).plan, std::optional<QString>(u"pro"_s));
@@ -389,7 +407,7 @@ void TestClaudeFetch::renewalDefaults()
     writeCredentialsFile(expiredLogin());
     ClaudeUsageFetch::Inputs inputs = renewing();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    QCOMPARE(messageOf(fetchOffMain(inputs)), u"ok"_s);
+    QCOMPARE(messageOf(fetchAndWait(inputs)), u"ok"_s);
     QFile file(home->path() + u"/.claude/.credentials.json"_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject oauth = QJsonDocument::fromJson(file.readAll()).object().value(u"claudeAiOauth").toObject();
@@ -399,7 +417,7 @@ void TestClaudeFetch::renewalDefaults()
     // No refresh token at all: expired, nothing sent.
     writeCredentialsFile(R"({"claudeAiOauth":{"accessToken":"t","expiresAt":1000}})"_ba);
     const int sent = server->requests().size();
-    QCOMPARE(messageOf(fetchOffMain(inputs)), u"Jeton Claude Code expiré : relancez Claude Code pour le renouveler."_s);
+    QCOMPARE(messageOf(fetchAndWait(inputs)), u"Jeton Claude Code expiré : relancez Claude Code pour le renouveler."_s);
     QCOMPARE(server->requests().size(), sent);
 }
 
@@ -411,7 +429,7 @@ void TestClaudeFetch::renewalWithoutAccountKeepsOwnCopy()
     server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new","refresh_token":"ref-new","expires_in":3600})"_ba, {}, false});
     server->answer("/api/oauth/usage", {200, usageBody, {}, false});
     ClaudeUsageFetch::Inputs inputs = renewing();
-    const auto result = fetchOffMain(inputs);
+    const auto result = fetchAndWait(inputs);
     QCOMPARE(messageOf(result), u"ok"_s);
     QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Store);
     const auto own = ClaudeParsers::parseCredentials(result.ownCopyText.toUtf8(), false);
@@ -424,7 +442,7 @@ void TestClaudeFetch::renewalWithoutAccountKeepsOwnCopy()
     // The next fetch uses the own copy while it expires later than the item.
     server->answer("/v1/oauth/token", {500, {}, {}, false});
     inputs.ownCopy = result.ownCopyText;
-    const auto next = fetchOffMain(inputs);
+    const auto next = fetchAndWait(inputs);
     QCOMPARE(messageOf(next), u"ok"_s);
     QCOMPARE(server->requests().last().headers.value("authorization"), "Bearer tok-new"_ba);
 }
@@ -443,7 +461,7 @@ void TestClaudeFetch::renewedTokenBreakingAHeaderIsRefused()
     for (bool fromItem : {true, false}) {
         if (!fromItem)
             tool->removeSecret();
-        const auto result = fetchOffMain(inputs);
+        const auto result = fetchAndWait(inputs);
         QCOMPARE(messageOf(result), u"Réponse inattendue du serveur (HTTP 200)."_s);
         QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Keep);
         QCOMPARE(server->count("/api/oauth/usage"), 0);
@@ -475,7 +493,7 @@ void TestClaudeFetch::renewalWritesThroughALink()
     const QString link = home->path() + u"/.claude/.credentials.json"_s;
     QVERIFY(QFile::link(u"../dotfiles/claude/credentials.json"_s, link));
     ClaudeUsageFetch::Inputs inputs = renewing();
-    const auto result = fetchOffMain(inputs);
+    const auto result = fetchAndWait(inputs);
     QCOMPARE(messageOf(result), u"ok"_s);
     QCOMPARE(result.ownCopy, ClaudeUsageFetch::Result::OwnCopy::Remove);
     QVERIFY(QFileInfo(link).isSymLink());

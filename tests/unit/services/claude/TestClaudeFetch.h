@@ -22,6 +22,7 @@ private slots:
     void redirectNotFollowed();
     void hangingServerTimesOut_data();
     void hangingServerTimesOut();
+    void ownerGoneMidRequestHearsNothing();
     void sessionKeyWithControlCharactersRefused_data();
     void sessionKeyWithControlCharactersRefused();
     void oauthHeaders();

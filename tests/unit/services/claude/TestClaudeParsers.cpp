@@ -1,6 +1,7 @@
 #include "TestClaudeParsers.h"
 
 #include "services/claude/ClaudeParsers.h"
+#include "services/usage/UsageParsers.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -84,7 +85,7 @@ void TestClaudeParsers::dates()
 {
     QFETCH(QString, text);
     QFETCH(QString, utc);
-    const QDateTime parsed = ClaudeParsers::parseDateDroppingFractions(text);
+    const QDateTime parsed = UsageParsers::parseDateDroppingFractions(text);
     QCOMPARE(parsed.isValid(), !utc.isEmpty());
     if (parsed.isValid())
         QCOMPARE(parsed.toUTC().toString(Qt::ISODate), utc);
@@ -178,12 +179,12 @@ void TestClaudeParsers::mergeKeepsUnknownFields()
 
 void TestClaudeParsers::headerSafety()
 {
-    QVERIFY(ClaudeParsers::isHeaderSafe(u"sk-ant-sid01-abc_DEF"_s));
-    QVERIFY(!ClaudeParsers::isHeaderSafe(u"abc\r\nX-Evil: 1"_s));
-    QVERIFY(!ClaudeParsers::isHeaderSafe(u"abc\n"_s));
-    QVERIFY(!ClaudeParsers::isHeaderSafe(u"a\tb"_s));
-    QVERIFY(!ClaudeParsers::isHeaderSafe(QString(u"a"_s + QChar(0x7F))));
-    QVERIFY(!ClaudeParsers::isHeaderSafe(QString()));
+    QVERIFY(UsageParsers::isHeaderSafe(u"sk-ant-sid01-abc_DEF"_s));
+    QVERIFY(!UsageParsers::isHeaderSafe(u"abc\r\nX-Evil: 1"_s));
+    QVERIFY(!UsageParsers::isHeaderSafe(u"abc\n"_s));
+    QVERIFY(!UsageParsers::isHeaderSafe(u"a\tb"_s));
+    QVERIFY(!UsageParsers::isHeaderSafe(QString(u"a"_s + QChar(0x7F))));
+    QVERIFY(!UsageParsers::isHeaderSafe(QString()));
 }
 
 void TestClaudeParsers::errorMessages()

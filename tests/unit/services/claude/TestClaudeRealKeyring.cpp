@@ -154,7 +154,8 @@ void TestClaudeRealKeyring::renewalWritesTheItemBack()
     ClaudeUsageFetch::Inputs inputs;
     inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
     inputs.autoRefresh = true;
-    const auto result = runOffMain([inputs] { return ClaudeUsageFetch::fetch(inputs); });
+    const auto result = waitForFetch<ClaudeUsageFetch::Result>(
+        [inputs](QObject *owner, ClaudeUsageFetch::Done done) { ClaudeUsageFetch::fetch(inputs, owner, done); });
     watch.stop();
 
     if (const auto *error = std::get_if<ClaudeError>(&result.outcome))

@@ -7,7 +7,7 @@
 #include "fakes/usage/FakeSecretTool.h"
 #include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeUsageService.h"
-#include "services/claude/UsageWorkers.h"
+#include "services/usage/UsageWorkers.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/Keychain.h"

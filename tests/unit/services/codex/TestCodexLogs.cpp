@@ -28,6 +28,12 @@ QString path(const QString &relative)
     return home->path() + u'/' + relative;
 }
 
+CodexUsageFetch::Result fetchLive()
+{
+    return waitForFetch<CodexUsageFetch::Result>(
+        [](QObject *owner, CodexUsageFetch::Done done) { CodexUsageFetch::fetchLive(home->path(), owner, done); });
+}
+
 void write(const QString &relative, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path(relative)).absolutePath());
@@ -205,7 +211,9 @@ void TestCodexLogs::liveHeaders()
 {
     write(u"auth.json"_s, R"({"tokens":{"access_token":"tok","account_id":""}})"_ba);
     server->answer("/backend-api/wham/usage", {200, R"({"plan_type":"plus","rate_limit":{"primary_window":{"used_percent":12,"limit_window_seconds":18000,"reset_after_seconds":600}}})"_ba, {}, false});
-    const auto result = runOffMain([] { return CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path()); });
+    const auto result = waitForFetch<CodexUsageFetch::Result>([](QObject *owner, CodexUsageFetch::Done done) {
+        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), owner, done);
+    });
     QCOMPARE(std::get<CodexUsage>(result).plan, std::optional<QString>(u"plus"_s));
     auto request = server->requests().first();
     QCOMPARE(request.headers.value("authorization"), "Bearer tok"_ba);
@@ -214,13 +222,13 @@ void TestCodexLogs::liveHeaders()
     QVERIFY(request.headers.value("user-agent").startsWith("Orvo/1.0"));
 
     write(u"auth.json"_s, R"({"tokens":{"access_token":"tok","account_id":"acc-1"}})"_ba);
-    runOffMain([] { return CodexUsageFetch::fetchLive(home->path()); });
+    fetchLive();
     QCOMPARE(server->requests().last().headers.value("chatgpt-account-id"), "acc-1"_ba);
 
     // A token that would break its header is never sent.
     write(u"auth.json"_s, "{\"tokens\":{\"access_token\":\"tok\\r\\nX: 1\"}}"_ba);
     const int sent = int(server->requests().size());
-    QCOMPARE(std::get<CodexError>(runOffMain([] { return CodexUsageFetch::fetchLive(home->path()); })), CodexError::noAuth());
+    QCOMPARE(std::get<CodexError>(fetchLive()), CodexError::noAuth());
     QCOMPARE(server->requests().size(), sent);
 }
 
@@ -266,7 +274,9 @@ void TestCodexLogs::liveStatusesAndFallback()
     if (status == 302)
         headers.append(std::pair<QByteArray, QByteArray>("Location", "/elsewhere"));
     server->answer("/backend-api/wham/usage", {status, body, headers, false});
-    const auto result = runOffMain([] { return CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path()); });
+    const auto result = waitForFetch<CodexUsageFetch::Result>([](QObject *owner, CodexUsageFetch::Done done) {
+        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), owner, done);
+    });
     QCOMPARE(server->count("/elsewhere"), 0);
     if (outcome == u"live") {
         QCOMPARE(std::get<CodexUsage>(result).weekly->utilization, 48.0);
@@ -279,7 +289,9 @@ void TestCodexLogs::liveStatusesAndFallback()
     }
     // The logs alone never touch the network.
     const int sent = int(server->requests().size());
-    runOffMain([] { return CodexUsageFetch::fetch(SettingsEnums::CodexSource::LocalLogs, home->path()); });
+    waitForFetch<CodexUsageFetch::Result>([](QObject *owner, CodexUsageFetch::Done done) {
+        CodexUsageFetch::fetch(SettingsEnums::CodexSource::LocalLogs, home->path(), owner, done);
+    });
     QCOMPARE(server->requests().size(), sent);
 }
 
@@ -301,7 +313,7 @@ void TestCodexLogs::liveTimeOuts()
     Network::setTimeouts({std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)});
     write(u"auth.json"_s, R"({"tokens":{"access_token":"tok"}})"_ba);
     server->answer("/backend-api/wham/usage", {200, {}, {}, true});
-    const auto result = runOffMain([] { return CodexUsageFetch::fetchLive(home->path()); });
+    const auto result = fetchLive();
     QCOMPARE(std::get<CodexError>(result).message(), u"Réseau indisponible (délai d'attente dépassé)."_s);
 }
 
@@ -341,7 +353,7 @@ void TestCodexLogs::onlyRegularFilesAreRead()
 void TestCodexLogs::authFileMustBeRegular()
 {
     QCOMPARE(::mkfifo(QFile::encodeName(path(u"auth.json"_s)).constData(), 0600), 0);
-    const auto result = runOffMain([] { return CodexUsageFetch::fetchLive(home->path()); });
+    const auto result = fetchLive();
     QCOMPARE(std::get<CodexError>(result), CodexError::noAuth());
     QCOMPARE(server->requests().size(), 0);
 }

@@ -3,7 +3,7 @@
 #include "platform/SystemSounds.h"
 #include "shared/Clock.h"
 #include "shared/Format.h"
-#include "shared/LimitAlerts.h"
+#include "services/usage/LimitAlerts.h"
 #include "shared/SystemNotifier.h"
 
 #include <cmath>

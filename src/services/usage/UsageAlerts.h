@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/claude/ClaudeAlert.h"
-#include "services/claude/ClaudeLimit.h"
+#include "shared/ClaudeAlert.h"
+#include "services/usage/ClaudeLimit.h"
 
 #include <QString>
 

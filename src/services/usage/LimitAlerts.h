@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/claude/ClaudeLimit.h"
+#include "services/usage/ClaudeLimit.h"
 
 #include <QString>
 

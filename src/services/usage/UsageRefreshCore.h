@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/claude/ClaudeStatus.h"
+#include "services/usage/ClaudeStatus.h"
 #include "shared/MainQueue.h"
 
 #include <QDBusConnection>

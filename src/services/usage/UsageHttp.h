@@ -4,16 +4,18 @@
 #include <QNetworkRequest>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-// One HTTP exchange made from a worker thread, waited for there: the request
-// goes through that thread's Network session (with its timeouts) and a local
-// event loop runs until the answer is in. Never call it on the main thread.
+class QObject;
+
+// One HTTP exchange of a usage fetch, sent through Network on the main
+// thread; its answer comes back there, reduced to what the fetches read.
 //
 // Redirects are never followed: a request that carries a token or a cookie
 // must not send it on to whatever address an answer names, so a 3xx answer
 // comes back as it is and the caller treats it as an unexpected status.
-namespace BlockingHttp {
+namespace UsageHttp {
 
 struct Answer {
     // Set when no HTTP answer came (no route, refused, timed out…): a short
@@ -24,7 +26,10 @@ struct Answer {
     QByteArray body;
 };
 
-Answer exchange(QNetworkRequest request, const QByteArray &verb = QByteArrayLiteral("GET"),
-                const QByteArray &body = {});
+using Done = std::function<void(const Answer &)>;
 
-} // namespace BlockingHttp
+// Main thread only. `done` is not called once `owner` is gone.
+void exchange(QNetworkRequest request, QObject *owner, Done done, const QByteArray &verb = QByteArrayLiteral("GET"),
+              const QByteArray &body = {});
+
+} // namespace UsageHttp

@@ -1,4 +1,4 @@
-#include "shared/LimitAlerts.h"
+#include "services/usage/LimitAlerts.h"
 #include "shared/UserDefaults.h"
 
 #include <QTemporaryDir>
