@@ -128,8 +128,11 @@ Item {
             }
             Component {
                 id: expandedContent
-                ExpandedIslandView {
-                    model: body.model
+                // Made from its file on the first opening, so the collapsed
+                // island never loads what only the open one uses (its pages'
+                // controls and tooltips).
+                Loader {
+                    Component.onCompleted: setSource("ExpandedIslandView.qml", { "model": body.model })
                 }
             }
             Component {
