@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 bool Fonts::load()
 {
@@ -18,7 +19,15 @@ bool Fonts::load()
             return false;
         }
         for (const QString &file : files) {
-            if (QFontDatabase::addApplicationFont(dir.filePath(file)) < 0) {
+            // The fonts are stored uncompressed in the program: they are
+            // registered from the program's own bytes, not from a copy, so
+            // only the pages of a font that something draws with come into
+            // memory.
+            const QResource resource(dir.filePath(file));
+            const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+                : resource.uncompressedData();
+            if (QFontDatabase::addApplicationFontFromData(data) < 0) {
                 qCWarning(lcDesign) << "could not load embedded font" << file;
                 ok = false;
             }

@@ -86,8 +86,10 @@ list(APPEND ORVO_FONTS ${emoji_font})
 function(orvo_add_design_resources)
     # The generated QML type registrations include headers by file name.
     target_include_directories(orvo PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design)
+    # Uncompressed, so Fonts registers them without copying them.
     qt_add_resources(orvo orvo_fonts
         PREFIX /Orvo/fonts
+        OPTIONS --no-compress
         BASE ${ORVO_FONT_DIR}
         FILES ${ORVO_FONTS})
     qt_add_resources(orvo orvo_brand

@@ -7,6 +7,7 @@
 // a pid file and with its home and runtime folders in the private folder
 // (system mode is not needed).
 
+#include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
 #include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
@@ -200,6 +201,22 @@ private slots:
         QCOMPARE(logged.size(), 2);
         QVERIFY2(logged.at(0).contains(u"unavailable"_s), qPrintable(logged.join(u'\n')));
         QVERIFY2(logged.at(1).contains(u"reachable again"_s), qPrintable(logged.join(u'\n')));
+    }
+
+    // A server that starts after Orvo is followed as soon as its socket
+    // appears, without waiting for a retry: here retries never come (the
+    // main queue's time stands still).
+    void serverStartsLater()
+    {
+        m_server.stop();
+        ManualClock clock;
+        clock.install();
+        AudioService service;
+        service.start();
+        QTRY_VERIFY_WITH_TIMEOUT(clock.pendingCount() > 0, 10000); // a retry is waiting
+        QVERIFY(service.outputs().isEmpty());
+        QVERIFY(m_server.start());
+        QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 20000);
     }
 };
 

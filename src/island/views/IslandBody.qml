@@ -120,16 +120,36 @@ Item {
             }
             Component {
                 id: bannerContent
-                BannerView {
-                    model: body.model
-                    kind: loader.shownKind
-                    payload: loader.shownPayload
+                // Made from its file on the first banner, like the open
+                // island: its buttons bring Qt Quick's templates along.
+                Loader {
+                    id: bannerLoader
+                    Component.onCompleted: setSource("BannerView.qml", {
+                        "model": body.model,
+                        "kind": loader.shownKind,
+                        "payload": loader.shownPayload
+                    })
+                    Binding {
+                        target: bannerLoader.item
+                        when: bannerLoader.item !== null
+                        property: "kind"
+                        value: loader.shownKind
+                    }
+                    Binding {
+                        target: bannerLoader.item
+                        when: bannerLoader.item !== null
+                        property: "payload"
+                        value: loader.shownPayload
+                    }
                 }
             }
             Component {
                 id: expandedContent
-                ExpandedIslandView {
-                    model: body.model
+                // Made from its file on the first opening, so the collapsed
+                // island never loads what only the open one uses (its pages'
+                // controls and tooltips).
+                Loader {
+                    Component.onCompleted: setSource("ExpandedIslandView.qml", { "model": body.model })
                 }
             }
             Component {

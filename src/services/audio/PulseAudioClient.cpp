@@ -5,6 +5,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 
 #include <pulse/glib-mainloop.h>
 #include <pulse/pulseaudio.h>
@@ -18,7 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int retryCeilingMs = 10000;
+// A server that comes back on a watched socket is seen at once; the ceiling
+// only paces the tries for one reached another way (a network address, a
+// socket named in client.conf).
+constexpr int retryCeilingMs = 60000;
 
 QString text(const char *value)
 {
@@ -127,6 +133,71 @@ void PulseAudioClient::scheduleReconnect()
     const int delay = m_retryDelayMs;
     m_retryDelayMs = std::min(m_retryDelayMs * 2, retryCeilingMs);
     m_retry = MainQueue::shared().schedule(std::chrono::milliseconds(delay), [this] { connectToServer(); });
+    watchForServer();
+}
+
+QStringList PulseAudioClient::socketPaths()
+{
+    QStringList paths;
+    const QString servers = qEnvironmentVariable("PULSE_SERVER");
+    if (!servers.isEmpty()) {
+        // A list of servers separated by white space, each maybe led by
+        // "{machine id}".
+        for (QString server : servers.split(u' ', Qt::SkipEmptyParts)) {
+            if (server.startsWith(u'{'))
+                server = server.mid(server.indexOf(u'}') + 1);
+            if (server.startsWith(u"unix:"_s))
+                server = server.mid(5);
+            if (server.startsWith(u'/'))
+                paths.append(server);
+        }
+        return paths;
+    }
+    if (const QString runtime = qEnvironmentVariable("PULSE_RUNTIME_PATH"); !runtime.isEmpty())
+        paths.append(runtime + u"/native"_s);
+    else if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); !runtime.isEmpty())
+        paths.append(runtime + u"/pulse/native"_s);
+    return paths;
+}
+
+void PulseAudioClient::watchForServer()
+{
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &PulseAudioClient::socketFolderChanged);
+    }
+    QStringList folders;
+    for (const QString &socket : socketPaths()) {
+        // The socket's folder may come with the server: watch the nearest
+        // folder that exists.
+        QString folder = QFileInfo(socket).absolutePath();
+        while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
+            folder = QFileInfo(folder).absolutePath();
+        if (folder != QDir::rootPath() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    const QStringList watched = m_watcher->directories();
+    for (const QString &folder : watched)
+        if (!folders.contains(folder))
+            m_watcher->removePath(folder);
+    for (const QString &folder : std::as_const(folders))
+        if (!watched.contains(folder))
+            m_watcher->addPath(folder);
+}
+
+void PulseAudioClient::socketFolderChanged()
+{
+    if (!m_retry)
+        return;
+    const QStringList sockets = socketPaths();
+    if (std::none_of(sockets.begin(), sockets.end(), [](const QString &path) { return QFileInfo::exists(path); })) {
+        // A folder on the way may have appeared: watch deeper.
+        watchForServer();
+        return;
+    }
+    MainQueue::shared().cancel(m_retry);
+    m_retryDelayMs = 1000;
+    connectToServer();
 }
 
 void PulseAudioClient::onState(pa_context *context, void *self)
@@ -137,6 +208,9 @@ void PulseAudioClient::onState(pa_context *context, void *self)
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY: {
         client->m_retryDelayMs = 1000;
+        // Nothing to wait for while connected.
+        if (client->m_watcher && !client->m_watcher->directories().isEmpty())
+            client->m_watcher->removePaths(client->m_watcher->directories());
         if (std::exchange(client->m_saidUnavailable, false))
             qCInfo(lcServices) << "audio: sound server reachable again";
         pa_context_set_subscribe_callback(

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMap>
 
+class QFileSystemWatcher;
+
 struct pa_context;
 struct pa_glib_mainloop;
 struct pa_sink_info;
@@ -19,7 +21,8 @@ struct pa_server_info;
 // index + 1 (0 means "none" to the service). The mirror is loaded whole after
 // each connection (then `reset`), kept current from the server's sink and
 // server notifications, and cleared (then `reset`) when the server goes away;
-// a new connection is tried after 1 s, 2 s, 4 s… up to 10 s. The client never
+// a new connection is tried after 1 s, 2 s, 4 s… up to 60 s, and at once when
+// the server's socket appears in a folder watched meanwhile. The client never
 // starts a sound server.
 class PulseAudioClient final : public AudioBackend
 {
@@ -42,6 +45,11 @@ public:
     // The transport code of a sink from its properties ("device.bus",
     // "device.api", "device.class", "device.form_factor"), the name and type
     // (pa_device_port_type_t) of its active port, and its driver.
+    // The local sockets libpulse would try, from PULSE_SERVER ("unix:" entries
+    // and bare paths) or, without it, from PULSE_RUNTIME_PATH or
+    // XDG_RUNTIME_DIR.
+    static QStringList socketPaths();
+
     static quint32 transportOf(const QHash<QString, QString> &properties, const QString &portName, int portType,
                                const QString &driver);
 
@@ -55,6 +63,10 @@ private:
     void connectToServer();
     void dropConnection();
     void scheduleReconnect();
+    // Watches the folders of the server's sockets (or their nearest existing
+    // parent) while no server answers.
+    void watchForServer();
+    void socketFolderChanged();
     void loadAll();
     void applySink(const pa_sink_info *info, bool loading);
     void noteDefault(const QString &name);
@@ -77,6 +89,7 @@ private:
     QString m_defaultName;
     quint32 m_lastDefault = 0;
     MainQueue::Handle m_retry = 0;
+    QFileSystemWatcher *m_watcher = nullptr;
     int m_retryDelayMs = 1000;
     // The server has been out of reach since the last log line said so: a
     // lasting absence is logged once, when it starts, and once when it ends.

@@ -20,6 +20,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int fetchLimit = 12;
+// Slack's own pace: a poll every 4 s while it runs.
+constexpr std::chrono::milliseconds runningTick = 4s;
+// While Slack is away (or the service is off) the period doubles at each
+// tick, up to 32 s.
+constexpr int maxQuietDoublings = 3;
 constexpr int keptNotifications = 10;
 
 // A badge that reads as a whole decimal number.
@@ -98,18 +103,31 @@ void SlackService::start()
     connect(m_settings, &AppSettings::slackEnabledChanged, this, &SlackService::updateRecorder);
     connect(m_settings, &AppSettings::slackContentChanged, this, &SlackService::updateRecorder);
     connect(this, &SlackService::isInstalledChanged, this, &SlackService::updateRecorder);
+    // Turning the service on polls again at the running pace.
+    connect(m_settings, &AppSettings::slackEnabledChanged, this, [this] {
+        m_quietTicks = 0;
+        MainQueue::shared().cancel(m_timer);
+        m_timer = MainQueue::shared().schedule(tickInterval(), m_tickWork);
+    });
     refreshAppState();
     updateRecorder();
     QPointer<SlackService> self(this);
-    // Every 4 s for the program's lifetime.
+    // For the program's lifetime, at the pace tickInterval() gives.
     m_tickWork = [self] {
         if (!self)
             return;
-        self->m_timer = MainQueue::shared().schedule(4s, self->m_tickWork);
         self->poll(false);
+        const bool active = self->m_isRunning && self->m_settings->slackEnabled();
+        self->m_quietTicks = active ? 0 : std::min(self->m_quietTicks + 1, maxQuietDoublings);
+        self->m_timer = MainQueue::shared().schedule(self->tickInterval(), self->m_tickWork);
     };
-    m_timer = MainQueue::shared().schedule(4s, m_tickWork);
+    m_timer = MainQueue::shared().schedule(tickInterval(), m_tickWork);
     poll(true);
+}
+
+std::chrono::milliseconds SlackService::tickInterval() const
+{
+    return runningTick * (1 << m_quietTicks);
 }
 
 void SlackService::updateRecorder()

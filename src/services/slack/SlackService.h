@@ -102,6 +102,12 @@ public:
     // One poll; `initial` never announces. Skipped while one is in flight,
     // while Slack is off in the settings and in demo mode.
     Q_INVOKABLE void poll(bool initial = false);
+    // The wait before the service's next poll of its own. Slack's launch is
+    // only seen by a poll (the desktop sends no word of it) and nothing new
+    // reaches the store while Slack is away, so: 4 s while Slack runs; while
+    // it is away or the service is off, doubled at each tick up to 32 s, and
+    // back to 4 s once a poll finds it running.
+    std::chrono::milliseconds tickInterval() const;
     // Applies a poll's result (main thread).
     void apply(const PollResult &result);
     // Opens Slack; nothing when it is not installed.
@@ -151,6 +157,8 @@ private:
     QThreadPool m_queue;
     MainQueue::Handle m_timer = 0;
     std::function<void()> m_tickWork;
+    // Ticks in a row that found Slack away or the service off.
+    int m_quietTicks = 0;
     qint64 m_lastRecordID = 0;
     bool m_loadedOnce = false;
     int m_lastBadgeCount = 0;

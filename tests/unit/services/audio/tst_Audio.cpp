@@ -9,6 +9,7 @@
 #include "design/Symbol.h"
 #include "shared/EventBus.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -463,6 +464,36 @@ private slots:
         QFETCH(QString, driver);
         QFETCH(quint32, transport);
         QCOMPARE(PulseAudioClient::transportOf(properties, port, portType, driver), transport);
+    }
+
+    // The sockets watched for a server that is not there yet: those libpulse
+    // would try, never a network address.
+    void socketPaths_data()
+    {
+        QTest::addColumn<QByteArray>("server");
+        QTest::addColumn<QByteArray>("runtimePath");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("default") << QByteArray() << QByteArray() << QStringList{u"/run/user/1000/pulse/native"_s};
+        QTest::newRow("runtime path") << QByteArray() << QByteArray("/tmp/pa") << QStringList{u"/tmp/pa/native"_s};
+        QTest::newRow("server list") << QByteArray("{0123abcd}unix:/a/native tcp:host:4713  /b/sock")
+                                     << QByteArray("/tmp/pa") << QStringList{u"/a/native"_s, u"/b/sock"_s};
+        QTest::newRow("network only") << QByteArray("tcp:host") << QByteArray() << QStringList{};
+    }
+    void socketPaths()
+    {
+        QFETCH(QByteArray, server);
+        QFETCH(QByteArray, runtimePath);
+        QFETCH(QStringList, paths);
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([runtime] {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            qunsetenv("PULSE_SERVER");
+            qunsetenv("PULSE_RUNTIME_PATH");
+        });
+        qputenv("XDG_RUNTIME_DIR", "/run/user/1000");
+        server.isEmpty() ? qunsetenv("PULSE_SERVER") : qputenv("PULSE_SERVER", server);
+        runtimePath.isEmpty() ? qunsetenv("PULSE_RUNTIME_PATH") : qputenv("PULSE_RUNTIME_PATH", runtimePath);
+        QCOMPARE(PulseAudioClient::socketPaths(), paths);
     }
 
     // Without a server the client answers empty and never blocks.

@@ -23,6 +23,7 @@
 #include <plist/plist.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 
 using namespace std::chrono_literals;
@@ -48,7 +49,13 @@ struct FakePlatform final : SlackPlatform {
     {
         return installed ? std::optional(u"/usr/share/applications/slack.desktop"_s) : std::nullopt;
     }
-    bool isRunning() const override { return running; }
+    // When the service looked for a Slack process.
+    mutable QList<QDateTime> scans;
+    bool isRunning() const override
+    {
+        scans.append(Clock::shared().now());
+        return running;
+    }
     QImage icon(const QString &) const override { return {}; }
     void open(const QString &) override { ++opened; }
     std::optional<QString> badge() const override { return shownBadge; }
@@ -302,6 +309,70 @@ private slots:
         f.slack->poll(false); // in flight: dropped
         QVERIFY(settle(clock, [&] { return f.slack->contentAccess() == Access::Granted; }));
         QCOMPARE(store.fetches.load(), 1);
+    }
+
+    // Slack's launch is only seen by the service's own polls: every 4 s while
+    // Slack runs; while it is away (or the service is off) the wait doubles
+    // up to 32 s, and a poll that finds Slack brings the 4 s back.
+    void pollPaceFollowsSlack()
+    {
+        ManualClock clock;
+        clock.install();
+        const QDateTime started = clock.now();
+        // Every poll brings one new record, so each applied poll shows.
+        std::atomic<int> fetches = 0;
+        SlackService::Store store;
+        store.fetch = [&](qint64, int) -> NotificationDatabase::Result<QList<SlackNotification>> {
+            const int n = ++fetches;
+            return QList<SlackNotification>{note(n, 0)};
+        };
+        store.highestRecord = [&] { return std::optional<qint64>(fetches.load()); };
+        Fixture f(store);
+        f.platform->installed = false; // nothing to record
+        f.platform->running = false;
+        QSignalSpy applied(f.slack.get(), &SlackService::notificationsChanged);
+        f.slack->start();
+        QVERIFY(settle(clock, [&] { return applied.count() == 1; })); // the first poll
+
+        // The seconds after start at which Slack was looked for (a poll, and
+        // after a change the state it then refreshes, in the same second).
+        const auto scanned = [&] {
+            QList<qint64> seconds;
+            for (const QDateTime &scan : std::as_const(f.platform->scans))
+                if (const qint64 s = started.secsTo(scan); seconds.isEmpty() || seconds.last() != s)
+                    seconds.append(s);
+            return seconds;
+        };
+        // Moves on second by second up to `until`, letting each poll finish
+        // within its second (one in flight would skip a tick); the seconds
+        // at which Slack was looked for on the way.
+        int at = 0;
+        const auto pollsUntil = [&](int until) {
+            const qsizetype before = scanned().size();
+            for (; at < until; ++at) {
+                clock.advance(1s);
+                if (!settle(clock, [&] { return scanned().size() == fetches && applied.count() == fetches; }))
+                    return QList<qint64>{-1};
+            }
+            return scanned().mid(before);
+        };
+        QCOMPARE(pollsUntil(100), (QList<qint64>{4, 12, 28, 60, 92}));
+        QVERIFY(!f.slack->isRunning());
+
+        f.platform->running = true;
+        QCOMPARE(pollsUntil(133), (QList<qint64>{124, 128, 132}));
+        QVERIFY(f.slack->isRunning());
+
+        f.platform->running = false;
+        QCOMPARE(pollsUntil(170), (QList<qint64>{136, 144, 160}));
+        QVERIFY(!f.slack->isRunning());
+
+        // Off in the settings: the ticks poll nothing; turned on again, the
+        // next poll comes 4 s later.
+        f.settings.setSlackEnabled(false);
+        QCOMPARE(pollsUntil(300), QList<qint64>{});
+        f.settings.setSlackEnabled(true);
+        QCOMPARE(pollsUntil(305), QList<qint64>{304});
     }
 
     void recreatedStoreReadsAgainWithoutBanners()
