@@ -320,14 +320,18 @@ private slots:
         clock.install();
         const QDateTime started = clock.now();
         // Every poll brings one new record, so each applied poll shows.
-        std::atomic<int> fetches = 0;
-        SlackService::Store store;
-        store.fetch = [&](qint64, int) -> NotificationDatabase::Result<QList<SlackNotification>> {
-            const int n = ++fetches;
-            return QList<SlackNotification>{note(n, 0)};
+        struct NewEachPoll final : SlackService::Store {
+            std::atomic<int> fetches{0};
+            NotificationDatabase::Result<QList<SlackNotification>> fetch(qint64, int) override
+            {
+                const int n = ++fetches;
+                return QList<SlackNotification>{note(n, 0)};
+            }
+            std::optional<qint64> highestRecord() override { return fetches.load(); }
         };
-        store.highestRecord = [&] { return std::optional<qint64>(fetches.load()); };
-        Fixture f(store);
+        auto owned = std::make_unique<NewEachPoll>();
+        std::atomic<int> &fetches = owned->fetches;
+        Fixture f(std::move(owned));
         f.platform->installed = false; // nothing to record
         f.platform->running = false;
         QSignalSpy applied(f.slack.get(), &SlackService::notificationsChanged);
