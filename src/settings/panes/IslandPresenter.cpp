@@ -1,10 +1,10 @@
 #include "IslandPresenter.h"
 
+#include "design/PageCatalogue.h"
 #include "services/shelf/ShelfService.h"
 #include "settings/SettingsPane.h"
 #include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
-#include "shared/PageCatalogue.h"
 
 using namespace Qt::StringLiterals;
 

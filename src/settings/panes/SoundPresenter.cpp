@@ -1,5 +1,6 @@
 #include "SoundPresenter.h"
 
+#include "services/audio/AudioOutputSymbol.h"
 #include "services/audio/AudioService.h"
 #include "settings/panes/Watched.h"
 #include "shared/Format.h"
@@ -54,7 +55,7 @@ QVariantList SoundPresenter::outputs() const
         rows.append(QVariantMap{
             {u"id"_s, output.id},
             {u"name"_s, output.name},
-            {u"symbol"_s, AudioOutput::symbol(output.name, output.transport)},
+            {u"symbol"_s, AudioOutputSymbol::of(output.name, output.transport)},
         });
     }
     return rows;

@@ -5,6 +5,7 @@
 #include "fakes/FakeDeviceSources.h"
 #include "fakes/FakeNoiseOutput.h"
 #include "fakes/ManualClock.h"
+#include "services/audio/AudioOutputSymbol.h"
 #include "settings/panes/DevicesPresenter.h"
 #include "settings/panes/FocusPresenter.h"
 #include "settings/panes/MusicPresenter.h"
@@ -177,7 +178,7 @@ private slots:
         QCOMPARE(outputs[0].toMap()[u"symbol"_s].toString(), u"laptopcomputer"_s);
         QCOMPARE(outputs[1].toMap()[u"id"_s].toUInt(), 2u);
         QCOMPARE(outputs[1].toMap()[u"symbol"_s].toString(),
-                 AudioOutput::symbol(u"AirPods Pro"_s, AudioService::fourCC("blue")));
+                 AudioOutputSymbol::of(u"AirPods Pro"_s, AudioService::fourCC("blue")));
         QCOMPARE(rig.presenter.outputIndex(), 0);
 
         // Chosen: written to the server; the selection moves when the server

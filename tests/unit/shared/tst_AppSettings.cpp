@@ -1,5 +1,5 @@
-#include "platform/LoginItem.h"
 #include "shared/AppSettings.h"
+#include "shared/LoginItem.h"
 #include "shared/UserDefaults.h"
 
 #include <QDir>

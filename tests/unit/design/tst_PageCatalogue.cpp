@@ -1,7 +1,7 @@
+#include "design/PageCatalogue.h"
 #include "design/Symbol.h"
 #include "shared/AppSettings.h"
 #include "shared/OrvoQml.h"
-#include "shared/PageCatalogue.h"
 #include "shared/UserDefaults.h"
 
 #include <QQmlComponent>

@@ -1,4 +1,4 @@
-#include "platform/LoginItem.h"
+#include "shared/LoginItem.h"
 
 #include <QDir>
 #include <QFile>

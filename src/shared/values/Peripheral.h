@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/devices/DeviceBattery.h"
+#include "shared/values/DeviceBattery.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsEnums.h"
+#include "shared/SettingsEnums.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "services/audio/AudioOutput.h"
+#include "AudioOutputSymbol.h"
 
 #include "design/Symbol.h"
 
@@ -14,7 +14,7 @@ constexpr quint32 fourCC(const char (&code)[5])
 
 } // namespace
 
-QString AudioOutput::symbol(const QString &name, quint32 transport)
+QString AudioOutputSymbol::of(const QString &name, quint32 transport)
 {
     struct NameRule {
         QString part;

@@ -23,10 +23,6 @@ public:
     quint32 transport = 0;
 
     bool operator==(const AudioOutput &) const = default;
-
-    // The symbol that pictures an output: from its name first (AirPods, Beats,
-    // HomePod), otherwise from its transport, otherwise a speaker.
-    static QString symbol(const QString &name, quint32 transport);
 };
 
 Q_DECLARE_METATYPE(AudioOutput)
