@@ -1,9 +1,9 @@
 #include "DevicesPresenter.h"
 
-#include "island/pages/DevicesPagePresenter.h"
 #include "services/devices/DevicesService.h"
 #include "services/power/PowerService.h"
 #include "settings/panes/Watched.h"
+#include "shared/Format.h"
 
 using namespace Qt::StringLiterals;
 
@@ -80,7 +80,7 @@ QString DevicesPresenter::peripheralValue(const Peripheral &peripheral)
 
 QString DevicesPresenter::freeText(qint64 available)
 {
-    return DevicesPagePresenter::byteCount(available) + u" libres"_s;
+    return Format::byteCount(available) + u" libres"_s;
 }
 
 QVariantList DevicesPresenter::peripherals() const
