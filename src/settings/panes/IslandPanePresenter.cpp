@@ -1,4 +1,4 @@
-#include "IslandPresenter.h"
+#include "IslandPanePresenter.h"
 
 #include "design/PageCatalogue.h"
 #include "services/shelf/ShelfService.h"
@@ -8,37 +8,37 @@
 
 using namespace Qt::StringLiterals;
 
-IslandPresenter::IslandPresenter(QObject *parent)
+IslandPanePresenter::IslandPanePresenter(QObject *parent)
     : QObject(parent)
 {
 }
 
-void IslandPresenter::setSettings(AppSettings *settings)
+void IslandPanePresenter::setSettings(AppSettings *settings)
 {
     if (!Watched::replace(this, m_settings, settings))
         return;
     if (settings) {
-        connect(settings, &AppSettings::pageOrderChanged, this, &IslandPresenter::pagesChanged);
-        connect(settings, &AppSettings::disabledPagesChanged, this, &IslandPresenter::pagesChanged);
-        connect(settings, &AppSettings::enabledPagesChanged, this, &IslandPresenter::previewChanged);
-        connect(settings, &AppSettings::selectedPageChanged, this, &IslandPresenter::previewChanged);
+        connect(settings, &AppSettings::pageOrderChanged, this, &IslandPanePresenter::pagesChanged);
+        connect(settings, &AppSettings::disabledPagesChanged, this, &IslandPanePresenter::pagesChanged);
+        connect(settings, &AppSettings::enabledPagesChanged, this, &IslandPanePresenter::previewChanged);
+        connect(settings, &AppSettings::selectedPageChanged, this, &IslandPanePresenter::previewChanged);
     }
     emit settingsChanged();
     emit pagesChanged();
     emit previewChanged();
 }
 
-void IslandPresenter::setShelf(ShelfService *shelf)
+void IslandPanePresenter::setShelf(ShelfService *shelf)
 {
     if (!Watched::replace(this, m_shelf, shelf))
         return;
     if (shelf)
-        connect(shelf, &ShelfService::itemsChanged, this, &IslandPresenter::shelfItemsChanged);
+        connect(shelf, &ShelfService::itemsChanged, this, &IslandPanePresenter::shelfItemsChanged);
     emit shelfChanged();
     emit shelfItemsChanged();
 }
 
-QVariantMap IslandPresenter::texts()
+QVariantMap IslandPanePresenter::texts()
 {
     return {
         {u"header"_s,
@@ -61,7 +61,7 @@ QVariantMap IslandPresenter::texts()
     };
 }
 
-QColor IslandPresenter::pageColor(IslandPage page)
+QColor IslandPanePresenter::pageColor(IslandPage page)
 {
     switch (page) {
     case IslandPage::Music: return SettingsPanes::color(SettingsPane::Music);
@@ -78,7 +78,7 @@ QColor IslandPresenter::pageColor(IslandPage page)
     return {};
 }
 
-QVariantList IslandPresenter::pages() const
+QVariantList IslandPanePresenter::pages() const
 {
     QVariantList rows;
     if (!m_settings)
@@ -100,7 +100,7 @@ QVariantList IslandPresenter::pages() const
     return rows;
 }
 
-QStringList IslandPresenter::previewChoices() const
+QStringList IslandPanePresenter::previewChoices() const
 {
     QStringList titles;
     if (m_settings) {
@@ -110,12 +110,12 @@ QStringList IslandPresenter::previewChoices() const
     return titles;
 }
 
-int IslandPresenter::previewIndex() const
+int IslandPanePresenter::previewIndex() const
 {
     return m_settings ? int(m_settings->enabledPages().indexOf(m_settings->selectedPage())) : -1;
 }
 
-void IslandPresenter::setPreviewIndex(int index)
+void IslandPanePresenter::setPreviewIndex(int index)
 {
     if (!m_settings)
         return;
@@ -124,38 +124,38 @@ void IslandPresenter::setPreviewIndex(int index)
         m_settings->setSelectedPage(enabled[index]);
 }
 
-QString IslandPresenter::shelfText(int count)
+QString IslandPanePresenter::shelfText(int count)
 {
     if (count <= 0)
         return u"Vide"_s;
     return QString::number(count) + u" fichier"_s + (count >= 2 ? u"s"_s : QString());
 }
 
-QString IslandPresenter::shelfText() const
+QString IslandPanePresenter::shelfText() const
 {
     return shelfText(m_shelf ? m_shelf->count() : 0);
 }
 
-bool IslandPresenter::shelfClearable() const
+bool IslandPanePresenter::shelfClearable() const
 {
     return m_shelf && m_shelf->count() > 0;
 }
 
-void IslandPresenter::move(const QString &page, int offset)
+void IslandPanePresenter::move(const QString &page, int offset)
 {
     const auto value = SettingsEnums::fromCaseName<IslandPage>(page);
     if (m_settings && value)
         m_settings->movePage(*value, offset);
 }
 
-void IslandPresenter::setPageEnabled(const QString &page, bool enabled)
+void IslandPanePresenter::setPageEnabled(const QString &page, bool enabled)
 {
     const auto value = SettingsEnums::fromCaseName<IslandPage>(page);
     if (m_settings && value)
         m_settings->setPage(*value, enabled);
 }
 
-void IslandPresenter::clearShelf()
+void IslandPanePresenter::clearShelf()
 {
     if (m_shelf)
         m_shelf->clear();

@@ -1,4 +1,4 @@
-#include "ConnectionsPresenter.h"
+#include "ConnectionsPanePresenter.h"
 
 #include "services/Services.h"
 #include "settings/SettingsRouter.h"
@@ -23,19 +23,19 @@ QVariantList toValues(const QList<ConnectionRow> &rows)
 
 } // namespace
 
-ConnectionsPresenter::ConnectionsPresenter(QObject *parent)
+ConnectionsPanePresenter::ConnectionsPanePresenter(QObject *parent)
     : QObject(parent)
 {
     setOpeners({});
 }
 
-void ConnectionsPresenter::setOpeners(Openers openers)
+void ConnectionsPanePresenter::setOpeners(Openers openers)
 {
     m_openers = std::move(openers);
     if (!m_openers.privacyPane)
         m_openers.privacyPane = [](const QString &anchor) { PermissionsCenter::openPrivacyPane(anchor); };
     if (!m_openers.notificationSettings)
-        m_openers.notificationSettings = &ConnectionsPresenter::openNotificationSettings;
+        m_openers.notificationSettings = &ConnectionsPanePresenter::openNotificationSettings;
     if (!m_openers.fullDiskAccess) {
         m_openers.fullDiskAccess = [this] {
             if (m_services)
@@ -44,7 +44,7 @@ void ConnectionsPresenter::setOpeners(Openers openers)
     }
 }
 
-void ConnectionsPresenter::setServices(Services *services)
+void ConnectionsPanePresenter::setServices(Services *services)
 {
     if (m_services == services)
         return;
@@ -61,25 +61,25 @@ void ConnectionsPresenter::setServices(Services *services)
         for (auto signal : {&AppSettings::claudeSourceChanged, &AppSettings::claudeAlertStepChanged,
                             &AppSettings::codexSourceChanged, &AppSettings::codexAlertStepChanged,
                             &AppSettings::slackEnabledChanged})
-            connect(settings, signal, this, &ConnectionsPresenter::rowsChanged);
-        connect(services->claude(), &ClaudeUsageService::changed, this, &ConnectionsPresenter::rowsChanged);
-        connect(services->codex(), &CodexUsageService::changed, this, &ConnectionsPresenter::rowsChanged);
-        connect(services->calendar(), &CalendarService::accessChanged, this, &ConnectionsPresenter::rowsChanged);
+            connect(settings, signal, this, &ConnectionsPanePresenter::rowsChanged);
+        connect(services->claude(), &ClaudeUsageService::changed, this, &ConnectionsPanePresenter::rowsChanged);
+        connect(services->codex(), &CodexUsageService::changed, this, &ConnectionsPanePresenter::rowsChanged);
+        connect(services->calendar(), &CalendarService::accessChanged, this, &ConnectionsPanePresenter::rowsChanged);
         connect(services->calendar(), &CalendarService::hasGoogleAccountChanged, this,
-                &ConnectionsPresenter::rowsChanged);
-        connect(services->slack(), &SlackService::isInstalledChanged, this, &ConnectionsPresenter::rowsChanged);
-        connect(services->slack(), &SlackService::isRunningChanged, this, &ConnectionsPresenter::rowsChanged);
-        connect(services->slack(), &SlackService::badgeChanged, this, &ConnectionsPresenter::rowsChanged);
-        connect(services->slack(), &SlackService::contentAccessChanged, this, &ConnectionsPresenter::rowsChanged);
-        connect(services->nowPlaying(), &NowPlayingService::backendChanged, this, &ConnectionsPresenter::rowsChanged);
-        connect(services->weather(), &WeatherService::changed, this, &ConnectionsPresenter::rowsChanged);
-        connect(services->permissions(), &PermissionsCenter::changed, this, &ConnectionsPresenter::rowsChanged);
+                &ConnectionsPanePresenter::rowsChanged);
+        connect(services->slack(), &SlackService::isInstalledChanged, this, &ConnectionsPanePresenter::rowsChanged);
+        connect(services->slack(), &SlackService::isRunningChanged, this, &ConnectionsPanePresenter::rowsChanged);
+        connect(services->slack(), &SlackService::badgeChanged, this, &ConnectionsPanePresenter::rowsChanged);
+        connect(services->slack(), &SlackService::contentAccessChanged, this, &ConnectionsPanePresenter::rowsChanged);
+        connect(services->nowPlaying(), &NowPlayingService::backendChanged, this, &ConnectionsPanePresenter::rowsChanged);
+        connect(services->weather(), &WeatherService::changed, this, &ConnectionsPanePresenter::rowsChanged);
+        connect(services->permissions(), &PermissionsCenter::changed, this, &ConnectionsPanePresenter::rowsChanged);
     }
     emit servicesChanged();
     emit rowsChanged();
 }
 
-void ConnectionsPresenter::setRouter(SettingsRouter *router)
+void ConnectionsPanePresenter::setRouter(SettingsRouter *router)
 {
     if (m_router == router)
         return;
@@ -87,7 +87,7 @@ void ConnectionsPresenter::setRouter(SettingsRouter *router)
     emit routerChanged();
 }
 
-QVariantMap ConnectionsPresenter::texts()
+QVariantMap ConnectionsPanePresenter::texts()
 {
     return {
         {u"header"_s, u"Connectez vos outils à l'île. Tout reste sur votre ordinateur : seuls la météo (Open-Meteo) "
@@ -100,7 +100,7 @@ QVariantMap ConnectionsPresenter::texts()
     };
 }
 
-QList<ConnectionRow> ConnectionsPresenter::serviceRows() const
+QList<ConnectionRow> ConnectionsPanePresenter::serviceRows() const
 {
     if (!m_services)
         return {};
@@ -120,7 +120,7 @@ QList<ConnectionRow> ConnectionsPresenter::serviceRows() const
     };
 }
 
-QList<ConnectionRow> ConnectionsPresenter::permissionRows() const
+QList<ConnectionRow> ConnectionsPanePresenter::permissionRows() const
 {
     if (!m_services)
         return {};
@@ -135,23 +135,23 @@ QList<ConnectionRow> ConnectionsPresenter::permissionRows() const
     };
 }
 
-QVariantList ConnectionsPresenter::serviceRowValues() const
+QVariantList ConnectionsPanePresenter::serviceRowValues() const
 {
     return toValues(serviceRows());
 }
 
-QVariantList ConnectionsPresenter::permissionRowValues() const
+QVariantList ConnectionsPanePresenter::permissionRowValues() const
 {
     return toValues(permissionRows());
 }
 
-void ConnectionsPresenter::appeared()
+void ConnectionsPanePresenter::appeared()
 {
     if (m_services)
         m_services->permissions()->refresh();
 }
 
-void ConnectionsPresenter::activate(const QString &name)
+void ConnectionsPanePresenter::activate(const QString &name)
 {
     for (const QList<ConnectionRow> &rows : {serviceRows(), permissionRows()}) {
         for (const ConnectionRow &row : rows) {
@@ -164,7 +164,7 @@ void ConnectionsPresenter::activate(const QString &name)
     qCInfo(lcSettings) << "no connection row" << name;
 }
 
-void ConnectionsPresenter::perform(const ConnectionAction &action)
+void ConnectionsPanePresenter::perform(const ConnectionAction &action)
 {
     using Kind = ConnectionAction::Kind;
     if (action.kind == Kind::SelectPane) {
@@ -211,7 +211,7 @@ void ConnectionsPresenter::perform(const ConnectionAction &action)
     }
 }
 
-void ConnectionsPresenter::openNotificationSettings()
+void ConnectionsPanePresenter::openNotificationSettings()
 {
     const QString program = QStandardPaths::findExecutable(u"gnome-control-center"_s);
     if (program.isEmpty()) {

@@ -6,15 +6,15 @@
 #include <QtQmlIntegration>
 
 // The texts of the focus page, as pure functions; the QML singleton
-// `FocusPageRules` forwards to them.
-class FocusPageRules : public QObject
+// `FocusPagePresenter` forwards to them.
+class FocusPagePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    explicit FocusPageRules(QObject *parent = nullptr);
+    explicit FocusPagePresenter(QObject *parent = nullptr);
 
     // "Pause" in a break; otherwise the task without spaces and tabs at its
     // ends, or "Session de concentration" when nothing is left.

@@ -17,7 +17,7 @@ struct PowerState;
 // program sees now (the battery, the connected accessories, the mounted
 // drives with their eject button, the external displays), following the
 // services as they publish.
-class DevicesPresenter : public QObject
+class DevicesPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,7 +33,7 @@ class DevicesPresenter : public QObject
     Q_PROPERTY(QVariantList displays READ displays NOTIFY displaysChanged)
 
 public:
-    explicit DevicesPresenter(QObject *parent = nullptr);
+    explicit DevicesPanePresenter(QObject *parent = nullptr);
 
     DevicesService *devices() const { return m_devices; }
     void setDevices(DevicesService *devices);

@@ -1,4 +1,4 @@
-#include "AboutPresenter.h"
+#include "AboutPanePresenter.h"
 
 #include "AppRelauncher.h"
 #include "settings/panes/Watched.h"
@@ -6,22 +6,22 @@
 
 using namespace Qt::StringLiterals;
 
-AboutPresenter::AboutPresenter(QObject *parent)
+AboutPanePresenter::AboutPanePresenter(QObject *parent)
     : QObject(parent)
 {
 }
 
-void AboutPresenter::setSettings(AppSettings *settings)
+void AboutPanePresenter::setSettings(AppSettings *settings)
 {
     if (!Watched::replace(this, m_settings, settings))
         return;
     if (settings)
-        connect(settings, &AppSettings::demoModeChanged, this, &AboutPresenter::demoModeChanged);
+        connect(settings, &AppSettings::demoModeChanged, this, &AboutPanePresenter::demoModeChanged);
     emit settingsChanged();
     emit demoModeChanged();
 }
 
-QVariantMap AboutPresenter::texts()
+QVariantMap AboutPanePresenter::texts()
 {
     return {
         {u"taglineLead"_s, u"L'encoche de votre PC,"_s},
@@ -33,7 +33,7 @@ QVariantMap AboutPresenter::texts()
     };
 }
 
-QString AboutPresenter::version()
+QString AboutPanePresenter::version()
 {
 #ifdef ORVO_VERSION
     const QString built = QStringLiteral(ORVO_VERSION);
@@ -43,12 +43,12 @@ QString AboutPresenter::version()
     return built.isEmpty() ? u"1.0"_s : built;
 }
 
-QString AboutPresenter::versionText(const QString &version)
+QString AboutPanePresenter::versionText(const QString &version)
 {
     return u"Version "_s + (version.isEmpty() ? u"1.0"_s : version);
 }
 
-QVariantList AboutPresenter::privacy()
+QVariantList AboutPanePresenter::privacy()
 {
     auto row = [](const QString &symbol, const QString &title, const QString &detail) {
         return QVariantMap{{u"symbol"_s, symbol}, {u"title"_s, title}, {u"detail"_s, detail}};
@@ -61,12 +61,12 @@ QVariantList AboutPresenter::privacy()
     };
 }
 
-bool AboutPresenter::demoMode() const
+bool AboutPanePresenter::demoMode() const
 {
     return m_settings && m_settings->demoMode();
 }
 
-void AboutPresenter::setDemoMode(bool on)
+void AboutPanePresenter::setDemoMode(bool on)
 {
     if (!m_settings)
         return;
@@ -74,7 +74,7 @@ void AboutPresenter::setDemoMode(bool on)
     AppRelauncher::shared().relaunch();
 }
 
-void AboutPresenter::quit()
+void AboutPanePresenter::quit()
 {
     AppRelauncher::shared().quit();
 }

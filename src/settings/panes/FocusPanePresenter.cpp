@@ -1,4 +1,4 @@
-#include "FocusPresenter.h"
+#include "FocusPanePresenter.h"
 
 #include "services/focus/FocusService.h"
 #include "settings/panes/Watched.h"
@@ -8,34 +8,34 @@
 
 using namespace Qt::StringLiterals;
 
-FocusPresenter::FocusPresenter(QObject *parent)
+FocusPanePresenter::FocusPanePresenter(QObject *parent)
     : QObject(parent)
 {
 }
 
-void FocusPresenter::setSettings(AppSettings *settings)
+void FocusPanePresenter::setSettings(AppSettings *settings)
 {
     if (!Watched::replace(this, m_settings, settings))
         return;
     if (settings)
-        connect(settings, &AppSettings::focusSessionsChanged, this, &FocusPresenter::runChanged);
+        connect(settings, &AppSettings::focusSessionsChanged, this, &FocusPanePresenter::runChanged);
     emit settingsChanged();
     emit runChanged();
 }
 
-void FocusPresenter::setFocus(FocusService *focus)
+void FocusPanePresenter::setFocus(FocusService *focus)
 {
     if (!Watched::replace(this, m_focus, focus))
         return;
     if (focus) {
-        connect(focus, &FocusService::phaseChanged, this, &FocusPresenter::runChanged);
-        connect(focus, &FocusService::sessionChanged, this, &FocusPresenter::runChanged);
+        connect(focus, &FocusService::phaseChanged, this, &FocusPanePresenter::runChanged);
+        connect(focus, &FocusService::sessionChanged, this, &FocusPanePresenter::runChanged);
     }
     emit focusChanged();
     emit runChanged();
 }
 
-QVariantMap FocusPresenter::texts()
+QVariantMap FocusPanePresenter::texts()
 {
     return {
         {u"header"_s,
@@ -55,7 +55,7 @@ QVariantMap FocusPresenter::texts()
     };
 }
 
-FocusPresenter::Range FocusPresenter::range(Stepper stepper)
+FocusPanePresenter::Range FocusPanePresenter::range(Stepper stepper)
 {
     switch (stepper) {
     case FocusMinutes: return {5, 180, 5};
@@ -65,14 +65,14 @@ FocusPresenter::Range FocusPresenter::range(Stepper stepper)
     return {0, 0, 1};
 }
 
-QString FocusPresenter::valueText(Stepper stepper, qint64 value)
+QString FocusPanePresenter::valueText(Stepper stepper, qint64 value)
 {
     if (stepper == FocusSessions)
         return QString::number(value);
     return QString::number(value) + u" min"_s;
 }
 
-qint64 FocusPresenter::stepped(Stepper stepper, qint64 value, int direction)
+qint64 FocusPanePresenter::stepped(Stepper stepper, qint64 value, int direction)
 {
     const Range r = range(stepper);
     // Never a step the wrong way: a stored value beyond the range only comes
@@ -84,12 +84,12 @@ qint64 FocusPresenter::stepped(Stepper stepper, qint64 value, int direction)
     return value;
 }
 
-bool FocusPresenter::canStep(Stepper stepper, qint64 value, int direction)
+bool FocusPanePresenter::canStep(Stepper stepper, qint64 value, int direction)
 {
     return stepped(stepper, value, direction) != value;
 }
 
-qint64 FocusPresenter::value(Stepper stepper) const
+qint64 FocusPanePresenter::value(Stepper stepper) const
 {
     switch (stepper) {
     case FocusMinutes: return m_settings->focusMinutes();
@@ -99,7 +99,7 @@ qint64 FocusPresenter::value(Stepper stepper) const
     return 0;
 }
 
-void FocusPresenter::step(Stepper stepper, int direction)
+void FocusPanePresenter::step(Stepper stepper, int direction)
 {
     if (!m_settings)
         return;
@@ -111,37 +111,37 @@ void FocusPresenter::step(Stepper stepper, int direction)
     }
 }
 
-bool FocusPresenter::running() const
+bool FocusPanePresenter::running() const
 {
     return m_focus && m_focus->phase() != FocusService::Phase::Idle;
 }
 
-QString FocusPresenter::runText() const
+QString FocusPanePresenter::runText() const
 {
     if (!running() || !m_settings)
         return {};
     return runText(m_focus->session(), m_settings->focusSessions());
 }
 
-QString FocusPresenter::runText(int session, qint64 sessions)
+QString FocusPanePresenter::runText(int session, qint64 sessions)
 {
     return u"Session "_s + QString::number(session) + u'/' + QString::number(std::max<qint64>(sessions, 1))
         + u" en cours"_s;
 }
 
-void FocusPresenter::toggleNoise()
+void FocusPanePresenter::toggleNoise()
 {
     if (m_focus)
         m_focus->toggleNoise();
 }
 
-void FocusPresenter::start()
+void FocusPanePresenter::start()
 {
     if (m_focus)
         m_focus->start();
 }
 
-void FocusPresenter::stop()
+void FocusPanePresenter::stop()
 {
     if (m_focus)
         m_focus->stop();

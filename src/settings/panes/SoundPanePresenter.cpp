@@ -1,4 +1,4 @@
-#include "SoundPresenter.h"
+#include "SoundPanePresenter.h"
 
 #include "services/audio/AudioOutputSymbol.h"
 #include "services/audio/AudioService.h"
@@ -7,21 +7,21 @@
 
 using namespace Qt::StringLiterals;
 
-SoundPresenter::SoundPresenter(QObject *parent)
+SoundPanePresenter::SoundPanePresenter(QObject *parent)
     : QObject(parent)
 {
 }
 
-void SoundPresenter::setAudio(AudioService *audio)
+void SoundPanePresenter::setAudio(AudioService *audio)
 {
     if (!Watched::replace(this, m_audio, audio))
         return;
     if (audio) {
-        connect(audio, &AudioService::outputsChanged, this, &SoundPresenter::outputsChanged);
-        connect(audio, &AudioService::outputsChanged, this, &SoundPresenter::volumeChanged);
-        connect(audio, &AudioService::currentChanged, this, &SoundPresenter::outputsChanged);
-        connect(audio, &AudioService::volumeChanged, this, &SoundPresenter::volumeChanged);
-        connect(audio, &AudioService::canSetVolumeChanged, this, &SoundPresenter::canSetVolumeChanged);
+        connect(audio, &AudioService::outputsChanged, this, &SoundPanePresenter::outputsChanged);
+        connect(audio, &AudioService::outputsChanged, this, &SoundPanePresenter::volumeChanged);
+        connect(audio, &AudioService::currentChanged, this, &SoundPanePresenter::outputsChanged);
+        connect(audio, &AudioService::volumeChanged, this, &SoundPanePresenter::volumeChanged);
+        connect(audio, &AudioService::canSetVolumeChanged, this, &SoundPanePresenter::canSetVolumeChanged);
     }
     emit audioChanged();
     emit outputsChanged();
@@ -29,7 +29,7 @@ void SoundPresenter::setAudio(AudioService *audio)
     emit canSetVolumeChanged();
 }
 
-QVariantMap SoundPresenter::texts()
+QVariantMap SoundPanePresenter::texts()
 {
     return {
         {u"header"_s,
@@ -46,7 +46,7 @@ QVariantMap SoundPresenter::texts()
     };
 }
 
-QVariantList SoundPresenter::outputs() const
+QVariantList SoundPanePresenter::outputs() const
 {
     QVariantList rows;
     if (!m_audio)
@@ -61,7 +61,7 @@ QVariantList SoundPresenter::outputs() const
     return rows;
 }
 
-int SoundPresenter::outputIndex() const
+int SoundPanePresenter::outputIndex() const
 {
     if (!m_audio || !m_audio->current())
         return -1;
@@ -74,17 +74,17 @@ int SoundPresenter::outputIndex() const
     return -1;
 }
 
-double SoundPresenter::volume() const
+double SoundPanePresenter::volume() const
 {
     return m_audio ? double(m_audio->volume()) : 0;
 }
 
-bool SoundPresenter::canSetVolume() const
+bool SoundPanePresenter::canSetVolume() const
 {
     return m_audio && m_audio->canSetVolume();
 }
 
-bool SoundPresenter::chooseOutput(quint32 id)
+bool SoundPanePresenter::chooseOutput(quint32 id)
 {
     if (!m_audio)
         return false;
@@ -96,20 +96,20 @@ bool SoundPresenter::chooseOutput(quint32 id)
     return true;
 }
 
-void SoundPresenter::setVolume(double volume)
+void SoundPanePresenter::setVolume(double volume)
 {
     if (m_audio)
         m_audio->setVolume(float(volume));
 }
 
-QString SoundPresenter::volumeText() const
+QString SoundPanePresenter::volumeText() const
 {
     if (!m_audio || m_audio->outputs().isEmpty())
         return {};
     return volumeText(volume());
 }
 
-QString SoundPresenter::volumeText(double volume)
+QString SoundPanePresenter::volumeText(double volume)
 {
     return Format::percent(volume * 100);
 }

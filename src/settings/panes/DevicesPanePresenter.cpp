@@ -1,4 +1,4 @@
-#include "DevicesPresenter.h"
+#include "DevicesPanePresenter.h"
 
 #include "services/devices/DevicesService.h"
 #include "services/power/PowerService.h"
@@ -7,19 +7,19 @@
 
 using namespace Qt::StringLiterals;
 
-DevicesPresenter::DevicesPresenter(QObject *parent)
+DevicesPanePresenter::DevicesPanePresenter(QObject *parent)
     : QObject(parent)
 {
 }
 
-void DevicesPresenter::setDevices(DevicesService *devices)
+void DevicesPanePresenter::setDevices(DevicesService *devices)
 {
     if (!Watched::replace(this, m_devices, devices))
         return;
     if (devices) {
-        connect(devices, &DevicesService::peripheralsChanged, this, &DevicesPresenter::peripheralsChanged);
-        connect(devices, &DevicesService::drivesChanged, this, &DevicesPresenter::drivesChanged);
-        connect(devices, &DevicesService::displaysChanged, this, &DevicesPresenter::displaysChanged);
+        connect(devices, &DevicesService::peripheralsChanged, this, &DevicesPanePresenter::peripheralsChanged);
+        connect(devices, &DevicesService::drivesChanged, this, &DevicesPanePresenter::drivesChanged);
+        connect(devices, &DevicesService::displaysChanged, this, &DevicesPanePresenter::displaysChanged);
     }
     emit devicesChanged();
     emit peripheralsChanged();
@@ -27,17 +27,17 @@ void DevicesPresenter::setDevices(DevicesService *devices)
     emit displaysChanged();
 }
 
-void DevicesPresenter::setPower(PowerService *power)
+void DevicesPanePresenter::setPower(PowerService *power)
 {
     if (!Watched::replace(this, m_power, power))
         return;
     if (power)
-        connect(power, &PowerService::stateChanged, this, &DevicesPresenter::powerStateChanged);
+        connect(power, &PowerService::stateChanged, this, &DevicesPanePresenter::powerStateChanged);
     emit powerChanged();
     emit powerStateChanged();
 }
 
-QVariantMap DevicesPresenter::texts()
+QVariantMap DevicesPanePresenter::texts()
 {
     return {
         {u"header"_s,
@@ -56,19 +56,19 @@ QVariantMap DevicesPresenter::texts()
     };
 }
 
-QString DevicesPresenter::stateText(const PowerState &state)
+QString DevicesPanePresenter::stateText(const PowerState &state)
 {
     if (!state.hasBattery)
         return u"Sur secteur"_s;
     return QString::number(state.level) + u" % \u00b7 "_s + state.statusText();
 }
 
-QString DevicesPresenter::stateText() const
+QString DevicesPanePresenter::stateText() const
 {
     return stateText(m_power ? m_power->state() : PowerState{});
 }
 
-QString DevicesPresenter::peripheralValue(const Peripheral &peripheral)
+QString DevicesPanePresenter::peripheralValue(const Peripheral &peripheral)
 {
     if (peripheral.batteries.isEmpty())
         return u"Connecté"_s;
@@ -78,12 +78,12 @@ QString DevicesPresenter::peripheralValue(const Peripheral &peripheral)
     return parts.join(u" \u00b7 "_s);
 }
 
-QString DevicesPresenter::freeText(qint64 available)
+QString DevicesPanePresenter::freeText(qint64 available)
 {
     return Format::byteCount(available) + u" libres"_s;
 }
 
-QVariantList DevicesPresenter::peripherals() const
+QVariantList DevicesPanePresenter::peripherals() const
 {
     QVariantList rows;
     if (!m_devices)
@@ -99,7 +99,7 @@ QVariantList DevicesPresenter::peripherals() const
     return rows;
 }
 
-QVariantList DevicesPresenter::drives() const
+QVariantList DevicesPanePresenter::drives() const
 {
     QVariantList rows;
     if (!m_devices)
@@ -114,7 +114,7 @@ QVariantList DevicesPresenter::drives() const
     return rows;
 }
 
-QVariantList DevicesPresenter::displays() const
+QVariantList DevicesPanePresenter::displays() const
 {
     QVariantList rows;
     if (!m_devices)
@@ -124,7 +124,7 @@ QVariantList DevicesPresenter::displays() const
     return rows;
 }
 
-void DevicesPresenter::eject(const QUrl &url)
+void DevicesPanePresenter::eject(const QUrl &url)
 {
     if (m_devices)
         m_devices->eject(url);

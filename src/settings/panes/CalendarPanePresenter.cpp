@@ -1,4 +1,4 @@
-#include "CalendarPresenter.h"
+#include "CalendarPanePresenter.h"
 
 #include "services/calendar/CalendarService.h"
 #include "services/permissions/PermissionsCenter.h"
@@ -7,20 +7,20 @@
 
 using namespace Qt::StringLiterals;
 
-CalendarPresenter::CalendarPresenter(QObject *parent)
+CalendarPanePresenter::CalendarPanePresenter(QObject *parent)
     : QObject(parent)
 {
 }
 
-void CalendarPresenter::setSettings(AppSettings *settings)
+void CalendarPanePresenter::setSettings(AppSettings *settings)
 {
     if (!Watched::replace(this, m_settings, settings))
         return;
     if (settings) {
-        connect(settings, &AppSettings::hiddenCalendarsChanged, this, &CalendarPresenter::calendarsChanged);
-        connect(settings, &AppSettings::showAllDayEventsChanged, this, &CalendarPresenter::showAllDayEventsChanged);
-        connect(settings, &AppSettings::eventRemindersChanged, this, &CalendarPresenter::reminderChanged);
-        connect(settings, &AppSettings::reminderMinutesChanged, this, &CalendarPresenter::reminderChanged);
+        connect(settings, &AppSettings::hiddenCalendarsChanged, this, &CalendarPanePresenter::calendarsChanged);
+        connect(settings, &AppSettings::showAllDayEventsChanged, this, &CalendarPanePresenter::showAllDayEventsChanged);
+        connect(settings, &AppSettings::eventRemindersChanged, this, &CalendarPanePresenter::reminderChanged);
+        connect(settings, &AppSettings::reminderMinutesChanged, this, &CalendarPanePresenter::reminderChanged);
     }
     emit settingsChanged();
     emit calendarsChanged();
@@ -28,22 +28,22 @@ void CalendarPresenter::setSettings(AppSettings *settings)
     emit reminderChanged();
 }
 
-void CalendarPresenter::setCalendar(CalendarService *calendar)
+void CalendarPanePresenter::setCalendar(CalendarService *calendar)
 {
     if (!Watched::replace(this, m_calendar, calendar))
         return;
     if (calendar) {
-        connect(calendar, &CalendarService::accessChanged, this, &CalendarPresenter::accessChanged);
-        connect(calendar, &CalendarService::hasGoogleAccountChanged, this, &CalendarPresenter::accessChanged);
-        connect(calendar, &CalendarService::accessChanged, this, &CalendarPresenter::calendarsChanged);
-        connect(calendar, &CalendarService::calendarsChanged, this, &CalendarPresenter::calendarsChanged);
+        connect(calendar, &CalendarService::accessChanged, this, &CalendarPanePresenter::accessChanged);
+        connect(calendar, &CalendarService::hasGoogleAccountChanged, this, &CalendarPanePresenter::accessChanged);
+        connect(calendar, &CalendarService::accessChanged, this, &CalendarPanePresenter::calendarsChanged);
+        connect(calendar, &CalendarService::calendarsChanged, this, &CalendarPanePresenter::calendarsChanged);
     }
     emit calendarChanged();
     emit accessChanged();
     emit calendarsChanged();
 }
 
-QVariantMap CalendarPresenter::texts()
+QVariantMap CalendarPanePresenter::texts()
 {
     return {
         {u"header"_s, u"Vos prochains évènements dans l'encoche, avec un rappel juste avant. Veyra lit l'agenda de "
@@ -67,12 +67,12 @@ QVariantMap CalendarPresenter::texts()
     };
 }
 
-QStringList CalendarPresenter::reminderChoices()
+QStringList CalendarPanePresenter::reminderChoices()
 {
     return {u"1 minute"_s, u"5 minutes"_s, u"10 minutes"_s, u"15 minutes"_s};
 }
 
-QString CalendarPresenter::accessState() const
+QString CalendarPanePresenter::accessState() const
 {
     if (!m_calendar)
         return u"ask"_s;
@@ -87,18 +87,18 @@ QString CalendarPresenter::accessState() const
     return u"denied"_s;
 }
 
-bool CalendarPresenter::googleDetected() const
+bool CalendarPanePresenter::googleDetected() const
 {
     return m_calendar && m_calendar->hasGoogleAccount();
 }
 
-bool CalendarPresenter::calendarsShown() const
+bool CalendarPanePresenter::calendarsShown() const
 {
     return m_calendar && m_calendar->access() == CalendarService::Access::Granted
         && !m_calendar->calendars().isEmpty();
 }
 
-QVariantList CalendarPresenter::calendarValues() const
+QVariantList CalendarPanePresenter::calendarValues() const
 {
     if (!calendarsShown())
         return {};
@@ -116,7 +116,7 @@ QVariantList CalendarPresenter::calendarValues() const
     return values;
 }
 
-std::optional<QStringList> CalendarPresenter::hiddenAfter(const QStringList &hidden, const QString &id, bool shown)
+std::optional<QStringList> CalendarPanePresenter::hiddenAfter(const QStringList &hidden, const QString &id, bool shown)
 {
     QStringList after = hidden;
     if (shown) {
@@ -129,7 +129,7 @@ std::optional<QStringList> CalendarPresenter::hiddenAfter(const QStringList &hid
     return after;
 }
 
-void CalendarPresenter::setCalendarShown(const QString &id, bool shown)
+void CalendarPanePresenter::setCalendarShown(const QString &id, bool shown)
 {
     if (m_settings) {
         if (const auto after = hiddenAfter(m_settings->hiddenCalendars(), id, shown))
@@ -139,12 +139,12 @@ void CalendarPresenter::setCalendarShown(const QString &id, bool shown)
         m_calendar->reload();
 }
 
-bool CalendarPresenter::showAllDayEvents() const
+bool CalendarPanePresenter::showAllDayEvents() const
 {
     return !m_settings || m_settings->showAllDayEvents();
 }
 
-void CalendarPresenter::setShowAllDayEvents(bool show)
+void CalendarPanePresenter::setShowAllDayEvents(bool show)
 {
     if (m_settings)
         m_settings->setShowAllDayEvents(show);
@@ -152,7 +152,7 @@ void CalendarPresenter::setShowAllDayEvents(bool show)
         m_calendar->reload();
 }
 
-int CalendarPresenter::reminderIndex() const
+int CalendarPanePresenter::reminderIndex() const
 {
     if (!m_settings)
         return -1;
@@ -160,29 +160,29 @@ int CalendarPresenter::reminderIndex() const
     return found == std::end(reminderMinutes) ? -1 : int(found - std::begin(reminderMinutes));
 }
 
-void CalendarPresenter::setReminderIndex(int index)
+void CalendarPanePresenter::setReminderIndex(int index)
 {
     if (m_settings && index >= 0 && index < int(std::size(reminderMinutes)))
         m_settings->setReminderMinutes(reminderMinutes[index]);
 }
 
-bool CalendarPresenter::reminderEnabled() const
+bool CalendarPanePresenter::reminderEnabled() const
 {
     return m_settings && m_settings->eventReminders();
 }
 
-void CalendarPresenter::requestAccess()
+void CalendarPanePresenter::requestAccess()
 {
     if (m_calendar)
         m_calendar->requestAccess();
 }
 
-void CalendarPresenter::openPrivacySettings()
+void CalendarPanePresenter::openPrivacySettings()
 {
     PermissionsCenter::openPrivacyPane(u"Privacy_Calendars"_s);
 }
 
-void CalendarPresenter::openInternetAccounts()
+void CalendarPanePresenter::openInternetAccounts()
 {
     if (m_calendar)
         m_calendar->openInternetAccounts();

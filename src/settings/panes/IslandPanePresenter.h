@@ -15,7 +15,7 @@ class ShelfService;
 // What the island pane shows and does: the pages with their order and
 // switches, the preview beside the notch, the drop zones and the shelf.
 // Every change goes straight to the settings (or the shelf).
-class IslandPresenter : public QObject
+class IslandPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,7 +33,7 @@ class IslandPresenter : public QObject
     Q_PROPERTY(bool shelfClearable READ shelfClearable NOTIFY shelfItemsChanged)
 
 public:
-    explicit IslandPresenter(QObject *parent = nullptr);
+    explicit IslandPanePresenter(QObject *parent = nullptr);
 
     AppSettings *settings() const { return m_settings; }
     void setSettings(AppSettings *settings);

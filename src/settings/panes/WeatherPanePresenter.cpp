@@ -1,4 +1,4 @@
-#include "WeatherPresenter.h"
+#include "WeatherPanePresenter.h"
 
 #include "services/permissions/PermissionsCenter.h"
 #include "services/weather/WeatherService.h"
@@ -10,33 +10,33 @@ using namespace Qt::StringLiterals;
 using SettingsEnums::TemperatureUnit;
 using SettingsEnums::WeatherLocationMode;
 
-WeatherPresenter::WeatherPresenter(QObject *parent)
+WeatherPanePresenter::WeatherPanePresenter(QObject *parent)
     : QObject(parent)
 {
     setSearch({});
 }
 
-WeatherPresenter::~WeatherPresenter()
+WeatherPanePresenter::~WeatherPanePresenter()
 {
     // A search still waiting for its delay has nobody to show it to.
     MainQueue::shared().cancel(m_searchTask);
 }
 
-void WeatherPresenter::setSearch(Search search)
+void WeatherPanePresenter::setSearch(Search search)
 {
     m_search = search ? std::move(search) : Search(&WeatherService::searchCities);
 }
 
-void WeatherPresenter::setSettings(AppSettings *settings)
+void WeatherPanePresenter::setSettings(AppSettings *settings)
 {
     if (!Watched::replace(this, m_settings, settings))
         return;
     if (settings) {
-        connect(settings, &AppSettings::weatherModeChanged, this, &WeatherPresenter::modeChanged);
-        connect(settings, &AppSettings::cityNameChanged, this, &WeatherPresenter::cityChanged);
-        connect(settings, &AppSettings::cityNameChanged, this, &WeatherPresenter::locationChanged);
-        connect(settings, &AppSettings::temperatureUnitChanged, this, &WeatherPresenter::unitChanged);
-        connect(settings, &AppSettings::weatherRefreshMinutesChanged, this, &WeatherPresenter::refreshChanged);
+        connect(settings, &AppSettings::weatherModeChanged, this, &WeatherPanePresenter::modeChanged);
+        connect(settings, &AppSettings::cityNameChanged, this, &WeatherPanePresenter::cityChanged);
+        connect(settings, &AppSettings::cityNameChanged, this, &WeatherPanePresenter::locationChanged);
+        connect(settings, &AppSettings::temperatureUnitChanged, this, &WeatherPanePresenter::unitChanged);
+        connect(settings, &AppSettings::weatherRefreshMinutesChanged, this, &WeatherPanePresenter::refreshChanged);
     }
     emit settingsChanged();
     emit modeChanged();
@@ -46,22 +46,22 @@ void WeatherPresenter::setSettings(AppSettings *settings)
     emit refreshChanged();
 }
 
-void WeatherPresenter::setWeather(WeatherService *weather)
+void WeatherPanePresenter::setWeather(WeatherService *weather)
 {
     if (!Watched::replace(this, m_weather, weather))
         return;
     if (weather) {
-        connect(weather, &WeatherService::locationStatusChanged, this, &WeatherPresenter::locationChanged);
-        connect(weather, &WeatherService::usingFallbackCityChanged, this, &WeatherPresenter::locationChanged);
-        connect(weather, &WeatherService::snapshotChanged, this, &WeatherPresenter::lastUpdateChanged);
-        connect(weather, &WeatherService::statusChanged, this, &WeatherPresenter::lastUpdateChanged);
+        connect(weather, &WeatherService::locationStatusChanged, this, &WeatherPanePresenter::locationChanged);
+        connect(weather, &WeatherService::usingFallbackCityChanged, this, &WeatherPanePresenter::locationChanged);
+        connect(weather, &WeatherService::snapshotChanged, this, &WeatherPanePresenter::lastUpdateChanged);
+        connect(weather, &WeatherService::statusChanged, this, &WeatherPanePresenter::lastUpdateChanged);
     }
     emit weatherChanged();
     emit locationChanged();
     emit lastUpdateChanged();
 }
 
-QVariantMap WeatherPresenter::texts()
+QVariantMap WeatherPanePresenter::texts()
 {
     return {
         {u"header"_s, u"Température, conditions et prévisions heure par heure, fournies gratuitement par Open-Meteo."_s},
@@ -82,40 +82,40 @@ QVariantMap WeatherPresenter::texts()
     };
 }
 
-QStringList WeatherPresenter::modeChoices()
+QStringList WeatherPanePresenter::modeChoices()
 {
     // In WeatherLocationMode's case order.
     return {u"Position actuelle"_s, u"Ville choisie"_s};
 }
 
-QStringList WeatherPresenter::unitChoices()
+QStringList WeatherPanePresenter::unitChoices()
 {
     // In TemperatureUnit's case order.
     return {u"Celsius (°C)"_s, u"Fahrenheit (°F)"_s};
 }
 
-QStringList WeatherPresenter::refreshChoices()
+QStringList WeatherPanePresenter::refreshChoices()
 {
     return {u"Toutes les 10 min"_s, u"Toutes les 15 min"_s, u"Toutes les 30 min"_s, u"Toutes les heures"_s};
 }
 
-int WeatherPresenter::modeIndex() const
+int WeatherPanePresenter::modeIndex() const
 {
     return m_settings ? int(m_settings->weatherMode()) : 0;
 }
 
-void WeatherPresenter::setModeIndex(int index)
+void WeatherPanePresenter::setModeIndex(int index)
 {
     if (m_settings && index >= 0 && index < modeChoices().size())
         m_settings->setWeatherMode(WeatherLocationMode(index));
 }
 
-bool WeatherPresenter::cityMode() const
+bool WeatherPanePresenter::cityMode() const
 {
     return m_settings && m_settings->weatherMode() == WeatherLocationMode::City;
 }
 
-QString WeatherPresenter::locationState() const
+QString WeatherPanePresenter::locationState() const
 {
     if (!m_weather)
         return u"ask"_s;
@@ -131,20 +131,20 @@ QString WeatherPresenter::locationState() const
     return u"granted"_s;
 }
 
-QString WeatherPresenter::fallbackNote() const
+QString WeatherPanePresenter::fallbackNote() const
 {
     if (!m_weather || !m_weather->usingFallbackCity())
         return {};
     return u"Position indisponible : affichage de "_s + cityText() + u" en attendant."_s;
 }
 
-QString WeatherPresenter::cityText() const
+QString WeatherPanePresenter::cityText() const
 {
     const QString name = m_settings ? m_settings->cityName() : QString();
     return name.isEmpty() ? u"Paris"_s : name;
 }
 
-void WeatherPresenter::setQuery(const QString &query)
+void WeatherPanePresenter::setQuery(const QString &query)
 {
     if (m_query == query)
         return;
@@ -153,12 +153,12 @@ void WeatherPresenter::setQuery(const QString &query)
     scheduleSearch();
 }
 
-void WeatherPresenter::scheduleSearch()
+void WeatherPanePresenter::scheduleSearch()
 {
     MainQueue::shared().cancel(m_searchTask);
     const QString query = m_query;
     const quint64 generation = ++m_searchGeneration;
-    QPointer<WeatherPresenter> self(this);
+    QPointer<WeatherPanePresenter> self(this);
     m_searchTask = MainQueue::shared().schedule(searchDelay, [self, query, generation] {
         if (!self)
             return;
@@ -171,7 +171,7 @@ void WeatherPresenter::scheduleSearch()
     });
 }
 
-void WeatherPresenter::setResults(const QList<CityResult> &results)
+void WeatherPanePresenter::setResults(const QList<CityResult> &results)
 {
     if (m_results == results)
         return;
@@ -179,7 +179,7 @@ void WeatherPresenter::setResults(const QList<CityResult> &results)
     emit resultsChanged();
 }
 
-QVariantList WeatherPresenter::resultValues() const
+QVariantList WeatherPanePresenter::resultValues() const
 {
     QVariantList values;
     values.reserve(m_results.size());
@@ -188,13 +188,13 @@ QVariantList WeatherPresenter::resultValues() const
     return values;
 }
 
-void WeatherPresenter::choose(int index)
+void WeatherPanePresenter::choose(int index)
 {
     if (index >= 0 && index < m_results.size())
         choose(CityResult(m_results.at(index)));
 }
 
-void WeatherPresenter::choose(const CityResult &city)
+void WeatherPanePresenter::choose(const CityResult &city)
 {
     if (m_settings) {
         m_settings->setCityName(city.name);
@@ -206,18 +206,18 @@ void WeatherPresenter::choose(const CityResult &city)
     setQuery({});
 }
 
-int WeatherPresenter::unitIndex() const
+int WeatherPanePresenter::unitIndex() const
 {
     return m_settings ? int(m_settings->temperatureUnit()) : 0;
 }
 
-void WeatherPresenter::setUnitIndex(int index)
+void WeatherPanePresenter::setUnitIndex(int index)
 {
     if (m_settings && index >= 0 && index < unitChoices().size())
         m_settings->setTemperatureUnit(TemperatureUnit(index));
 }
 
-int WeatherPresenter::refreshIndex() const
+int WeatherPanePresenter::refreshIndex() const
 {
     if (!m_settings)
         return -1;
@@ -226,13 +226,13 @@ int WeatherPresenter::refreshIndex() const
     return found == std::end(refreshMinutes) ? -1 : int(found - std::begin(refreshMinutes));
 }
 
-void WeatherPresenter::setRefreshIndex(int index)
+void WeatherPanePresenter::setRefreshIndex(int index)
 {
     if (m_settings && index >= 0 && index < int(std::size(refreshMinutes)))
         m_settings->setWeatherRefreshMinutes(refreshMinutes[index]);
 }
 
-QString WeatherPresenter::lastUpdate() const
+QString WeatherPanePresenter::lastUpdate() const
 {
     if (!m_weather)
         return u"\u2014"_s;
@@ -243,23 +243,23 @@ QString WeatherPresenter::lastUpdate() const
     return u"\u2014"_s;
 }
 
-bool WeatherPresenter::lastUpdateFailed() const
+bool WeatherPanePresenter::lastUpdateFailed() const
 {
     return m_weather && !m_weather->snapshot() && m_weather->status() == WeatherService::Status::Failed;
 }
 
-void WeatherPresenter::requestLocation()
+void WeatherPanePresenter::requestLocation()
 {
     if (m_weather)
         m_weather->requestLocationPermission();
 }
 
-void WeatherPresenter::openLocationSettings()
+void WeatherPanePresenter::openLocationSettings()
 {
     PermissionsCenter::openPrivacyPane(u"Privacy_LocationServices"_s);
 }
 
-void WeatherPresenter::refresh()
+void WeatherPanePresenter::refresh()
 {
     if (m_weather)
         m_weather->refresh();

@@ -15,7 +15,7 @@ class CalendarService;
 // The calendar pane: access to the calendars, the Google account, which
 // calendars reach the island, all-day events and the reminder. Everything
 // is read from the settings and the calendar service; nothing is kept.
-class CalendarPresenter : public QObject
+class CalendarPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,7 +38,7 @@ public:
     // The reminder delays, in minutes, in the picker's order.
     static constexpr int reminderMinutes[] = {1, 5, 10, 15};
 
-    explicit CalendarPresenter(QObject *parent = nullptr);
+    explicit CalendarPanePresenter(QObject *parent = nullptr);
 
     AppSettings *settings() const { return m_settings; }
     void setSettings(AppSettings *settings);

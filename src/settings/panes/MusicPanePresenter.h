@@ -15,7 +15,7 @@ class AppSettings;
 // comes from, which backend runs and what plays, the seek step of the music
 // page. Every write goes straight to the settings; the now-playing service
 // restarts its backends by itself when the source changes.
-class MusicPresenter : public QObject
+class MusicPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -36,7 +36,7 @@ class MusicPresenter : public QObject
 public:
     using Backend = NowPlayingService::Backend;
 
-    explicit MusicPresenter(QObject *parent = nullptr);
+    explicit MusicPanePresenter(QObject *parent = nullptr);
 
     AppSettings *settings() const { return m_settings; }
     void setSettings(AppSettings *settings);

@@ -12,7 +12,7 @@ class FocusService;
 // with their steppers, the background noise, and the run started or stopped
 // from the window. The steppers write the settings at each step; the run
 // row follows the focus service.
-class FocusPresenter : public QObject
+class FocusPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -34,7 +34,7 @@ public:
         qint64 step;
     };
 
-    explicit FocusPresenter(QObject *parent = nullptr);
+    explicit FocusPanePresenter(QObject *parent = nullptr);
 
     AppSettings *settings() const { return m_settings; }
     void setSettings(AppSettings *settings);

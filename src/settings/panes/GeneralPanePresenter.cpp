@@ -1,4 +1,4 @@
-#include "GeneralPresenter.h"
+#include "GeneralPanePresenter.h"
 
 #include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
@@ -7,19 +7,19 @@
 
 using namespace Qt::StringLiterals;
 
-GeneralPresenter::GeneralPresenter(QObject *parent)
+GeneralPanePresenter::GeneralPanePresenter(QObject *parent)
     : QObject(parent)
 {
 }
 
-void GeneralPresenter::setSettings(AppSettings *settings)
+void GeneralPanePresenter::setSettings(AppSettings *settings)
 {
     if (!Watched::replace(this, m_settings, settings))
         return;
     if (settings) {
-        connect(settings, &AppSettings::openModeChanged, this, &GeneralPresenter::openModeChanged);
-        connect(settings, &AppSettings::hoverDelayChanged, this, &GeneralPresenter::hoverDelayChanged);
-        connect(settings, &AppSettings::displayChanged, this, &GeneralPresenter::displayChanged);
+        connect(settings, &AppSettings::openModeChanged, this, &GeneralPanePresenter::openModeChanged);
+        connect(settings, &AppSettings::hoverDelayChanged, this, &GeneralPanePresenter::hoverDelayChanged);
+        connect(settings, &AppSettings::displayChanged, this, &GeneralPanePresenter::displayChanged);
     }
     emit settingsChanged();
     emit openModeChanged();
@@ -27,7 +27,7 @@ void GeneralPresenter::setSettings(AppSettings *settings)
     emit displayChanged();
 }
 
-QVariantMap GeneralPresenter::texts()
+QVariantMap GeneralPanePresenter::texts()
 {
     return {
         {u"header"_s, u"Comment l'île s'ouvre, où elle s'affiche et comment elle réagit."_s},
@@ -47,19 +47,19 @@ QVariantMap GeneralPresenter::texts()
     };
 }
 
-QStringList GeneralPresenter::openModeChoices()
+QStringList GeneralPanePresenter::openModeChoices()
 {
     // In OpenMode's case order.
     return {u"Au survol"_s, u"Au clic"_s};
 }
 
-QStringList GeneralPresenter::displayChoices()
+QStringList GeneralPanePresenter::displayChoices()
 {
     // In DisplayChoice's case order.
     return {u"Écran avec encoche"_s, u"Écran principal"_s};
 }
 
-QVariantList GeneralPresenter::gestures()
+QVariantList GeneralPanePresenter::gestures()
 {
     auto row = [](const QString &symbol, const QString &title, const QString &detail) {
         return QVariantMap{{u"symbol"_s, symbol}, {u"title"_s, title}, {u"detail"_s, detail}};
@@ -72,51 +72,51 @@ QVariantList GeneralPresenter::gestures()
     };
 }
 
-int GeneralPresenter::openModeIndex() const
+int GeneralPanePresenter::openModeIndex() const
 {
     return m_settings ? int(m_settings->openMode()) : 0;
 }
 
-void GeneralPresenter::setOpenModeIndex(int index)
+void GeneralPanePresenter::setOpenModeIndex(int index)
 {
     if (m_settings && index >= 0 && index < openModeChoices().size())
         m_settings->setOpenMode(OpenMode(index));
 }
 
-bool GeneralPresenter::delayShown() const
+bool GeneralPanePresenter::delayShown() const
 {
     return m_settings && m_settings->openMode() == OpenMode::Hover;
 }
 
-double GeneralPresenter::hoverDelay() const
+double GeneralPanePresenter::hoverDelay() const
 {
     return m_settings ? m_settings->hoverDelay() : 0;
 }
 
-void GeneralPresenter::setHoverDelay(double seconds)
+void GeneralPanePresenter::setHoverDelay(double seconds)
 {
     if (m_settings)
         m_settings->setHoverDelay(snapDelay(seconds));
 }
 
-int GeneralPresenter::displayIndex() const
+int GeneralPanePresenter::displayIndex() const
 {
     return m_settings ? int(m_settings->display()) : 0;
 }
 
-void GeneralPresenter::setDisplayIndex(int index)
+void GeneralPanePresenter::setDisplayIndex(int index)
 {
     if (m_settings && index >= 0 && index < displayChoices().size())
         m_settings->setDisplay(DisplayChoice(index));
 }
 
-QString GeneralPresenter::delayText(double seconds)
+QString GeneralPanePresenter::delayText(double seconds)
 {
     // QString::number formats with the C locale: always a decimal point.
     return QString::number(seconds, 'f', 2) + u" s"_s;
 }
 
-double GeneralPresenter::snapDelay(double seconds)
+double GeneralPanePresenter::snapDelay(double seconds)
 {
     if (!std::isfinite(seconds))
         return 0;

@@ -16,7 +16,7 @@ class SettingsRouter;
 // The connections pane: every outside source and permission the island
 // leans on, each a row recomputed from the services' published state, with
 // the one button that leads to where it is changed. Keeps nothing of its own.
-class ConnectionsPresenter : public QObject
+class ConnectionsPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,7 +38,7 @@ public:
         std::function<void()> fullDiskAccess;
     };
 
-    explicit ConnectionsPresenter(QObject *parent = nullptr);
+    explicit ConnectionsPanePresenter(QObject *parent = nullptr);
 
     Services *services() const { return m_services; }
     void setServices(Services *services);

@@ -11,7 +11,7 @@ class AppSettings;
 // What the about pane shows and does: the product line, the version of this
 // build, what leaves the computer, the demo switch (which restarts the
 // program) and quitting.
-class AboutPresenter : public QObject
+class AboutPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,7 +29,7 @@ public:
     static inline const QString claudeDomain = QStringLiteral("anthropic.com");
     static inline const QString chatgptDomain = QStringLiteral("chatgpt.com");
 
-    explicit AboutPresenter(QObject *parent = nullptr);
+    explicit AboutPanePresenter(QObject *parent = nullptr);
 
     AppSettings *settings() const { return m_settings; }
     void setSettings(AppSettings *settings);

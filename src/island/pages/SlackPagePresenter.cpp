@@ -1,4 +1,4 @@
-#include "SlackPageRules.h"
+#include "SlackPagePresenter.h"
 
 #include "services/slack/SlackService.h"
 #include "shared/Clock.h"
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-SlackPageRules::SlackPageRules(QObject *parent)
+SlackPagePresenter::SlackPagePresenter(QObject *parent)
     : QObject(parent)
 {
 }
@@ -23,7 +23,7 @@ std::optional<QString> badgeOf(const QVariant &badge)
 
 } // namespace
 
-QString SlackPageRules::status(bool installed, bool running, const QVariant &badgeValue)
+QString SlackPagePresenter::status(bool installed, bool running, const QVariant &badgeValue)
 {
     const auto badge = badgeOf(badgeValue);
     if (!installed)
@@ -37,7 +37,7 @@ QString SlackPageRules::status(bool installed, bool running, const QVariant &bad
     return *badge + u" mentions et messages directs"_s;
 }
 
-QString SlackPageRules::pill(const QVariant &badgeValue)
+QString SlackPagePresenter::pill(const QVariant &badgeValue)
 {
     const auto badge = badgeOf(badgeValue);
     if (!badge)
@@ -47,7 +47,7 @@ QString SlackPageRules::pill(const QVariant &badgeValue)
     return *badge + u" non lus"_s;
 }
 
-int SlackPageRules::bodyCase(bool installed, bool wantContent, int access, int notificationCount)
+int SlackPagePresenter::bodyCase(bool installed, bool wantContent, int access, int notificationCount)
 {
     using Access = SlackService::ContentAccess;
     if (!installed)
@@ -61,7 +61,7 @@ int SlackPageRules::bodyCase(bool installed, bool wantContent, int access, int n
     return 5;
 }
 
-QString SlackPageRules::message(int bodyCase, bool hasUnread)
+QString SlackPagePresenter::message(int bodyCase, bool hasUnread)
 {
     switch (bodyCase) {
     case 1:
@@ -75,7 +75,7 @@ QString SlackPageRules::message(int bodyCase, bool hasUnread)
     }
 }
 
-QString SlackPageRules::relative(const QDateTime &date, const QDateTime &now)
+QString SlackPagePresenter::relative(const QDateTime &date, const QDateTime &now)
 {
     if (!date.isValid() || !now.isValid())
         return {};
@@ -100,7 +100,7 @@ QString SlackPageRules::relative(const QDateTime &date, const QDateTime &now)
     return past ? u"il y a "_s + amount : u"dans "_s + amount;
 }
 
-QDateTime SlackPageRules::now()
+QDateTime SlackPagePresenter::now()
 {
     return Clock::shared().now();
 }

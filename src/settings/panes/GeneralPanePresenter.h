@@ -12,7 +12,7 @@ class AppSettings;
 // What the general pane shows and offers: how the island opens, where it
 // lives, the login item and the gesture help. Every write goes straight to
 // the settings; the pane keeps nothing of its own.
-class GeneralPresenter : public QObject
+class GeneralPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -34,7 +34,7 @@ public:
     static constexpr double delayMaximum = 0.8;
     static constexpr double delayStep = 0.05;
 
-    explicit GeneralPresenter(QObject *parent = nullptr);
+    explicit GeneralPanePresenter(QObject *parent = nullptr);
 
     AppSettings *settings() const { return m_settings; }
     void setSettings(AppSettings *settings);

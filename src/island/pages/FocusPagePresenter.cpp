@@ -1,4 +1,4 @@
-#include "FocusPageRules.h"
+#include "FocusPagePresenter.h"
 
 #include "shared/Clock.h"
 #include "shared/Format.h"
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-FocusPageRules::FocusPageRules(QObject *parent)
+FocusPagePresenter::FocusPagePresenter(QObject *parent)
     : QObject(parent)
 {
 }
@@ -29,7 +29,7 @@ QString trimBlanks(const QString &text)
 
 } // namespace
 
-QString FocusPageRules::title(bool isBreak, const QString &task)
+QString FocusPagePresenter::title(bool isBreak, const QString &task)
 {
     if (isBreak)
         return u"Pause"_s;
@@ -37,7 +37,7 @@ QString FocusPageRules::title(bool isBreak, const QString &task)
     return trimmed.isEmpty() ? u"Session de concentration"_s : trimmed;
 }
 
-QString FocusPageRules::subtitle(bool isBreak, bool isPaused, int session, double remaining, qint64 sessionsSetting,
+QString FocusPagePresenter::subtitle(bool isBreak, bool isPaused, int session, double remaining, qint64 sessionsSetting,
                                  const QDateTime &now)
 {
     const QString end = Format::hour(now.addMSecs(qint64(std::max(0.0, remaining) * 1000)));
@@ -50,27 +50,27 @@ QString FocusPageRules::subtitle(bool isBreak, bool isPaused, int session, doubl
     return text;
 }
 
-QDateTime FocusPageRules::clockAt(const QDateTime &, bool)
+QDateTime FocusPagePresenter::clockAt(const QDateTime &, bool)
 {
     return Clock::shared().now();
 }
 
-QString FocusPageRules::plan(qint64 sessions, qint64 breakMinutes)
+QString FocusPagePresenter::plan(qint64 sessions, qint64 breakMinutes)
 {
     return QString::number(sessions) + u" × · pause "_s + QString::number(breakMinutes) + u" min"_s;
 }
 
-QString FocusPageRules::elapsedText(double phaseDuration, double remaining)
+QString FocusPagePresenter::elapsedText(double phaseDuration, double remaining)
 {
     return Format::time(std::max(0.0, phaseDuration - remaining));
 }
 
-QString FocusPageRules::remainingText(double remaining)
+QString FocusPagePresenter::remainingText(double remaining)
 {
     return u"-"_s + Format::time(remaining);
 }
 
-qreal FocusPageRules::fillWidth(qreal width, double progress)
+qreal FocusPagePresenter::fillWidth(qreal width, double progress)
 {
     return std::max<qreal>(5, width * std::clamp(progress, 0.0, 1.0));
 }

@@ -1,4 +1,4 @@
-#include "MusicPresenter.h"
+#include "MusicPanePresenter.h"
 
 #include "design/Color.h"
 #include "settings/panes/Watched.h"
@@ -6,38 +6,38 @@
 
 using namespace Qt::StringLiterals;
 
-MusicPresenter::MusicPresenter(QObject *parent)
+MusicPanePresenter::MusicPanePresenter(QObject *parent)
     : QObject(parent)
 {
 }
 
-void MusicPresenter::setSettings(AppSettings *settings)
+void MusicPanePresenter::setSettings(AppSettings *settings)
 {
     if (!Watched::replace(this, m_settings, settings))
         return;
     if (settings) {
-        connect(settings, &AppSettings::musicSourceChanged, this, &MusicPresenter::sourceChanged);
-        connect(settings, &AppSettings::seekIntervalChanged, this, &MusicPresenter::seekIntervalChanged);
+        connect(settings, &AppSettings::musicSourceChanged, this, &MusicPanePresenter::sourceChanged);
+        connect(settings, &AppSettings::seekIntervalChanged, this, &MusicPanePresenter::seekIntervalChanged);
     }
     emit settingsChanged();
     emit sourceChanged();
     emit seekIntervalChanged();
 }
 
-void MusicPresenter::setNowPlaying(NowPlayingService *nowPlaying)
+void MusicPanePresenter::setNowPlaying(NowPlayingService *nowPlaying)
 {
     if (!Watched::replace(this, m_nowPlaying, nowPlaying))
         return;
     if (nowPlaying) {
-        connect(nowPlaying, &NowPlayingService::backendChanged, this, &MusicPresenter::backendChanged);
-        connect(nowPlaying, &NowPlayingService::itemChanged, this, &MusicPresenter::itemChanged);
+        connect(nowPlaying, &NowPlayingService::backendChanged, this, &MusicPanePresenter::backendChanged);
+        connect(nowPlaying, &NowPlayingService::itemChanged, this, &MusicPanePresenter::itemChanged);
     }
     emit nowPlayingChanged();
     emit backendChanged();
     emit itemChanged();
 }
 
-QVariantMap MusicPresenter::texts()
+QVariantMap MusicPanePresenter::texts()
 {
     return {
         {u"header"_s,
@@ -56,38 +56,38 @@ QVariantMap MusicPresenter::texts()
     };
 }
 
-QStringList MusicPresenter::sourceChoices()
+QStringList MusicPanePresenter::sourceChoices()
 {
     return {u"Toutes les apps (recommandé)"_s, u"Musique et Spotify uniquement"_s};
 }
 
-QStringList MusicPresenter::seekChoices()
+QStringList MusicPanePresenter::seekChoices()
 {
     return {u"10 secondes"_s, u"15 secondes"_s, u"30 secondes"_s};
 }
 
-QList<qint64> MusicPresenter::seekSeconds()
+QList<qint64> MusicPanePresenter::seekSeconds()
 {
     return {10, 15, 30};
 }
 
-int MusicPresenter::sourceIndex() const
+int MusicPanePresenter::sourceIndex() const
 {
     return m_settings ? int(m_settings->musicSource()) : 0;
 }
 
-void MusicPresenter::setSourceIndex(int index)
+void MusicPanePresenter::setSourceIndex(int index)
 {
     if (m_settings && index >= 0 && index < sourceChoices().size())
         m_settings->setMusicSource(MusicSource(index));
 }
 
-MusicPresenter::Backend MusicPresenter::backend() const
+MusicPanePresenter::Backend MusicPanePresenter::backend() const
 {
     return m_nowPlaying ? m_nowPlaying->backend() : Backend::Idle;
 }
 
-QString MusicPresenter::statusText(Backend backend)
+QString MusicPanePresenter::statusText(Backend backend)
 {
     switch (backend) {
     case Backend::Idle: return u"Inactif"_s;
@@ -97,7 +97,7 @@ QString MusicPresenter::statusText(Backend backend)
     return {};
 }
 
-QColor MusicPresenter::statusColor(Backend backend)
+QColor MusicPanePresenter::statusColor(Backend backend)
 {
     switch (backend) {
     case Backend::Idle: return QColor(142, 142, 147);
@@ -107,32 +107,32 @@ QColor MusicPresenter::statusColor(Backend backend)
     return {};
 }
 
-bool MusicPresenter::playingShown() const
+bool MusicPanePresenter::playingShown() const
 {
     return m_nowPlaying && m_nowPlaying->item().has_value();
 }
 
-QString MusicPresenter::playingText() const
+QString MusicPanePresenter::playingText() const
 {
     return playingShown() ? playingText(*m_nowPlaying->item()) : QString();
 }
 
-QString MusicPresenter::playingText(const NowPlayingItem &item)
+QString MusicPanePresenter::playingText(const NowPlayingItem &item)
 {
     return item.title + u" \u2014 "_s + item.artist;
 }
 
-int MusicPresenter::seekIndex(qint64 seconds)
+int MusicPanePresenter::seekIndex(qint64 seconds)
 {
     return int(seekSeconds().indexOf(seconds));
 }
 
-int MusicPresenter::seekIndex() const
+int MusicPanePresenter::seekIndex() const
 {
     return m_settings ? seekIndex(m_settings->seekInterval()) : -1;
 }
 
-void MusicPresenter::setSeekIndex(int index)
+void MusicPanePresenter::setSeekIndex(int index)
 {
     const QList<qint64> seconds = seekSeconds();
     if (m_settings && index >= 0 && index < seconds.size())

@@ -7,16 +7,16 @@
 #include <QtQmlIntegration>
 
 // The texts and choices of the Slack page, as pure functions; the QML
-// singleton `SlackPageRules` forwards to them. A badge is null (none) or a
+// singleton `SlackPagePresenter` forwards to them. A badge is null (none) or a
 // text.
-class SlackPageRules : public QObject
+class SlackPagePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    explicit SlackPageRules(QObject *parent = nullptr);
+    explicit SlackPagePresenter(QObject *parent = nullptr);
 
     // The header's status line.
     Q_INVOKABLE static QString status(bool installed, bool running, const QVariant &badge);

@@ -20,7 +20,7 @@ class WeatherService;
 // The weather pane: where the forecast is for, the location permission, the
 // city search, the unit and the refresh interval, the last update. Writes
 // the settings; the weather service follows them by itself.
-class WeatherPresenter : public QObject
+class WeatherPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -54,8 +54,8 @@ public:
     // The refresh choices, in minutes, in the picker's order.
     static constexpr int refreshMinutes[] = {10, 15, 30, 60};
 
-    explicit WeatherPresenter(QObject *parent = nullptr);
-    ~WeatherPresenter() override;
+    explicit WeatherPanePresenter(QObject *parent = nullptr);
+    ~WeatherPanePresenter() override;
 
     AppSettings *settings() const { return m_settings; }
     void setSettings(AppSettings *settings);

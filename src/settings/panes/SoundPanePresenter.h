@@ -12,7 +12,7 @@ class AudioService;
 // system's default output and its volume. Both go to the audio service,
 // which publishes the result when the sound server reports it back; the
 // pane keeps nothing of its own.
-class SoundPresenter : public QObject
+class SoundPanePresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,7 +27,7 @@ class SoundPresenter : public QObject
     Q_PROPERTY(bool canSetVolume READ canSetVolume NOTIFY canSetVolumeChanged)
 
 public:
-    explicit SoundPresenter(QObject *parent = nullptr);
+    explicit SoundPanePresenter(QObject *parent = nullptr);
 
     AudioService *audio() const { return m_audio; }
     void setAudio(AudioService *audio);
