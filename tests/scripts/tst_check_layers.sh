@@ -54,7 +54,10 @@ case_ "system header"               shared/Value.h '#include <QString>' 0
 case_ "unknown header"              shared/Value.h '#include "zstd.h"' 0
 case_ "shared reaches services"     shared/Value.h '#include "services/audio/Audio.h"' 1 \
       "src/shared/Value.h:2: shared (layer 1) includes services/audio/Audio.h"
-case_ "upward bare name"            shared/Value.h '#include "Model.h"' 1 "src/shared/Value.h:2:"
+case_ "upward bare name"            shared/Value.h '#include "Model.h"' 1 "src/shared/Value.h:2: shared (layer 1)"
+case_ "downward bare name"          island/Model.h '#include "Value.h"' 1 \
+      "src/island/Model.h:2: \"Value.h\" is shared/Value.h, not of this file's folder"
+case_ "bare name of a subfolder"    island/Model.h '#include "Page.h"' 1 "not of this file's folder"
 case_ "upward relative path"        shared/Value.h '#include "../island/Model.h"' 1 "src/shared/Value.h:2:"
 case_ "upward angle brackets"       shared/Value.h '#include <island/Model.h>' 1 "src/shared/Value.h:2:"
 case_ "indented directive"          shared/values/Payload.h '  #  include "design/Color.h"' 1 \
