@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 # checkouts cheap; CI's fresh machine builds without it.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps configure build test run snapshot gallery bench fuzz fuzz-run sanitize install clean
+.PHONY: all deps configure build check-layers test run snapshot gallery bench fuzz fuzz-run sanitize install clean
 
 all: build
 
@@ -26,7 +26,13 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# Includes point down the layers only (app → settings → island → services →
+# design/platform → shared); checked before building, so a fault fails fast.
+check-layers: deps
+	@scripts/check-layers src
+
+test: check-layers
+	@$(MAKE) --no-print-directory build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: build

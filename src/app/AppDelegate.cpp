@@ -3,20 +3,20 @@
 #include "app/StatusItemController.h"
 #include "app/UrlCommandRouter.h"
 #include "app/WindowCapture.h"
+#include "design/PageCatalogue.h"
 #include "design/Symbol.h"
 #include "island/IslandController.h"
 #include "island/IslandModel.h"
 #include "platform/IslandPanel.h"
 #include "platform/WindowList.h"
 #include "platform/X11PointerSource.h"
+#include "services/Services.h"
 #include "settings/SettingsWindowController.h"
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
-#include "shared/PageCatalogue.h"
-#include "services/Services.h"
 
 #include <QPointer>
 

@@ -3,13 +3,15 @@
 #include "app/AppDelegate.h"
 #include "app/SnapshotRenderer.h"
 #include "design/Fonts.h"
+#include "platform/DesktopApps.h"
 #include "platform/RendererChoice.h"
 #include "platform/SingleInstance.h"
 #include "platform/X11Display.h"
+#include "services/Services.h"
+#include "shared/AppSettings.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
 #include "shared/UserDefaults.h"
-#include "services/Services.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -67,6 +69,10 @@ int run(int argc, char *argv[])
 {
     // A write to a pipe whose reader has gone must fail, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // The first-run page rules ask whether Slack is installed.
+    AppSettings::Environment::systemSlackProbe = [] {
+        return DesktopApps::isInstalled(DesktopApps::slackDesktopIds());
+    };
 
     // Snapshot mode sets up its own offscreen application and never runs
     // the event loop of the live island.

@@ -7,14 +7,14 @@
 #include "design/Symbol.h"
 #include "island/IslandModel.h"
 #include "island/Transient.h"
+#include "services/Services.h"
 #include "services/calendar/CalendarService.h"
 #include "services/devices/DevicesService.h"
-#include "services/devices/Peripheral.h"
 #include "settings/SettingsPane.h"
 #include "shared/Clock.h"
 #include "shared/OrvoQml.h"
-#include "services/Services.h"
 #include "shared/UserDefaults.h"
+#include "shared/values/Peripheral.h"
 
 #include <QApplication>
 #include <QDir>

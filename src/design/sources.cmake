@@ -20,6 +20,7 @@ list(APPEND ORVO_SOURCES
     design/ArtworkView.h design/ArtworkView.cpp
     design/RoundMask.h design/RoundMask.cpp
     design/LiveBarsClock.h design/LiveBarsClock.cpp
+    design/PageCatalogue.h design/PageCatalogue.cpp
 )
 list(APPEND ORVO_QML_FILES
     design/LiveBars.qml

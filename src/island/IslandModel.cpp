@@ -1,10 +1,11 @@
 #include "island/IslandModel.h"
 
+#include "services/Services.h"
+#include "services/audio/AudioOutputSymbol.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"
 #include "shared/IslandEvent.h"
 #include "shared/Log.h"
-#include "services/Services.h"
 
 #include <QPointer>
 
@@ -597,7 +598,7 @@ void IslandModel::handle(const IslandEvent &event)
                        if (!s.outputChangeBanner() || (isBluetooth(e.output.transport) && s.deviceBanners()))
                            return;
                        show(Transient::Kind::AudioRoute{e.output.name,
-                                                        AudioOutput::symbol(e.output.name, e.output.transport)});
+                                                        AudioOutputSymbol::of(e.output.name, e.output.transport)});
                    },
                    [&](const IslandEvent::Power &e) {
                        if (s.chargingBanner())

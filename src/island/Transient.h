@@ -1,9 +1,9 @@
 #pragma once
 
-#include "services/calendar/CalendarEvent.h"
-#include "shared/ClaudeAlert.h"
-#include "services/devices/DeviceBattery.h"
+#include "shared/values/ClaudeAlert.h"
 #include "shared/SettingsEnums.h"
+#include "shared/values/CalendarEvent.h"
+#include "shared/values/DeviceBattery.h"
 
 #include <QString>
 #include <QUuid>

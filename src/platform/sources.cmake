@@ -26,7 +26,11 @@ pkg_check_modules(ORVO_X11 REQUIRED IMPORTED_TARGET x11)
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_X11)
 list(APPEND ORVO_SOURCES
     platform/DesktopApps.h platform/DesktopApps.cpp
-    platform/LoginItem.h platform/LoginItem.cpp
+)
+# UPower's power devices: the machine's power source and the batteries of
+# accessories both read them.
+list(APPEND ORVO_SOURCES
+    platform/UPowerClient.h platform/UPowerClient.cpp
 )
 
 # Alert sounds from the desktop's sound theme.

@@ -10,6 +10,7 @@
 #include "services/permissions/PermissionsCenter.h"
 #include "services/power/PowerService.h"
 #include "services/shelf/ShelfService.h"
+#include "services/slack/NotificationDatabase.h"
 #include "services/slack/SlackService.h"
 #include "services/weather/WeatherService.h"
 #include "shared/AppSettings.h"
@@ -58,6 +59,7 @@ Services::Services(AppSettings &settings, Parts parts, QObject *parent)
     , m_focus(adopt(parts.focus, this, [&settings] { return new FocusService(settings); }))
     , m_permissions(adopt(parts.permissions, this))
 {
+    m_permissions->setNotificationStore(NotificationDatabase::container());
 }
 
 Services::~Services() = default;

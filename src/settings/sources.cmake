@@ -26,5 +26,5 @@ list(APPEND ORVO_QML_FILES
 )
 include(${CMAKE_CURRENT_LIST_DIR}/panes/sources.cmake)
 # The about pane shows the version of the build.
-set_source_files_properties(settings/panes/AboutPresenter.cpp PROPERTIES
+set_source_files_properties(settings/panes/AboutPanePresenter.cpp PROPERTIES
     COMPILE_DEFINITIONS ORVO_VERSION="${PROJECT_VERSION}")

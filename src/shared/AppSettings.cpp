@@ -1,9 +1,8 @@
 #include "AppSettings.h"
 
 #include "Log.h"
+#include "LoginItem.h"
 #include "UserDefaults.h"
-#include "platform/DesktopApps.h"
-#include "platform/LoginItem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,7 +59,7 @@ AppSettings::Environment AppSettings::Environment::system()
 {
     Environment environment;
     environment.homePath = QDir::homePath();
-    environment.slackInstalled = [] { return DesktopApps::isInstalled(DesktopApps::slackDesktopIds()); };
+    environment.slackInstalled = [] { return systemSlackProbe && systemSlackProbe(); };
     environment.autostartDirectory = LoginItem::defaultDirectory();
     environment.program = LoginItem::defaultProgram();
     return environment;

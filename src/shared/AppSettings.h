@@ -120,6 +120,10 @@ public:
         QString program;
 
         static Environment system();
+        // How `system()` finds out whether Slack is installed. Desktop entries
+        // are the platform's to read, so the application sets it at start,
+        // before the settings are first read; unset, Slack counts as absent.
+        static inline std::function<bool()> systemSlackProbe;
     };
 
     explicit AppSettings(UserDefaults &defaults, Environment environment = Environment::system(),

@@ -2,9 +2,12 @@
 
 #include "shared/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -90,6 +93,51 @@ QString time(double seconds)
     if (s < 3600)
         return QString::number(s / 60) + u':' + twoDigits(s % 60);
     return QString::number(s / 3600) + u':' + twoDigits((s % 3600) / 60) + u':' + twoDigits(s % 60);
+}
+
+QString byteCount(qint64 bytes)
+{
+    if (bytes < 1000)
+        return QString::number(bytes) + (bytes == 1 || bytes == 0 ? u" octet"_s : u" octets"_s);
+    static const char16_t *const units[] = {u"ko", u"Mo", u"Go", u"To", u"Po", u"Eo"};
+    double value = double(bytes);
+    int unit = -1;
+    while (value >= 999.5 && unit < 5) {
+        value /= 1000;
+        ++unit;
+    }
+    // Three significant digits at most, no trailing zeros: 412, 41,2, 4,12.
+    const int decimals = unit == 0 ? 0 : (value >= 99.5 ? 0 : (value >= 9.995 ? 1 : 2));
+    QString number = QString::number(value, 'f', decimals);
+    if (number.contains(u'.')) {
+        while (number.endsWith(u'0'))
+            number.chop(1);
+        if (number.endsWith(u'.'))
+            number.chop(1);
+    }
+    number.replace(u'.', u',');
+    return number + u' ' + QString::fromUtf16(units[unit]);
+}
+
+QString resetIn(const QDateTime &moment)
+{
+    if (!moment.isValid())
+        return {};
+    return u"dans " + duration(double(Clock::shared().now().msecsTo(moment)) / 1000.0);
+}
+
+QString resetLine(const QDateTime &moment)
+{
+    if (!moment.isValid())
+        return {};
+    return u"Réinitialisation " + resetMoment(moment) + u" · " + resetIn(moment);
+}
+
+qreal fraction(double percent)
+{
+    if (std::isnan(percent))
+        return 0;
+    return std::clamp(percent / 100.0, 0.0, 1.0);
 }
 
 } // namespace Format

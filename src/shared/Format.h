@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-// French texts for times, durations, percentages and timers. Every text is
+// French texts for times, durations, percentages, timers and sizes. Every text is
 // built by hand (never with QLocale), so it holds plain spaces only. Clock
 // times are local times of the system's time zone.
 namespace Format {
@@ -34,5 +34,21 @@ QString percent(double value);
 // Negative, infinite and NaN give "0:00"; seconds beyond the 64-bit range are
 // held at its end.
 QString time(double seconds);
+
+// Bytes in decimal units, three significant digits at most, French:
+// "412 Go", "1,5 Go", "980 ko", "12 octets".
+QString byteCount(qint64 bytes);
+
+// "dans " + the duration() until `moment` (by Clock::shared()); empty for an
+// invalid date.
+QString resetIn(const QDateTime &moment);
+
+// "Réinitialisation " + resetMoment() + " · " + resetIn(); empty for an
+// invalid date.
+QString resetLine(const QDateTime &moment);
+
+// A value in percent as the filled part of a bar or ring: value / 100 held
+// to 0…1, 0 for NaN.
+qreal fraction(double percent);
 
 } // namespace Format

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "services/audio/AudioOutput.h"
-#include "services/calendar/CalendarEvent.h"
-#include "shared/ClaudeAlert.h"
-#include "services/devices/Peripheral.h"
-#include "services/power/PowerState.h"
-#include "services/slack/SlackNotification.h"
 #include "shared/FocusEvent.h"
+#include "shared/values/ClaudeAlert.h"
+#include "shared/values/AudioOutput.h"
+#include "shared/values/CalendarEvent.h"
+#include "shared/values/Peripheral.h"
+#include "shared/values/PowerState.h"
+#include "shared/values/SlackNotification.h"
 
 #include <QMetaType>
 #include <QString>

@@ -7,6 +7,15 @@ list(APPEND ORVO_SOURCES
     shared/DecodeLane.h shared/DecodeLane.cpp
     shared/OrvoQml.h shared/OrvoQml.cpp
 )
+# The values that services announce on the event bus, below every service.
+list(APPEND ORVO_SOURCES
+    shared/values/AudioOutput.h
+    shared/values/CalendarEvent.h shared/values/CalendarEvent.cpp
+    shared/values/DeviceBattery.h
+    shared/values/Peripheral.h shared/values/Peripheral.cpp
+    shared/values/PowerState.h shared/values/PowerState.cpp
+    shared/values/SlackNotification.h
+)
 list(APPEND ORVO_SOURCES
     shared/IslandEvent.h shared/IslandEvent.cpp
     shared/FocusEvent.h shared/FocusEvent.cpp
@@ -14,7 +23,7 @@ list(APPEND ORVO_SOURCES
     shared/Format.h shared/Format.cpp
     shared/Uuid.h
     shared/Published.h
-    shared/ClaudeAlert.h
+    shared/values/ClaudeAlert.h
     shared/SystemNotifier.h shared/SystemNotifier.cpp
     shared/SecretStore.h
     shared/SecretServiceStore.h shared/SecretServiceStore.cpp
@@ -25,9 +34,9 @@ list(APPEND ORVO_SOURCES
     shared/UserDefaults.h shared/UserDefaults.cpp
     shared/SettingsEnums.h
     shared/AppSettings.h shared/AppSettings.cpp
+    shared/LoginItem.h shared/LoginItem.cpp
 )
 list(APPEND ORVO_SOURCES
-    shared/PageCatalogue.h shared/PageCatalogue.cpp
 )
 find_package(Qt6Keychain REQUIRED GLOBAL)
 list(APPEND ORVO_LIBRARIES Qt6Keychain::Qt6Keychain)

@@ -197,24 +197,8 @@ private slots:
         QTRY_VERIFY(!find(root, u"capsuleRow"_s)->isVisible());
     }
 
-    void presenterTexts_data()
-    {
-        QTest::addColumn<qint64>("bytes");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("412 GB") << qint64(412'000'000'000) << u"412 Go"_s;
-        QTest::newRow("1.5 GB") << qint64(1'500'000'000) << u"1,5 Go"_s;
-        QTest::newRow("41.23 GB") << qint64(41'230'000'000) << u"41,2 Go"_s;
-        QTest::newRow("1 TB") << qint64(1'000'000'000'000) << u"1 To"_s;
-        QTest::newRow("980 kB") << qint64(980'400) << u"980 ko"_s;
-        QTest::newRow("999.7 MB") << qint64(999'700'000) << u"1 Go"_s;
-        QTest::newRow("12 bytes") << qint64(12) << u"12 octets"_s;
-    }
-
     void presenterTexts()
     {
-        QFETCH(qint64, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(DevicesPagePresenter::byteCount(bytes), text);
         QCOMPARE(DevicesPagePresenter::shortName(u"Sauvegardes Photos"_s), u"Sauvegardes Pho…"_s);
         QCOMPARE(DevicesPagePresenter::shortName(u"Seize caractères"_s), u"Seize caractères"_s);
         // Characters the user sees, not code units.

@@ -8,6 +8,7 @@
 #include "island/pages/CodexPagePresenter.h"
 #include "services/Services.h"
 #include "shared/AppSettings.h"
+#include "shared/Format.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -171,7 +172,7 @@ void tst_UsagePages::ringAndRows()
     QCOMPARE(UsagePagePresenter::limitColor(90, Color::claude()), Color::systemRedDark());
     QCOMPARE(UsagePagePresenter::roundedNumber(74.5), u"75"_s);
     QCOMPARE(UsagePagePresenter::roundedNumber(-0.4), u"0"_s);
-    QCOMPARE(UsagePagePresenter::fill(-3), 0.0);
+    QCOMPARE(Format::fraction(-3), 0.0);
 
     // A past reset: "dans maintenant".
     ClaudeUsage past = claudeUsage(0);

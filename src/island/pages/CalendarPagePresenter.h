@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/calendar/CalendarEvent.h"
 #include "services/calendar/CalendarService.h"
+#include "shared/values/CalendarEvent.h"
 
 #include <QObject>
 #include <QPointer>

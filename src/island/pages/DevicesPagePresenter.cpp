@@ -4,6 +4,7 @@
 #include "services/devices/DevicesService.h"
 #include "services/power/PowerService.h"
 #include "shared/AppSettings.h"
+#include "shared/Format.h"
 
 #include <QTextBoundaryFinder>
 
@@ -79,30 +80,6 @@ QString DevicesPagePresenter::shortName(const QString &name)
     return name.left(cut) + u'…';
 }
 
-QString DevicesPagePresenter::byteCount(qint64 bytes)
-{
-    if (bytes < 1000)
-        return QString::number(bytes) + (bytes == 1 || bytes == 0 ? u" octet"_s : u" octets"_s);
-    static const char16_t *const units[] = {u"ko", u"Mo", u"Go", u"To", u"Po", u"Eo"};
-    double value = double(bytes);
-    int unit = -1;
-    while (value >= 999.5 && unit < 5) {
-        value /= 1000;
-        ++unit;
-    }
-    // Three significant digits at most, no trailing zeros: 412, 41,2, 4,12.
-    const int decimals = unit == 0 ? 0 : (value >= 99.5 ? 0 : (value >= 9.995 ? 1 : 2));
-    QString number = QString::number(value, 'f', decimals);
-    if (number.contains(u'.')) {
-        while (number.endsWith(u'0'))
-            number.chop(1);
-        if (number.endsWith(u'.'))
-            number.chop(1);
-    }
-    number.replace(u'.', u',');
-    return number + u' ' + QString::fromUtf16(units[unit]);
-}
-
 QColor DevicesPagePresenter::machineTint(bool charging, bool pluggedIn, bool charged, bool lowPowerMode, int level)
 {
     if (charging)
@@ -159,7 +136,7 @@ void DevicesPagePresenter::recompute()
             drives.append(QVariantMap{{u"url"_s, drive.url},
                                       {u"name"_s, drive.name},
                                       {u"shortName"_s, shortName(drive.name)},
-                                      {u"free"_s, QString(byteCount(drive.available) + u" libres"_s)},
+                                      {u"free"_s, QString(Format::byteCount(drive.available) + u" libres"_s)},
                                       {u"tooltip"_s, QString(u"Éjecter "_s + drive.name)}});
     }
     QVariantList displays;

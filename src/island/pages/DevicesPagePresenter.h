@@ -55,8 +55,6 @@ public:
 
     // A name of more than 16 user-perceived characters as its first 15 and "…".
     static QString shortName(const QString &name);
-    // Bytes in decimal units, French: "412 Go", "1,5 Go", "980 ko", "12 octets".
-    static QString byteCount(qint64 bytes);
     // The machine's arc colour.
     static QColor machineTint(bool charging, bool pluggedIn, bool charged, bool lowPowerMode, int level);
     // An accessory's arc colour: green above 20 %, red at 20 % and below.

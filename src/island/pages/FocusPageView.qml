@@ -16,7 +16,7 @@ Item {
     readonly property color tint: IslandViewRules.focusTint(isBreak)
     readonly property bool editing: setup.item ? setup.item.editing : false
     // The clock at each redraw: read again whenever the service changes.
-    readonly property var clockNow: FocusPageRules.clockAt(page.service.tick, page.service.isPaused)
+    readonly property var clockNow: FocusPagePresenter.clockAt(page.service.tick, page.service.isPaused)
 
     implicitWidth: 480
     implicitHeight: Math.max(running.implicitHeight, setup.implicitHeight) + 2
@@ -88,7 +88,7 @@ Item {
                     Text {
                         objectName: "title"
                         width: parent.width
-                        text: FocusPageRules.title(page.isBreak, page.service.task)
+                        text: FocusPagePresenter.title(page.isBreak, page.service.task)
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -108,7 +108,7 @@ Item {
                         MonoDigitText {
                             objectName: "subtitle"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: FocusPageRules.subtitle(page.isBreak, page.service.isPaused, page.service.session,
+                            text: FocusPagePresenter.subtitle(page.isBreak, page.service.isPaused, page.service.session,
                                                           page.service.remaining, page.settings.focusSessions,
                                                           page.clockNow)
                             font.pixelSize: 12
@@ -141,7 +141,7 @@ Item {
                     id: elapsed
                     objectName: "elapsed"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: FocusPageRules.elapsedText(page.service.phaseDuration, page.service.remaining)
+                    text: FocusPagePresenter.elapsedText(page.service.phaseDuration, page.service.remaining)
                     font.pixelSize: 10
                     font.weight: Font.Medium
                     color: Color.secondaryOnBlack
@@ -159,7 +159,7 @@ Item {
                         objectName: "fill"
                         height: 5
                         radius: 2.5
-                        width: FocusPageRules.fillWidth(bar.width, page.service.progress)
+                        width: FocusPagePresenter.fillWidth(bar.width, page.service.progress)
                         color: page.tint
                     }
                 }
@@ -167,7 +167,7 @@ Item {
                     objectName: "left"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: FocusPageRules.remainingText(page.service.remaining)
+                    text: FocusPagePresenter.remainingText(page.service.remaining)
                     font.pixelSize: 10
                     font.weight: Font.Medium
                     color: Color.secondaryOnBlack
@@ -307,7 +307,7 @@ Item {
                     id: plan
                     objectName: "plan"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: FocusPageRules.plan(page.settings.focusSessions, page.settings.breakMinutes)
+                    text: FocusPagePresenter.plan(page.settings.focusSessions, page.settings.breakMinutes)
                     textFormat: Text.PlainText
                     font.family: Fonts.ui
                     font.pixelSize: 10

@@ -1,10 +1,11 @@
 #include "MusicPagePresenter.h"
 
 #include "design/Symbol.h"
-#include "services/audio/AudioOutput.h"
+#include "services/audio/AudioOutputSymbol.h"
 #include "services/nowplaying/DesktopEntryLauncher.h"
 #include "shared/Clock.h"
 #include "shared/Format.h"
+#include "shared/values/AudioOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -229,7 +230,7 @@ QString MusicPagePresenter::outputSymbol(const QVariant &current)
     if (current.metaType() != QMetaType::fromType<AudioOutput>())
         return QStringLiteral("speaker.wave.2.fill");
     const auto output = current.value<AudioOutput>();
-    return AudioOutput::symbol(output.name, output.transport);
+    return AudioOutputSymbol::of(output.name, output.transport);
 }
 
 QString MusicPagePresenter::outputHelp(const QVariant &current)

@@ -11,7 +11,7 @@ Item {
     property IslandModel model
     readonly property SlackService slack: Services.slack
     readonly property AppSettings settings: Services.settings
-    readonly property int body: SlackPageRules.bodyCase(slack.isInstalled, settings.slackContent,
+    readonly property int body: SlackPagePresenter.bodyCase(slack.isInstalled, settings.slackContent,
                                                         slack.contentAccess, slack.notifications.length)
 
     implicitWidth: 480
@@ -53,7 +53,7 @@ Item {
                 Text {
                     objectName: "status"
                     width: parent.width
-                    text: SlackPageRules.status(page.slack.isInstalled, page.slack.isRunning, page.slack.badge)
+                    text: SlackPagePresenter.status(page.slack.isInstalled, page.slack.isRunning, page.slack.badge)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -74,7 +74,7 @@ Item {
                 Text {
                     id: pillText
                     anchors.centerIn: parent
-                    text: SlackPageRules.pill(page.slack.badge)
+                    text: SlackPagePresenter.pill(page.slack.badge)
                     textFormat: Text.PlainText
                     font.family: Fonts.ui
                     font.pixelSize: 11
@@ -98,7 +98,7 @@ Item {
             visible: page.body === 1 || page.body === 3 || page.body === 5
             width: parent.width
             topPadding: 8
-            text: Typography.french(SlackPageRules.message(page.body, page.slack.hasUnread))
+            text: Typography.french(SlackPagePresenter.message(page.body, page.slack.hasUnread))
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Fonts.ui
@@ -221,7 +221,7 @@ Item {
                                         objectName: "when"
                                         anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: SlackPageRules.relative(rowButton.modelData.date, SlackPageRules.now())
+                                        text: SlackPagePresenter.relative(rowButton.modelData.date, SlackPagePresenter.now())
                                         textFormat: Text.PlainText
                                         font.family: Fonts.ui
                                         font.pixelSize: 10

@@ -1,7 +1,8 @@
 #include "SoundPagePresenter.h"
 
-#include "services/audio/AudioOutput.h"
+#include "services/audio/AudioOutputSymbol.h"
 #include "shared/Format.h"
+#include "shared/values/AudioOutput.h"
 
 #include <QTextBoundaryFinder>
 
@@ -31,7 +32,7 @@ QString SoundPagePresenter::levelText(float volume, bool muted)
 
 QString SoundPagePresenter::outputSymbol(bool hasOutput, const QString &name, quint32 transport)
 {
-    return hasOutput ? AudioOutput::symbol(name, transport) : u"speaker.wave.2.fill"_s;
+    return hasOutput ? AudioOutputSymbol::of(name, transport) : u"speaker.wave.2.fill"_s;
 }
 
 QString SoundPagePresenter::title(bool hasOutput, const QString &name)

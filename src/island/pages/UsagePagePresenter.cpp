@@ -51,36 +51,14 @@ QString UsagePagePresenter::roundedNumber(double utilization)
     return QString::number(qint64(rounded));
 }
 
-qreal UsagePagePresenter::fill(double utilization)
-{
-    if (std::isnan(utilization))
-        return 0;
-    return std::clamp(utilization / 100.0, 0.0, 1.0);
-}
-
-QString UsagePagePresenter::resetIn(const ClaudeLimit &limit)
-{
-    if (!limit.resetsAt.isValid())
-        return {};
-    const double seconds = double(Clock::shared().now().msecsTo(limit.resetsAt)) / 1000.0;
-    return u"dans " + Format::duration(seconds);
-}
-
-QString UsagePagePresenter::resetLine(const ClaudeLimit &limit)
-{
-    if (!limit.resetsAt.isValid())
-        return {};
-    return u"Réinitialisation " + Format::resetMoment(limit.resetsAt) + u" · " + resetIn(limit);
-}
-
 QVariantMap UsagePagePresenter::row(const QString &title, const ClaudeLimit &limit, const QColor &brand)
 {
     return {
         {QStringLiteral("title"), title},
         {QStringLiteral("percent"), Format::percent(limit.utilization)},
         {QStringLiteral("color"), limitColor(limit.utilization, brand)},
-        {QStringLiteral("fill"), fill(limit.utilization)},
-        {QStringLiteral("reset"), resetLine(limit)},
+        {QStringLiteral("fill"), Format::fraction(limit.utilization)},
+        {QStringLiteral("reset"), Format::resetLine(limit.resetsAt)},
     };
 }
 
@@ -110,11 +88,11 @@ QString UsagePagePresenter::capitalizeWords(const QString &text)
 void UsagePagePresenter::showUsage(const ClaudeLimit &primary, const QString &label, const QVariantList &rows,
                                    const QString &footer)
 {
-    m_ringProgress = fill(primary.utilization);
+    m_ringProgress = Format::fraction(primary.utilization);
     m_ringNumber = roundedNumber(primary.utilization);
     m_ringLabel = label;
     m_ringColor = limitColor(primary.utilization, brand());
-    m_ringReset = resetIn(primary);
+    m_ringReset = Format::resetIn(primary.resetsAt);
     m_rows = rows;
     m_footer = footer;
     publish(QStringLiteral("usage"));

@@ -74,12 +74,6 @@ public:
     static QColor limitColor(double utilization, const QColor &brand);
     // Rounded half away from zero, plain digits; "0" when not a number.
     static QString roundedNumber(double utilization);
-    // utilization / 100 held to 0…1 (0 when not a number).
-    static qreal fill(double utilization);
-    // "dans " + the time left; empty without a reset moment.
-    static QString resetIn(const ClaudeLimit &limit);
-    // "Réinitialisation HH:mm · dans …"; empty without a reset moment.
-    static QString resetLine(const ClaudeLimit &limit);
     static QVariantMap row(const QString &title, const ClaudeLimit &limit, const QColor &brand);
     // "à l'instant" under a minute (or in the future), else "il y a N min".
     static QString age(const QDateTime &fetchedAt);

@@ -2,11 +2,11 @@
 
 #include "design/Color.h"
 #include "design/IslandMetrics.h"
-#include "shared/Clock.h"
+#include "design/PageCatalogue.h"
 #include "services/nowplaying/NowPlayingService.h"
 #include "services/weather/WeatherSnapshot.h"
+#include "shared/Clock.h"
 #include "shared/Format.h"
-#include "shared/PageCatalogue.h"
 
 #include <QPointF>
 #include <QQmlEngine>

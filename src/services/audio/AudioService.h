@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/audio/AudioBackend.h"
-#include "services/audio/AudioOutput.h"
+#include "shared/values/AudioOutput.h"
 
 #include <QList>
 #include <QObject>

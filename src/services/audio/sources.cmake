@@ -3,7 +3,7 @@
 pkg_check_modules(ORVO_PULSE REQUIRED IMPORTED_TARGET libpulse libpulse-mainloop-glib)
 list(APPEND ORVO_SOURCES
     services/audio/AudioBackend.h
-    services/audio/AudioOutput.h services/audio/AudioOutput.cpp
+    services/audio/AudioOutputSymbol.h services/audio/AudioOutputSymbol.cpp
     services/audio/AudioService.h services/audio/AudioService.cpp
     services/audio/PulseAudioClient.h services/audio/PulseAudioClient.cpp
 )

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "services/calendar/CalendarDesktop.h"
-#include "services/calendar/CalendarEvent.h"
 #include "services/calendar/CalendarInfo.h"
 #include "services/calendar/CalendarStore.h"
 #include "shared/MainQueue.h"
+#include "shared/values/CalendarEvent.h"
 
 #include <QDBusConnection>
 #include <QDateTime>

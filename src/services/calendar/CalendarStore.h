@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/calendar/CalendarEvent.h"
 #include "services/calendar/CalendarInfo.h"
+#include "shared/values/CalendarEvent.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,7 +3,6 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ORVO_CALENDAR REQUIRED IMPORTED_TARGET libical gio-2.0 gio-unix-2.0 libecal-2.0)
 list(APPEND ORVO_SOURCES
-    services/calendar/CalendarEvent.h services/calendar/CalendarEvent.cpp
     services/calendar/CalendarInfo.h
     services/calendar/CalendarStore.h
     services/calendar/CalendarDesktop.h

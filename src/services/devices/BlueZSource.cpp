@@ -1,6 +1,6 @@
 #include "BlueZSource.h"
 
-#include "services/power/UPowerClient.h"
+#include "platform/UPowerClient.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "services/devices/BluetoothDevice.h"
 #include "services/devices/ExternalDisplay.h"
 #include "services/devices/ExternalDrive.h"
-#include "services/devices/Peripheral.h"
+#include "shared/values/Peripheral.h"
 
 #include <QDateTime>
 #include <QHash>

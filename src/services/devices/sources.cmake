@@ -2,14 +2,12 @@ list(APPEND ORVO_SOURCES
     services/devices/BluetoothDevice.h
     services/devices/BluetoothSource.h
     services/devices/BlueZSource.h services/devices/BlueZSource.cpp
-    services/devices/DeviceBattery.h
     services/devices/DevicesService.h services/devices/DevicesService.cpp
     services/devices/DisplaySource.h
     services/devices/DriveSource.h
     services/devices/ExternalDisplay.h
     services/devices/ExternalDrive.h
     services/devices/ObjectManagerMirror.h services/devices/ObjectManagerMirror.cpp
-    services/devices/Peripheral.h services/devices/Peripheral.cpp
     services/devices/QtDisplaySource.h services/devices/QtDisplaySource.cpp
     services/devices/UDisksSource.h services/devices/UDisksSource.cpp
 )

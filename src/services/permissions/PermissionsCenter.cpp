@@ -1,7 +1,5 @@
 #include "PermissionsCenter.h"
 
-#include "services/slack/NotificationDatabase.h"
-
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
@@ -145,7 +143,6 @@ ORVO_PERMISSION_SETTER(setSpotifyAutomation, m_spotifyAutomation, spotifyAutomat
 
 void PermissionsCenter::beginFullDiskAccess()
 {
-    const QString folder = NotificationDatabase::container();
-    QDir().mkpath(folder);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    QDir().mkpath(m_notificationStore);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_notificationStore));
 }

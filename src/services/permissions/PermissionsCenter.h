@@ -49,6 +49,9 @@ public:
     // The way to let the program read notification texts: here the folder
     // of the notification store is shown in the file manager.
     Q_INVOKABLE void beginFullDiskAccess();
+    // The folder of the notification store, which the Slack service owns; the
+    // services container hands it in.
+    void setNotificationStore(const QString &folder) { m_notificationStore = folder; }
 
     // Asks whether notifications can be shown, then refreshes.
     void requestNotifications();
@@ -84,6 +87,7 @@ private:
 
     QDBusConnection m_session;
     QDBusConnection m_system;
+    QString m_notificationStore;
     State m_bluetooth = State::NotDetermined;
     State m_notifications = State::NotDetermined;
     State m_musicAutomation = State::NotDetermined;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/power/PowerState.h"
+#include "shared/values/PowerState.h"
 
 #include <QList>
 #include <QObject>

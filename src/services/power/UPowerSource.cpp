@@ -1,7 +1,7 @@
 #include "UPowerSource.h"
 
 #include "platform/DBusCall.h"
-#include "services/power/UPowerClient.h"
+#include "platform/UPowerClient.h"
 
 #include <QDBusServiceWatcher>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/slack/SlackNotification.h"
+#include "shared/values/SlackNotification.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/slack/NotificationDatabase.h"
-#include "services/slack/SlackNotification.h"
 #include "shared/MainQueue.h"
+#include "shared/values/SlackNotification.h"
 
 #include <QList>
 #include <QObject>

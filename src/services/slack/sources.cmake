@@ -1,6 +1,5 @@
 pkg_check_modules(ORVO_SLACK REQUIRED IMPORTED_TARGET GLOBAL sqlite3 libplist-2.0 dbus-1)
 list(APPEND ORVO_SOURCES
-    services/slack/SlackNotification.h
     services/slack/SlackService.h services/slack/SlackService.cpp
     services/slack/SlackPlatform.h services/slack/SlackPlatform.cpp
     services/slack/NotificationDatabase.h services/slack/NotificationDatabase.cpp

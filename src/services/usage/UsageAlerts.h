@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/ClaudeAlert.h"
+#include "shared/values/ClaudeAlert.h"
 #include "services/usage/ClaudeLimit.h"
 
 #include <QString>

@@ -9,7 +9,7 @@ SettingsForm {
     property Services services
     property SettingsRouter router
 
-    AboutPresenter {
+    AboutPanePresenter {
         id: presenter
         settings: pane.services ? pane.services.settings : null
     }

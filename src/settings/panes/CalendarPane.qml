@@ -11,7 +11,7 @@ SettingsForm {
     property SettingsRouter router
     readonly property AppSettings settings: services ? services.settings : null
 
-    CalendarPresenter {
+    CalendarPanePresenter {
         id: presenter
         settings: pane.settings
         calendar: pane.services ? pane.services.calendar : null

@@ -100,7 +100,7 @@ SettingsForm {
         }
     }
 
-    ConnectionsPresenter {
+    ConnectionsPanePresenter {
         id: presenter
         services: pane.services
         router: pane.router

@@ -11,7 +11,7 @@ SettingsForm {
     property SettingsRouter router
     readonly property AppSettings settings: services ? services.settings : null
 
-    DevicesPresenter {
+    DevicesPanePresenter {
         id: presenter
         devices: pane.services ? pane.services.devices : null
         power: pane.services ? pane.services.power : null

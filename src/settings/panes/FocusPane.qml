@@ -11,7 +11,7 @@ SettingsForm {
     property SettingsRouter router
     readonly property AppSettings settings: services ? services.settings : null
 
-    FocusPresenter {
+    FocusPanePresenter {
         id: presenter
         settings: pane.settings
         focus: pane.services ? pane.services.focus : null
@@ -23,7 +23,7 @@ SettingsForm {
         id: stepperRow
 
         required property int stepper
-        required property FocusPresenter logic
+        required property FocusPanePresenter logic
         property var value: 0
 
         MonoDigitText {
@@ -104,21 +104,21 @@ SettingsForm {
         StepperRow {
             objectName: "focusMinutes"
             label: presenter.texts.focusMinutes
-            stepper: FocusPresenter.FocusMinutes
+            stepper: FocusPanePresenter.FocusMinutes
             logic: presenter
             value: pane.settings ? pane.settings.focusMinutes : 0
         }
         StepperRow {
             objectName: "breakMinutes"
             label: presenter.texts.breakMinutes
-            stepper: FocusPresenter.BreakMinutes
+            stepper: FocusPanePresenter.BreakMinutes
             logic: presenter
             value: pane.settings ? pane.settings.breakMinutes : 0
         }
         StepperRow {
             objectName: "focusSessions"
             label: presenter.texts.focusSessions
-            stepper: FocusPresenter.FocusSessions
+            stepper: FocusPanePresenter.FocusSessions
             logic: presenter
             value: pane.settings ? pane.settings.focusSessions : 0
         }

@@ -10,7 +10,7 @@ SettingsForm {
     property SettingsRouter router
     readonly property AppSettings settings: services ? services.settings : null
 
-    GeneralPresenter {
+    GeneralPanePresenter {
         id: presenter
         settings: pane.settings
     }

@@ -11,7 +11,7 @@ SettingsForm {
     property SettingsRouter router
     readonly property AppSettings settings: services ? services.settings : null
 
-    IslandPresenter {
+    IslandPanePresenter {
         id: presenter
         settings: pane.settings
         shelf: pane.services ? pane.services.shelf : null

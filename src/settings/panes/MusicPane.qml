@@ -11,7 +11,7 @@ SettingsForm {
     property SettingsRouter router
     readonly property AppSettings settings: services ? services.settings : null
 
-    MusicPresenter {
+    MusicPanePresenter {
         id: presenter
         settings: pane.settings
         nowPlaying: pane.services ? pane.services.nowPlaying : null

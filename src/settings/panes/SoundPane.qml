@@ -11,7 +11,7 @@ SettingsForm {
     property SettingsRouter router
     readonly property AppSettings settings: services ? services.settings : null
 
-    SoundPresenter {
+    SoundPanePresenter {
         id: presenter
         audio: pane.services ? pane.services.audio : null
     }

@@ -1,6 +1,5 @@
 #include "UsagePanePresenter.h"
 
-#include "island/pages/UsagePagePresenter.h"
 #include "shared/AppSettings.h"
 #include "shared/Format.h"
 #include "shared/SystemNotifier.h"
@@ -110,9 +109,9 @@ QVariantMap UsagePanePresenter::usageRow(const QString &title, const ClaudeLimit
     return {
         {u"title"_s, title},
         {u"percent"_s, Format::percent(limit.utilization)},
-        {u"fill"_s, UsagePagePresenter::fill(limit.utilization)},
+        {u"fill"_s, Format::fraction(limit.utilization)},
         {u"color"_s, tint(limit.utilization, brand)},
-        {u"reset"_s, UsagePagePresenter::resetLine(limit)},
+        {u"reset"_s, Format::resetLine(limit.resetsAt)},
     };
 }
 

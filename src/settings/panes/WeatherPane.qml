@@ -10,7 +10,7 @@ SettingsForm {
     property Services services
     property SettingsRouter router
 
-    WeatherPresenter {
+    WeatherPanePresenter {
         id: presenter
         settings: pane.services ? pane.services.settings : null
         weather: pane.services ? pane.services.weather : null

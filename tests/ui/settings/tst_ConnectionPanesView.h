@@ -4,7 +4,7 @@
 #include "design/Color.h"
 #include "design/Typography.h"
 #include "settings/panes/PillColor.h"
-#include "settings/panes/WeatherPresenter.h"
+#include "settings/panes/WeatherPanePresenter.h"
 
 // A permissions centre that keeps the states the test sets: its refreshes
 // are only counted.
@@ -222,7 +222,7 @@ private slots:
         renderWhole(u"weather-not-connected"_s);
 
         // Typing searches once the typing stops; a result is chosen.
-        auto *presenter = root()->findChild<WeatherPresenter *>();
+        auto *presenter = root()->findChild<WeatherPanePresenter *>();
         QVERIFY(presenter);
         QStringList asked;
         presenter->setSearch([&](const QString &query, QObject *, std::function<void(const QList<CityResult> &)> done) {

@@ -5,7 +5,7 @@
 #include "fakes/FakeAudioBackend.h"
 #include "fakes/FakeDeviceSources.h"
 #include "fakes/FakeNoiseOutput.h"
-#include "settings/panes/SoundPresenter.h"
+#include "settings/panes/SoundPanePresenter.h"
 
 #include <QQuickItem>
 
@@ -194,7 +194,7 @@ private slots:
         const float written = m_audioBackend->volumeWrites.last().volume;
         QVERIFY2(written > 0.6f && written < 0.9f, qPrintable(QString::number(written)));
         QCOMPARE(m_audioBackend->volumeWrites.last().id, 2u);
-        QTRY_COMPARE_WITH_TIMEOUT(text(u"volume.value"_s), SoundPresenter::volumeText(written), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"volume.value"_s), SoundPanePresenter::volumeText(written), 10000);
 
         // A device whose volume cannot be set: the slider is off, the level
         // still shows.

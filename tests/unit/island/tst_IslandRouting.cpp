@@ -1,5 +1,7 @@
 #include "IslandFixture.h"
 
+#include "services/audio/AudioOutputSymbol.h"
+
 using Kind = Transient::Kind;
 
 Q_DECLARE_METATYPE(std::optional<Transient::Kind>)
@@ -113,7 +115,7 @@ void TestIslandRouting::routing_data()
     const AudioOutput speakers = output(u"Haut-parleurs MacBook"_s, code("bltn"));
     QTest::newRow("route") << IslandEvent(IslandEvent::AudioRoute{speakers}) << QVariantMap()
                            << kind(Kind::AudioRoute{speakers.name,
-                                                    AudioOutput::symbol(speakers.name, speakers.transport)});
+                                                    AudioOutputSymbol::of(speakers.name, speakers.transport)});
     QTest::newRow("route, banner off") << IslandEvent(IslandEvent::AudioRoute{speakers}) << off("outputChangeBanner")
                                        << nothing;
     const AudioOutput headset = output(u"Casque Bose"_s, code("blue"));
@@ -124,7 +126,7 @@ void TestIslandRouting::routing_data()
         << IslandEvent(IslandEvent::AudioRoute{lowEnergy}) << on("deviceBanners") << nothing;
     QTest::newRow("bluetooth route without accessory banners")
         << IslandEvent(IslandEvent::AudioRoute{headset}) << off("deviceBanners")
-        << kind(Kind::AudioRoute{headset.name, AudioOutput::symbol(headset.name, headset.transport)});
+        << kind(Kind::AudioRoute{headset.name, AudioOutputSymbol::of(headset.name, headset.transport)});
 
     QTest::newRow("power, charging") << IslandEvent(IslandEvent::Power{power(40, false, true), true})
                                      << QVariantMap() << kind(Kind::Charging{40, true, true});
@@ -276,7 +278,7 @@ void TestIslandRouting::routeSymbols()
     QFETCH(QString, name);
     QFETCH(quint32, transport);
     QFETCH(QString, symbol);
-    QCOMPARE(AudioOutput::symbol(name, transport), symbol);
+    QCOMPARE(AudioOutputSymbol::of(name, transport), symbol);
 
     IslandModel &model = fx->make();
     fx->settings->setDeviceBanners(false);

@@ -6,11 +6,11 @@
 #include "fakes/calendar/FakeCalendarStore.h"
 #include "fakes/calendar/RecordingCalendarDesktop.h"
 #include "settings/SettingsRouter.h"
-#include "settings/panes/CalendarPresenter.h"
+#include "settings/panes/CalendarPanePresenter.h"
 #include "settings/panes/ConnectionRules.h"
-#include "settings/panes/ConnectionsPresenter.h"
+#include "settings/panes/ConnectionsPanePresenter.h"
 #include "settings/panes/PillColor.h"
-#include "settings/panes/WeatherPresenter.h"
+#include "settings/panes/WeatherPanePresenter.h"
 #include "shared/Format.h"
 
 #include <QSignalSpy>
@@ -107,7 +107,7 @@ class TestConnectionPanes : public QObject
     using CodexSource = SettingsEnums::CodexSource;
 
     // "id on" or "id off" for each calendar row, in order.
-    static QStringList shownCalendars(const CalendarPresenter &presenter)
+    static QStringList shownCalendars(const CalendarPanePresenter &presenter)
     {
         QStringList rows;
         for (const QVariant &value : presenter.property("calendars").toList()) {
@@ -508,7 +508,7 @@ private slots:
     void connectionsFollowServices()
     {
         connectionpanes::ServicesFixture fixture;
-        ConnectionsPresenter presenter;
+        ConnectionsPanePresenter presenter;
         presenter.setServices(fixture.services.get());
         QStringList names;
         for (const ConnectionRow &row : presenter.serviceRows())
@@ -520,14 +520,14 @@ private slots:
         QCOMPARE(names, QStringList({u"location"_s, u"bluetooth"_s, u"fullDisk"_s, u"notifications"_s,
                                      u"musicAutomation"_s, u"spotifyAutomation"_s}));
         // The view keeps one row per place, whatever the state.
-        QCOMPARE(presenter.serviceRows().size(), ConnectionsPresenter::serviceRowCount());
-        QCOMPARE(presenter.permissionRows().size(), ConnectionsPresenter::permissionRowCount());
+        QCOMPARE(presenter.serviceRows().size(), ConnectionsPanePresenter::serviceRowCount());
+        QCOMPARE(presenter.permissionRows().size(), ConnectionsPanePresenter::permissionRowCount());
         QCOMPARE(presenter.texts().value(u"permissionsFooter"_s).toString(),
                  u"Le système demande votre accord une seule fois par autorisation. Vous pouvez les retirer à tout "
                  u"moment dans Paramètres \u203a Confidentialité."_s);
 
         // Each published change redraws the rows with the new state.
-        QSignalSpy rows(&presenter, &ConnectionsPresenter::rowsChanged);
+        QSignalSpy rows(&presenter, &ConnectionsPanePresenter::rowsChanged);
         fixture.services->slack()->setIsInstalled(true);
         fixture.services->slack()->setBadge(u"4"_s);
         QVERIFY(rows.count() >= 1);
@@ -563,7 +563,7 @@ private slots:
     void connectionsActions()
     {
         connectionpanes::ServicesFixture fixture;
-        ConnectionsPresenter presenter;
+        ConnectionsPanePresenter presenter;
         presenter.setServices(fixture.services.get());
         presenter.setRouter(fixture.router.get());
         QStringList opened;
@@ -632,7 +632,7 @@ private slots:
     {
         ManualClock clock;
         clock.install();
-        WeatherPresenter presenter;
+        WeatherPanePresenter presenter;
         QStringList asked;
         QList<std::function<void(const QList<CityResult> &)>> answers;
         presenter.setSearch([&](const QString &query, QObject *, std::function<void(const QList<CityResult> &)> done) {
@@ -650,7 +650,7 @@ private slots:
         QCOMPARE(asked, QStringList{u"Lyo"_s});
         QCOMPARE(clock.pendingCount(), 0);
 
-        QSignalSpy results(&presenter, &WeatherPresenter::resultsChanged);
+        QSignalSpy results(&presenter, &WeatherPanePresenter::resultsChanged);
         answers.first()({connectionpanes::city(1, u"Lyon"_s, u"Auvergne-Rhône-Alpes"_s, u"France"_s),
                          connectionpanes::city(2, u"Lyons"_s, std::nullopt, u"États-Unis"_s)});
         QCOMPARE(results.count(), 1);
@@ -679,7 +679,7 @@ private slots:
 
         // Leaving the pane drops a search still waiting for its delay.
         {
-            WeatherPresenter leaving;
+            WeatherPanePresenter leaving;
             leaving.setSearch([&](const QString &query, QObject *, auto) { asked << query; });
             leaving.setQuery(u"Paris"_s);
             QCOMPARE(clock.pendingCount(), 1);
@@ -690,7 +690,7 @@ private slots:
     void weatherChoose()
     {
         connectionpanes::ServicesFixture fixture;
-        WeatherPresenter presenter;
+        WeatherPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setWeather(fixture.services->weather());
         QStringList asked;
@@ -730,7 +730,7 @@ private slots:
     void weatherRows()
     {
         connectionpanes::ServicesFixture fixture;
-        WeatherPresenter presenter;
+        WeatherPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         WeatherService &weather = *fixture.services->weather();
         presenter.setWeather(&weather);
@@ -768,10 +768,10 @@ private slots:
         QVERIFY(!presenter.lastUpdateFailed());
 
         // Unit and refresh interval.
-        QCOMPARE(WeatherPresenter::unitChoices(), QStringList({u"Celsius (°C)"_s, u"Fahrenheit (°F)"_s}));
+        QCOMPARE(WeatherPanePresenter::unitChoices(), QStringList({u"Celsius (°C)"_s, u"Fahrenheit (°F)"_s}));
         presenter.setUnitIndex(1);
         QCOMPARE(fixture.settings->temperatureUnit(), SettingsEnums::TemperatureUnit::Fahrenheit);
-        QCOMPARE(WeatherPresenter::refreshChoices(),
+        QCOMPARE(WeatherPanePresenter::refreshChoices(),
                  QStringList({u"Toutes les 10 min"_s, u"Toutes les 15 min"_s, u"Toutes les 30 min"_s,
                               u"Toutes les heures"_s}));
         QCOMPARE(presenter.refreshIndex(), 1);
@@ -805,7 +805,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(bool, shown);
         QFETCH(QVariant, after);
-        const auto result = CalendarPresenter::hiddenAfter(hidden, id, shown);
+        const auto result = CalendarPanePresenter::hiddenAfter(hidden, id, shown);
         QCOMPARE(result.has_value(), after.isValid());
         if (result)
             QCOMPARE(*result, after.toStringList());
@@ -822,7 +822,7 @@ private slots:
                                      connectionpanes::calendarInfo(u"twin"_s, u"Famille"_s, u"Nextcloud"_s),
                                      connectionpanes::calendarInfo(u"twin"_s, u"Famille"_s, u"Nextcloud"_s)});
         calendar.start();
-        CalendarPresenter presenter;
+        CalendarPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setCalendar(&calendar);
         QCOMPARE(presenter.accessState(), u"granted"_s);
@@ -879,7 +879,7 @@ private slots:
         CalendarService &calendar = *fixture.services->calendar();
         fixture.store->setCalendars({connectionpanes::calendarInfo(u"perso"_s, u"Perso"_s, u"Fichiers"_s)});
         calendar.start();
-        CalendarPresenter presenter;
+        CalendarPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setCalendar(&calendar);
 
@@ -890,7 +890,7 @@ private slots:
         QVERIFY(!fixture.settings->showAllDayEvents());
         QCOMPARE(int(fixture.store->fetches.size()), fetches + 1);
 
-        QCOMPARE(CalendarPresenter::reminderChoices(),
+        QCOMPARE(CalendarPanePresenter::reminderChoices(),
                  QStringList({u"1 minute"_s, u"5 minutes"_s, u"10 minutes"_s, u"15 minutes"_s}));
         QCOMPARE(presenter.reminderIndex(), 1);
         presenter.setReminderIndex(3);

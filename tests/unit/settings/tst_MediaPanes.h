@@ -5,10 +5,11 @@
 #include "fakes/FakeDeviceSources.h"
 #include "fakes/FakeNoiseOutput.h"
 #include "fakes/ManualClock.h"
-#include "settings/panes/DevicesPresenter.h"
-#include "settings/panes/FocusPresenter.h"
-#include "settings/panes/MusicPresenter.h"
-#include "settings/panes/SoundPresenter.h"
+#include "services/audio/AudioOutputSymbol.h"
+#include "settings/panes/DevicesPanePresenter.h"
+#include "settings/panes/FocusPanePresenter.h"
+#include "settings/panes/MusicPanePresenter.h"
+#include "settings/panes/SoundPanePresenter.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,7 +24,7 @@ struct AudioRig {
     ManualClock clock;
     FakeAudioBackend *backend = new FakeAudioBackend;
     AudioService service{backend};
-    SoundPresenter presenter;
+    SoundPanePresenter presenter;
 
     explicit AudioRig(quint32 defaultOutput = 1, bool settable = true, bool muted = false)
     {
@@ -65,10 +66,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QColor, color);
         SettingsFixture fixture;
-        MusicPresenter presenter;
+        MusicPanePresenter presenter;
         presenter.setNowPlaying(fixture.services->nowPlaying());
         fixture.services->nowPlaying()->setBackend(NowPlayingService::Backend::Idle);
-        QSignalSpy spy(&presenter, &MusicPresenter::backendChanged);
+        QSignalSpy spy(&presenter, &MusicPanePresenter::backendChanged);
         fixture.services->nowPlaying()->setBackend(backend);
         QCOMPARE(presenter.statusText(), text);
         QCOMPARE(presenter.statusColor(), color);
@@ -90,24 +91,24 @@ private slots:
     {
         QFETCH(qint64, seconds);
         QFETCH(int, index);
-        QCOMPARE(MusicPresenter::seekIndex(seconds), index);
+        QCOMPARE(MusicPanePresenter::seekIndex(seconds), index);
     }
 
     void musicChoicesWrite()
     {
-        QCOMPARE(MusicPresenter::sourceChoices(),
+        QCOMPARE(MusicPanePresenter::sourceChoices(),
                  QStringList({u"Toutes les apps (recommandé)"_s, u"Musique et Spotify uniquement"_s}));
-        QCOMPARE(MusicPresenter::seekChoices(),
+        QCOMPARE(MusicPanePresenter::seekChoices(),
                  QStringList({u"10 secondes"_s, u"15 secondes"_s, u"30 secondes"_s}));
-        QCOMPARE(MusicPresenter::texts()[u"header"_s].toString(),
+        QCOMPARE(MusicPanePresenter::texts()[u"header"_s].toString(),
                  u"Lecture, pause, titre précédent ou suivant, avance et retour rapides \u2014 pour Musique, "
                  u"Spotify, Podcasts, YouTube et toute app qui publie sur MPRIS."_s);
 
         SettingsFixture fixture;
-        MusicPresenter presenter;
+        MusicPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         QCOMPARE(presenter.sourceIndex(), 0);
-        QSignalSpy source(&presenter, &MusicPresenter::sourceChanged);
+        QSignalSpy source(&presenter, &MusicPanePresenter::sourceChanged);
         presenter.setSourceIndex(1);
         QCOMPARE(fixture.settings->musicSource(), MusicSource::Scripting);
         QCOMPARE(source.count(), 1);
@@ -131,12 +132,12 @@ private slots:
         SettingsFixture fixture;
         NowPlayingService *nowPlaying = fixture.services->nowPlaying();
         nowPlaying->setItem(std::nullopt);
-        MusicPresenter presenter;
+        MusicPanePresenter presenter;
         presenter.setNowPlaying(nowPlaying);
         QVERIFY(!presenter.playingShown());
         QCOMPARE(presenter.playingText(), QString());
 
-        QSignalSpy spy(&presenter, &MusicPresenter::itemChanged);
+        QSignalSpy spy(&presenter, &MusicPanePresenter::itemChanged);
         NowPlayingItem item;
         item.title = u"Nightcall"_s;
         item.artist = u"Kavinsky"_s;
@@ -165,7 +166,7 @@ private slots:
     {
         QFETCH(double, volume);
         QFETCH(QString, text);
-        QCOMPARE(SoundPresenter::volumeText(volume), text);
+        QCOMPARE(SoundPanePresenter::volumeText(volume), text);
     }
 
     void soundOutputs()
@@ -177,12 +178,12 @@ private slots:
         QCOMPARE(outputs[0].toMap()[u"symbol"_s].toString(), u"laptopcomputer"_s);
         QCOMPARE(outputs[1].toMap()[u"id"_s].toUInt(), 2u);
         QCOMPARE(outputs[1].toMap()[u"symbol"_s].toString(),
-                 AudioOutput::symbol(u"AirPods Pro"_s, AudioService::fourCC("blue")));
+                 AudioOutputSymbol::of(u"AirPods Pro"_s, AudioService::fourCC("blue")));
         QCOMPARE(rig.presenter.outputIndex(), 0);
 
         // Chosen: written to the server; the selection moves when the server
         // reports its new default.
-        QSignalSpy spy(&rig.presenter, &SoundPresenter::outputsChanged);
+        QSignalSpy spy(&rig.presenter, &SoundPanePresenter::outputsChanged);
         QVERIFY(rig.presenter.chooseOutput(2));
         QCOMPARE(rig.backend->defaultWrites, QList<quint32>({2}));
         QCOMPARE(rig.presenter.outputIndex(), 1);
@@ -210,7 +211,7 @@ private slots:
         QVERIFY(rig.presenter.canSetVolume());
         QCOMPARE(rig.presenter.volumeText(), u"40 %"_s);
         // Above 0 on a muted device: written and unmuted.
-        QSignalSpy spy(&rig.presenter, &SoundPresenter::volumeChanged);
+        QSignalSpy spy(&rig.presenter, &SoundPanePresenter::volumeChanged);
         rig.presenter.setVolume(0.55);
         QCOMPARE(rig.presenter.volumeText(), u"55 %"_s);
         QVERIFY(spy.count() >= 1);
@@ -239,7 +240,7 @@ private slots:
     void soundWithoutServer()
     {
         mediapanes::AudioRig rig;
-        QSignalSpy spy(&rig.presenter, &SoundPresenter::volumeChanged);
+        QSignalSpy spy(&rig.presenter, &SoundPanePresenter::volumeChanged);
         rig.backend->serverLeave();
         QVERIFY(!rig.presenter.canSetVolume());
         QCOMPARE(rig.presenter.volumeText(), QString());
@@ -252,11 +253,11 @@ private slots:
 
     void stepped_data()
     {
-        QTest::addColumn<FocusPresenter::Stepper>("stepper");
+        QTest::addColumn<FocusPanePresenter::Stepper>("stepper");
         QTest::addColumn<qint64>("value");
         QTest::addColumn<int>("direction");
         QTest::addColumn<qint64>("result");
-        using P = FocusPresenter;
+        using P = FocusPanePresenter;
         QTest::newRow("session up by 5") << P::FocusMinutes << qint64(25) << 1 << qint64(30);
         QTest::newRow("session down by 5") << P::FocusMinutes << qint64(25) << -1 << qint64(20);
         QTest::newRow("session floor") << P::FocusMinutes << qint64(5) << -1 << qint64(5);
@@ -276,29 +277,29 @@ private slots:
     }
     void stepped()
     {
-        QFETCH(FocusPresenter::Stepper, stepper);
+        QFETCH(FocusPanePresenter::Stepper, stepper);
         QFETCH(qint64, value);
         QFETCH(int, direction);
         QFETCH(qint64, result);
-        QCOMPARE(FocusPresenter::stepped(stepper, value, direction), result);
-        QCOMPARE(FocusPresenter::canStep(stepper, value, direction), result != value);
+        QCOMPARE(FocusPanePresenter::stepped(stepper, value, direction), result);
+        QCOMPARE(FocusPanePresenter::canStep(stepper, value, direction), result != value);
     }
 
     void focusTexts_data()
     {
-        QTest::addColumn<FocusPresenter::Stepper>("stepper");
+        QTest::addColumn<FocusPanePresenter::Stepper>("stepper");
         QTest::addColumn<qint64>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("session") << FocusPresenter::FocusMinutes << qint64(25) << u"25 min"_s;
-        QTest::newRow("break") << FocusPresenter::BreakMinutes << qint64(5) << u"5 min"_s;
-        QTest::newRow("count alone") << FocusPresenter::FocusSessions << qint64(3) << u"3"_s;
+        QTest::newRow("session") << FocusPanePresenter::FocusMinutes << qint64(25) << u"25 min"_s;
+        QTest::newRow("break") << FocusPanePresenter::BreakMinutes << qint64(5) << u"5 min"_s;
+        QTest::newRow("count alone") << FocusPanePresenter::FocusSessions << qint64(3) << u"3"_s;
     }
     void focusTexts()
     {
-        QFETCH(FocusPresenter::Stepper, stepper);
+        QFETCH(FocusPanePresenter::Stepper, stepper);
         QFETCH(qint64, value);
         QFETCH(QString, text);
-        QCOMPARE(FocusPresenter::valueText(stepper, value), text);
+        QCOMPARE(FocusPanePresenter::valueText(stepper, value), text);
     }
 
     void runText_data()
@@ -315,7 +316,7 @@ private slots:
         QFETCH(int, session);
         QFETCH(qint64, sessions);
         QFETCH(QString, text);
-        QCOMPARE(FocusPresenter::runText(session, sessions), text);
+        QCOMPARE(FocusPanePresenter::runText(session, sessions), text);
     }
 
     // The steppers write at each step; the run row follows the service.
@@ -325,19 +326,19 @@ private slots:
         clock.install();
         SettingsFixture fixture;
         FocusService focus(*fixture.settings, &FakeNoiseOutput::make);
-        FocusPresenter presenter;
+        FocusPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setFocus(&focus);
 
-        presenter.step(FocusPresenter::FocusMinutes, 1);
+        presenter.step(FocusPanePresenter::FocusMinutes, 1);
         QCOMPARE(fixture.settings->focusMinutes(), qint64(30));
-        presenter.step(FocusPresenter::BreakMinutes, -1);
+        presenter.step(FocusPanePresenter::BreakMinutes, -1);
         QCOMPARE(fixture.settings->breakMinutes(), qint64(4));
-        presenter.step(FocusPresenter::FocusSessions, 1);
+        presenter.step(FocusPanePresenter::FocusSessions, 1);
         QCOMPARE(fixture.settings->focusSessions(), qint64(4));
 
         QVERIFY(!presenter.running());
-        QSignalSpy spy(&presenter, &FocusPresenter::runChanged);
+        QSignalSpy spy(&presenter, &FocusPanePresenter::runChanged);
         presenter.start();
         QVERIFY(spy.count() >= 1);
         QVERIFY(presenter.running());
@@ -364,7 +365,7 @@ private slots:
         clock.install();
         SettingsFixture fixture;
         FocusService focus(*fixture.settings, &FakeNoiseOutput::make);
-        FocusPresenter presenter;
+        FocusPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setFocus(&focus);
         QVERIFY(!fixture.settings->focusSound());
@@ -418,7 +419,7 @@ private slots:
     {
         QFETCH(PowerState, state);
         QFETCH(QString, text);
-        QCOMPARE(DevicesPresenter::stateText(state), text);
+        QCOMPARE(DevicesPanePresenter::stateText(state), text);
         if (state.hasBattery)
             QCOMPARE(text, QString::number(state.level) + u" % \u00b7 "_s + state.statusText());
     }
@@ -443,7 +444,7 @@ private slots:
         Peripheral peripheral;
         peripheral.name = u"AirPods Pro"_s;
         peripheral.batteries = batteries;
-        QCOMPARE(DevicesPresenter::peripheralValue(peripheral), text);
+        QCOMPARE(DevicesPanePresenter::peripheralValue(peripheral), text);
     }
 
     void freeText_data()
@@ -458,7 +459,7 @@ private slots:
     {
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
-        QCOMPARE(DevicesPresenter::freeText(bytes), text);
+        QCOMPARE(DevicesPanePresenter::freeText(bytes), text);
     }
 
     // The lists follow the service; two drives of one name are two rows,
@@ -471,13 +472,13 @@ private slots:
         sources.drives.reset(drives);
         sources.displays = std::make_unique<FakeDisplaySource>();
         DevicesService devices(std::move(sources));
-        DevicesPresenter presenter;
+        DevicesPanePresenter presenter;
         presenter.setDevices(&devices);
         QVERIFY(presenter.peripherals().isEmpty());
         QVERIFY(presenter.drives().isEmpty());
         QVERIFY(presenter.displays().isEmpty());
 
-        QSignalSpy drivesSpy(&presenter, &DevicesPresenter::drivesChanged);
+        QSignalSpy drivesSpy(&presenter, &DevicesPanePresenter::drivesChanged);
         devices.setDrives({FakeDriveSource::drive(u"/media/a/USB"_s, u"USB"_s, 412'000'000'000),
                            FakeDriveSource::drive(u"/media/a/USB1"_s, u"USB"_s, 1'000'000)});
         QCOMPARE(drivesSpy.count(), 1);
@@ -512,7 +513,7 @@ private slots:
 
     void devicesTexts()
     {
-        const QVariantMap texts = DevicesPresenter::texts();
+        const QVariantMap texts = DevicesPanePresenter::texts();
         QCOMPARE(texts[u"lowBatteryAlerts"_s].toString(), u"Alertes de batterie faible (20 % et 10 %)"_s);
         QCOMPARE(texts[u"showDrives"_s].toString(), u"Disques et clés USB (avec bouton Éjecter)"_s);
         QCOMPARE(texts[u"noAccessory"_s].toString(), u"Aucun accessoire Bluetooth connecté."_s);
@@ -527,15 +528,15 @@ private slots:
     {
         SettingsFixture fixture;
         {
-            MusicPresenter music;
+            MusicPanePresenter music;
             music.setSettings(fixture.settings.get());
             music.setSourceIndex(1);
             music.setSeekIndex(0);
-            FocusPresenter focus;
+            FocusPanePresenter focus;
             focus.setSettings(fixture.settings.get());
-            focus.step(FocusPresenter::FocusMinutes, -1);
-            focus.step(FocusPresenter::BreakMinutes, 1);
-            focus.step(FocusPresenter::FocusSessions, 1);
+            focus.step(FocusPanePresenter::FocusMinutes, -1);
+            focus.step(FocusPanePresenter::BreakMinutes, 1);
+            focus.step(FocusPanePresenter::FocusSessions, 1);
             fixture.services->focus()->toggleNoise();
             AppSettings &s = *fixture.settings;
             s.setLiveBars(!s.liveBars());
@@ -559,7 +560,7 @@ private slots:
         fixture.restart();
         QCOMPARE(bools(*fixture.settings), before);
         QVERIFY(fixture.settings->focusSound());
-        MusicPresenter music;
+        MusicPanePresenter music;
         music.setSettings(fixture.settings.get());
         QCOMPARE(music.sourceIndex(), 1);
         QCOMPARE(music.seekIndex(), 0);

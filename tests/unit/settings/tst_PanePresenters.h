@@ -6,10 +6,10 @@
 #include "services/shelf/ShelfFiles.h"
 #include "services/shelf/ShelfItem.h"
 #include "services/shelf/ShelfService.h"
-#include "settings/panes/AboutPresenter.h"
+#include "settings/panes/AboutPanePresenter.h"
 #include "settings/panes/AppRelauncher.h"
-#include "settings/panes/GeneralPresenter.h"
-#include "settings/panes/IslandPresenter.h"
+#include "settings/panes/GeneralPanePresenter.h"
+#include "settings/panes/IslandPanePresenter.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -44,7 +44,7 @@ private slots:
     {
         QFETCH(double, seconds);
         QFETCH(QString, text);
-        QCOMPARE(GeneralPresenter::delayText(seconds), text);
+        QCOMPARE(GeneralPanePresenter::delayText(seconds), text);
     }
 
     void snapDelay_data()
@@ -63,14 +63,14 @@ private slots:
         QFETCH(double, seconds);
         QFETCH(double, snapped);
         // Exact: the stored value is a whole number of hundredths.
-        QCOMPARE(GeneralPresenter::snapDelay(seconds), snapped);
+        QCOMPARE(GeneralPanePresenter::snapDelay(seconds), snapped);
     }
 
     void generalChoices()
     {
-        QCOMPARE(GeneralPresenter::openModeChoices(), QStringList({u"Au survol"_s, u"Au clic"_s}));
-        QCOMPARE(GeneralPresenter::displayChoices(), QStringList({u"Écran avec encoche"_s, u"Écran principal"_s}));
-        const QVariantList gestures = GeneralPresenter::gestures();
+        QCOMPARE(GeneralPanePresenter::openModeChoices(), QStringList({u"Au survol"_s, u"Au clic"_s}));
+        QCOMPARE(GeneralPanePresenter::displayChoices(), QStringList({u"Écran avec encoche"_s, u"Écran principal"_s}));
+        const QVariantList gestures = GeneralPanePresenter::gestures();
         QCOMPARE(gestures.size(), 4);
         QCOMPARE(gestures[1].toMap()[u"title"_s].toString(), u"Balayer à deux doigts \u2190 \u2192"_s);
         QCOMPARE(gestures[2].toMap()[u"detail"_s].toString(), u"ouvre \u00b7 referme"_s);
@@ -81,11 +81,11 @@ private slots:
     void openModeHidesDelay()
     {
         SettingsFixture fixture;
-        GeneralPresenter presenter;
+        GeneralPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         QVERIFY(presenter.delayShown());
         QCOMPARE(presenter.delayText(), u"0.18 s"_s);
-        QSignalSpy spy(&presenter, &GeneralPresenter::openModeChanged);
+        QSignalSpy spy(&presenter, &GeneralPanePresenter::openModeChanged);
         presenter.setOpenModeIndex(1);
         QCOMPARE(fixture.settings->openMode(), OpenMode::Click);
         QVERIFY(!presenter.delayShown());
@@ -107,19 +107,19 @@ private slots:
     {
         SettingsFixture fixture;
         {
-            GeneralPresenter general;
+            GeneralPanePresenter general;
             general.setSettings(fixture.settings.get());
             general.setOpenModeIndex(1);
             general.setHoverDelay(0.45);
             general.setDisplayIndex(1);
-            IslandPresenter island;
+            IslandPanePresenter island;
             island.setSettings(fixture.settings.get());
             island.move(u"calendar"_s, -2);
             island.setPageEnabled(u"weather"_s, false);
         }
         const QList<IslandPage> order = fixture.settings->pageOrder();
         fixture.restart();
-        GeneralPresenter general;
+        GeneralPanePresenter general;
         general.setSettings(fixture.settings.get());
         QCOMPARE(general.openModeIndex(), 1);
         QVERIFY(!general.delayShown());
@@ -143,7 +143,7 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(QString, text);
-        QCOMPARE(IslandPresenter::shelfText(count), text);
+        QCOMPARE(IslandPanePresenter::shelfText(count), text);
     }
 
     void pageColours_data()
@@ -160,13 +160,13 @@ private slots:
     {
         QFETCH(IslandPage, page);
         QFETCH(QColor, color);
-        QCOMPARE(IslandPresenter::pageColor(page), color);
+        QCOMPARE(IslandPanePresenter::pageColor(page), color);
     }
 
     void pageRows()
     {
         SettingsFixture fixture;
-        IslandPresenter presenter;
+        IslandPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         QVariantList rows = presenter.pages();
         QCOMPARE(rows.size(), 10);
@@ -176,7 +176,7 @@ private slots:
 
         // The third page moves up to second place.
         const QString third = rows[2].toMap()[u"name"_s].toString();
-        QSignalSpy spy(&presenter, &IslandPresenter::pagesChanged);
+        QSignalSpy spy(&presenter, &IslandPanePresenter::pagesChanged);
         presenter.move(third, -1);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(presenter.pages()[1].toMap()[u"name"_s].toString(), third);
@@ -206,7 +206,7 @@ private slots:
         for (int i = 1; i < 10; ++i)
             others << IslandPage(i);
         fixture.settings->setDisabledPages(others);
-        IslandPresenter presenter;
+        IslandPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setPageEnabled(u"music"_s, false);
         QCOMPARE(fixture.settings->disabledPages(), others);
@@ -217,7 +217,7 @@ private slots:
     void previewOfDisabledPage()
     {
         SettingsFixture fixture;
-        IslandPresenter presenter;
+        IslandPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         fixture.settings->setSelectedPage(IslandPage::Calendar);
         const int calendar = presenter.previewIndex();
@@ -247,7 +247,7 @@ private slots:
                 qunsetenv("XDG_DATA_HOME");
         });
         ShelfService shelf(fixture.settings->defaults(), std::make_unique<NoSharing>());
-        IslandPresenter presenter;
+        IslandPanePresenter presenter;
         presenter.setShelf(&shelf);
         QCOMPARE(presenter.shelfText(), u"Vide"_s);
         QVERIFY(!presenter.shelfClearable());
@@ -273,10 +273,10 @@ private slots:
 
     void aboutTexts()
     {
-        QCOMPARE(AboutPresenter::versionText(u"2.3"_s), u"Version 2.3"_s);
-        QCOMPARE(AboutPresenter::versionText(QString()), u"Version 1.0"_s);
-        QVERIFY(!AboutPresenter::version().isEmpty());
-        const QVariantList rows = AboutPresenter::privacy();
+        QCOMPARE(AboutPanePresenter::versionText(u"2.3"_s), u"Version 2.3"_s);
+        QCOMPARE(AboutPanePresenter::versionText(QString()), u"Version 1.0"_s);
+        QVERIFY(!AboutPanePresenter::version().isEmpty());
+        const QVariantList rows = AboutPanePresenter::privacy();
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0].toMap()[u"detail"_s].toString(), u"tout reste sur ce PC"_s);
         QCOMPARE(rows[1].toMap()[u"detail"_s].toString(), u"api.open-meteo.com"_s);
@@ -302,7 +302,7 @@ private slots:
             u"/opt/orvo/orvo"_s,
         });
         AppRelauncher::setShared(&relauncher);
-        AboutPresenter presenter;
+        AboutPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setDemoMode(true);
         QVERIFY(fixture.settings->demoMode());

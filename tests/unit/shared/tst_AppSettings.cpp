@@ -1,5 +1,5 @@
-#include "platform/LoginItem.h"
 #include "shared/AppSettings.h"
+#include "shared/LoginItem.h"
 #include "shared/UserDefaults.h"
 
 #include <QDir>
@@ -272,6 +272,30 @@ private slots:
         QVERIFY(QDir().mkpath(homeDir() + u"/.codex"_s));
         settings = restart();
         QCOMPARE(settings->disabledPages(), Pages({IslandPage::Weather, IslandPage::Codex}));
+    }
+
+    // The machine's environment asks the probe the application set, only when
+    // the first-run rules need it; without one, Slack counts as absent.
+    void systemEnvironmentAsksTheSlackProbe()
+    {
+        const auto saved = AppSettings::Environment::systemSlackProbe;
+        int asked = 0;
+        AppSettings::Environment::systemSlackProbe = [&asked] {
+            ++asked;
+            return true;
+        };
+        AppSettings::Environment env = AppSettings::Environment::system();
+        env.homePath = homeDir();
+        env.autostartDirectory = autostartDir();
+        QCOMPARE(asked, 0);
+        auto settings = std::make_unique<AppSettings>(*m_defaults, env);
+        QCOMPARE(asked, 1);
+        QCOMPARE(settings->disabledPages(), Pages({}));
+
+        AppSettings::Environment::systemSlackProbe = nullptr;
+        settings = std::make_unique<AppSettings>(*m_defaults, env);
+        QCOMPARE(settings->disabledPages(), Pages({IslandPage::Slack}));
+        AppSettings::Environment::systemSlackProbe = saved;
     }
 
     void setPageShowsAndHides()

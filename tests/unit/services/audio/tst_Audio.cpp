@@ -1,12 +1,13 @@
 // The audio service's rules on a scripted sound server, the symbols of
 // outputs and volumes, and how a sink's properties name its transport.
 
+#include "design/Symbol.h"
 #include "fakes/FakeAudioBackend.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
+#include "services/audio/AudioOutputSymbol.h"
 #include "services/audio/AudioService.h"
 #include "services/audio/PulseAudioClient.h"
-#include "design/Symbol.h"
 #include "shared/EventBus.h"
 
 #include <QScopeGuard>
@@ -422,7 +423,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(quint32, transport);
         QFETCH(QString, symbol);
-        QCOMPARE(AudioOutput::symbol(name, transport), symbol);
+        QCOMPARE(AudioOutputSymbol::of(name, transport), symbol);
     }
 };
 

@@ -5,7 +5,7 @@
 #include "fakes/RecordingSounds.h"
 #include "fakes/TestMain.h"
 #include "fakes/TestSettings.h"
-#include "island/pages/FocusPageRules.h"
+#include "island/pages/FocusPagePresenter.h"
 #include "services/Services.h"
 #include "services/focus/BrownNoiseGenerator.h"
 #include "services/focus/BrownNoisePlayer.h"
@@ -415,7 +415,7 @@ private slots:
         QFETCH(bool, isBreak);
         QFETCH(QString, task);
         QFETCH(QString, title);
-        QCOMPARE(FocusPageRules::title(isBreak, task), title);
+        QCOMPARE(FocusPagePresenter::title(isBreak, task), title);
     }
 
     void subtitles_data()
@@ -440,18 +440,18 @@ private slots:
         QFETCH(qint64, sessions);
         QFETCH(QString, subtitle);
         const QDateTime now(QDate(2026, 3, 14), QTime(14, 20));
-        QCOMPARE(FocusPageRules::subtitle(isBreak, isPaused, session, remaining, sessions, now), subtitle);
+        QCOMPARE(FocusPagePresenter::subtitle(isBreak, isPaused, session, remaining, sessions, now), subtitle);
     }
 
     void planAndTimes()
     {
-        QCOMPARE(FocusPageRules::plan(3, 5), u"3 × · pause 5 min"_s);
-        QCOMPARE(FocusPageRules::plan(0, -2), u"0 × · pause -2 min"_s);
-        QCOMPARE(FocusPageRules::elapsedText(1500, 1600), u"0:00"_s);
-        QCOMPARE(FocusPageRules::elapsedText(5400, 1), u"1:29:59"_s);
-        QCOMPARE(FocusPageRules::remainingText(754), u"-12:34"_s);
-        QCOMPARE(FocusPageRules::fillWidth(300, 0), 5.0);
-        QCOMPARE(FocusPageRules::fillWidth(300, 0.5), 150.0);
+        QCOMPARE(FocusPagePresenter::plan(3, 5), u"3 × · pause 5 min"_s);
+        QCOMPARE(FocusPagePresenter::plan(0, -2), u"0 × · pause -2 min"_s);
+        QCOMPARE(FocusPagePresenter::elapsedText(1500, 1600), u"0:00"_s);
+        QCOMPARE(FocusPagePresenter::elapsedText(5400, 1), u"1:29:59"_s);
+        QCOMPARE(FocusPagePresenter::remainingText(754), u"-12:34"_s);
+        QCOMPARE(FocusPagePresenter::fillWidth(300, 0), 5.0);
+        QCOMPARE(FocusPagePresenter::fillWidth(300, 0.5), 150.0);
     }
 };
 

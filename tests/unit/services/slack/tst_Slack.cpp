@@ -2,7 +2,7 @@
 #include "fakes/TestMain.h"
 #include "fakes/TestSettings.h"
 #include "fakes/slack/ScriptedNotificationStore.h"
-#include "island/pages/SlackPageRules.h"
+#include "island/pages/SlackPagePresenter.h"
 #include "services/slack/NotificationDatabase.h"
 #include "services/slack/NotificationRecorder.h"
 #include "services/slack/SlackPlatform.h"
@@ -688,27 +688,27 @@ private slots:
         QFETCH(QVariant, badge);
         QFETCH(QString, status);
         QFETCH(QString, pill);
-        QCOMPARE(SlackPageRules::status(installed, running, badge), status);
-        QCOMPARE(SlackPageRules::pill(badge), pill);
+        QCOMPARE(SlackPagePresenter::status(installed, running, badge), status);
+        QCOMPARE(SlackPagePresenter::pill(badge), pill);
     }
 
     void bodies()
     {
-        QCOMPARE(SlackPageRules::bodyCase(false, true, int(Access::Denied), 3), 1);
-        QCOMPARE(SlackPageRules::bodyCase(true, true, int(Access::Denied), 3), 2);
-        QCOMPARE(SlackPageRules::bodyCase(true, false, int(Access::Denied), 3), 4);
-        QCOMPARE(SlackPageRules::bodyCase(true, false, int(Access::Denied), 0), 5);
-        QCOMPARE(SlackPageRules::bodyCase(true, true, int(Access::Unavailable), 3), 3);
-        QCOMPARE(SlackPageRules::message(5, true), u"Des messages vous attendent dans Slack."_s);
-        QCOMPARE(SlackPageRules::message(5, false), u"Aucune notification récente."_s);
+        QCOMPARE(SlackPagePresenter::bodyCase(false, true, int(Access::Denied), 3), 1);
+        QCOMPARE(SlackPagePresenter::bodyCase(true, true, int(Access::Denied), 3), 2);
+        QCOMPARE(SlackPagePresenter::bodyCase(true, false, int(Access::Denied), 3), 4);
+        QCOMPARE(SlackPagePresenter::bodyCase(true, false, int(Access::Denied), 0), 5);
+        QCOMPARE(SlackPagePresenter::bodyCase(true, true, int(Access::Unavailable), 3), 3);
+        QCOMPARE(SlackPagePresenter::message(5, true), u"Des messages vous attendent dans Slack."_s);
+        QCOMPARE(SlackPagePresenter::message(5, false), u"Aucune notification récente."_s);
     }
 
     void relativeTimes()
     {
-        QCOMPARE(SlackPageRules::relative(base.addSecs(-120), base), u"il y a 2 min"_s);
-        QCOMPARE(SlackPageRules::relative(base.addSecs(-7200), base), u"il y a 2 h"_s);
-        QCOMPARE(SlackPageRules::relative(base.addSecs(-30), base), u"il y a 30 s"_s);
-        QCOMPARE(SlackPageRules::relative(base.addSecs(-3 * 86400), base), u"il y a 3 j"_s);
+        QCOMPARE(SlackPagePresenter::relative(base.addSecs(-120), base), u"il y a 2 min"_s);
+        QCOMPARE(SlackPagePresenter::relative(base.addSecs(-7200), base), u"il y a 2 h"_s);
+        QCOMPARE(SlackPagePresenter::relative(base.addSecs(-30), base), u"il y a 30 s"_s);
+        QCOMPARE(SlackPagePresenter::relative(base.addSecs(-3 * 86400), base), u"il y a 3 j"_s);
     }
 };
 

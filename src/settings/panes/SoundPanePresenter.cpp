@@ -1,0 +1,115 @@
+#include "SoundPanePresenter.h"
+
+#include "services/audio/AudioOutputSymbol.h"
+#include "services/audio/AudioService.h"
+#include "settings/panes/Watched.h"
+#include "shared/Format.h"
+
+using namespace Qt::StringLiterals;
+
+SoundPanePresenter::SoundPanePresenter(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SoundPanePresenter::setAudio(AudioService *audio)
+{
+    if (!Watched::replace(this, m_audio, audio))
+        return;
+    if (audio) {
+        connect(audio, &AudioService::outputsChanged, this, &SoundPanePresenter::outputsChanged);
+        connect(audio, &AudioService::outputsChanged, this, &SoundPanePresenter::volumeChanged);
+        connect(audio, &AudioService::currentChanged, this, &SoundPanePresenter::outputsChanged);
+        connect(audio, &AudioService::volumeChanged, this, &SoundPanePresenter::volumeChanged);
+        connect(audio, &AudioService::canSetVolumeChanged, this, &SoundPanePresenter::canSetVolumeChanged);
+    }
+    emit audioChanged();
+    emit outputsChanged();
+    emit volumeChanged();
+    emit canSetVolumeChanged();
+}
+
+QVariantMap SoundPanePresenter::texts()
+{
+    return {
+        {u"header"_s,
+         u"Indicateur de volume dans l'encoche et choix rapide de la sortie audio (AirPods, haut-parleurs, "
+         u"écran\u2026)."_s},
+        {u"indicators"_s, u"Indicateurs"_s},
+        {u"volumeHUD"_s, u"Afficher le volume dans l'encoche"_s},
+        {u"outputChangeBanner"_s, u"Signaler les changements de sortie audio"_s},
+        {u"output"_s, u"Sortie audio"_s},
+        {u"outputPicker"_s, u"Sortie"_s},
+        {u"volume"_s, u"Volume"_s},
+        {u"note"_s, u"Le bureau affiche aussi son propre indicateur de volume ; l'île le complète au plus près de "
+                    u"votre regard."_s},
+    };
+}
+
+QVariantList SoundPanePresenter::outputs() const
+{
+    QVariantList rows;
+    if (!m_audio)
+        return rows;
+    for (const AudioOutput &output : m_audio->outputs()) {
+        rows.append(QVariantMap{
+            {u"id"_s, output.id},
+            {u"name"_s, output.name},
+            {u"symbol"_s, AudioOutputSymbol::of(output.name, output.transport)},
+        });
+    }
+    return rows;
+}
+
+int SoundPanePresenter::outputIndex() const
+{
+    if (!m_audio || !m_audio->current())
+        return -1;
+    const quint32 id = m_audio->current()->id;
+    const QList<AudioOutput> &outputs = m_audio->outputs();
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].id == id)
+            return int(i);
+    }
+    return -1;
+}
+
+double SoundPanePresenter::volume() const
+{
+    return m_audio ? double(m_audio->volume()) : 0;
+}
+
+bool SoundPanePresenter::canSetVolume() const
+{
+    return m_audio && m_audio->canSetVolume();
+}
+
+bool SoundPanePresenter::chooseOutput(quint32 id)
+{
+    if (!m_audio)
+        return false;
+    const QList<AudioOutput> &outputs = m_audio->outputs();
+    const bool listed = std::any_of(outputs.begin(), outputs.end(), [id](const AudioOutput &o) { return o.id == id; });
+    if (!listed)
+        return false;
+    m_audio->setDefaultOutput(id);
+    return true;
+}
+
+void SoundPanePresenter::setVolume(double volume)
+{
+    if (m_audio)
+        m_audio->setVolume(float(volume));
+}
+
+QString SoundPanePresenter::volumeText() const
+{
+    if (!m_audio || m_audio->outputs().isEmpty())
+        return {};
+    return volumeText(volume());
+}
+
+QString SoundPanePresenter::volumeText(double volume)
+{
+    return Format::percent(volume * 100);
+}
