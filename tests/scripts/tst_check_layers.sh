@@ -72,7 +72,8 @@ case_ "domain reaches by bare name" services/audio/Audio.h '#include "Codex.h"' 
 case_ "domain reaches the root"     services/audio/Audio.h '#include "services/Services.h"' 1 "composition root"
 case_ "domain reaches usage"        services/audio/Audio.h '#include "services/usage/Limit.h"' 0
 case_ "root reaches every domain"   services/Services.h '#include "services/claude/ClaudeLimit.h"' 0
-case_ "codex reaches claude"        services/codex/Codex.h '#include "services/claude/ClaudeLimit.h"' 0
+case_ "codex reaches claude"        services/codex/Codex.h '#include "services/claude/ClaudeLimit.h"' 1 \
+      "services/codex includes services/claude/ClaudeLimit.h"
 case_ "claude reaches codex"        services/claude/ClaudeLimit.h '#include "services/codex/Codex.h"' 1 \
       "services/claude includes services/codex/Codex.h"
 
