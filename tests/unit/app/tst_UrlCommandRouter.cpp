@@ -179,6 +179,42 @@ private slots:
         }
     }
 
+    // A relative request is read against the working directory, whatever its
+    // first character (Qt takes a name starting with ':' for one of its
+    // resources: such a folder was made from the file system's root).
+    void captureRelativeFolder_data()
+    {
+        QTest::addColumn<QString>("dir");      // as asked, relative
+        QTest::addColumn<QString>("expected"); // relative to the root
+        const QString colon = u":orvo-test-"_qs + QString::number(QCoreApplication::applicationPid());
+        QTest::newRow("plain") << u"a/b"_qs << u"a/b"_qs;
+        QTest::newRow("starts with a colon") << colon + u"/x"_qs << colon + u"/x"_qs;
+        QTest::newRow("colon, then climbs back") << colon + u"/../y"_qs << u"y"_qs;
+        QTest::newRow("colon, then climbs out") << colon + u"/../../elsewhere"_qs << u"Orvo-capture"_qs;
+    }
+    void captureRelativeFolder()
+    {
+        QFETCH(QString, dir);
+        QFETCH(QString, expected);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString b = QFileInfo(base.path()).canonicalFilePath();
+        QVERIFY(QDir(b).mkpath(u"root"_qs));
+        QVERIFY(QDir(b).mkpath(u"elsewhere"_qs));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(b + u"/root"));
+        const auto chosen = CaptureFolder::prepare(dir, {b + u"/root"}, b + u"/root/Orvo-capture");
+        QVERIFY(QDir::setCurrent(working));
+        const QString top = u'/' + dir.section(u'/', 0, 0);
+        const bool madeAtTop = dir.startsWith(u':') && QFileInfo(top).isDir();
+        if (madeAtTop)
+            QDir(top).removeRecursively();
+        QVERIFY(!madeAtTop);
+        QCOMPARE(chosen, std::optional(b + u"/root/" + expected));
+        QVERIFY(QFileInfo(*chosen).isDir());
+        QVERIFY(QDir(b + u"/elsewhere").isEmpty());
+    }
+
     // The default folder is the user's own, under the runtime folder, never a
     // fixed name in the shared /tmp.
     void captureDefaultFolderIsPrivate()
