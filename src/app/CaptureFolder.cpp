@@ -151,12 +151,20 @@ bool isAcceptable(const QString &folder, const QStringList &roots, bool warn)
 std::optional<QString> prepare(const QString &requested, const QStringList &roots, const QString &fallback)
 {
     // Everything is judged before anything is made: a refused request leaves
-    // no folder behind.
+    // no folder behind. The folder is made and handed over by its real path,
+    // the one judged: a link on the way (someone else's, in a shared /tmp)
+    // turned elsewhere meanwhile cannot lead the capture away.
     const QString wanted = requested.isEmpty() ? fallback : requested;
-    if (wanted != fallback && isAcceptable(wanted, roots, true) && create(wanted, roots))
-        return absoluteClean(wanted);
-    if (isAcceptable(fallback, roots, true) && create(fallback, roots))
-        return absoluteClean(fallback);
+    if (wanted != fallback && isAcceptable(wanted, roots, true)) {
+        const QString real = realPath(wanted);
+        if (create(real, roots))
+            return real;
+    }
+    if (isAcceptable(fallback, roots, true)) {
+        const QString real = realPath(fallback);
+        if (create(real, roots))
+            return real;
+    }
     qCWarning(lcApp) << "capture: no usable folder";
     return std::nullopt;
 }

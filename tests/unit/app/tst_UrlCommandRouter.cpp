@@ -140,7 +140,9 @@ private slots:
         QTest::newRow("outside") << u"elsewhere"_qs << u"root/Orvo-capture"_qs;
         QTest::newRow("sibling with root as prefix") << u"rootother/x"_qs << u"root/Orvo-capture"_qs;
         QTest::newRow("link out of the root") << u"root/out/x"_qs << u"root/Orvo-capture"_qs;
-        QTest::newRow("link inside the root") << u"root/in/x"_qs << u"root/in/x"_qs;
+        // The folder handed over is the real one: the link could be turned
+        // elsewhere before the capture is written.
+        QTest::newRow("link inside the root") << u"root/in/x"_qs << u"root/real/x"_qs;
         // Names a link can carry (%00, %0A) that no one means: refused before
         // anything is made.
         QTest::newRow("NUL in the name") << u"root/a"_qs + QChar(0) + u"b/c"_qs << u"root/Orvo-capture"_qs;
@@ -181,16 +183,19 @@ private slots:
 
     // A relative request is read against the working directory, whatever its
     // first character (Qt takes a name starting with ':' for one of its
-    // resources: such a folder was made from the file system's root).
+    // resources: such a folder was made from the file system's root); so is
+    // the working directory's own link.
     void captureRelativeFolder_data()
     {
-        QTest::addColumn<QString>("dir");      // as asked, relative
+        QTest::addColumn<QString>("dir");      // as asked
         QTest::addColumn<QString>("expected"); // relative to the root
         const QString colon = u":orvo-test-"_qs + QString::number(QCoreApplication::applicationPid());
         QTest::newRow("plain") << u"a/b"_qs << u"a/b"_qs;
         QTest::newRow("starts with a colon") << colon + u"/x"_qs << colon + u"/x"_qs;
         QTest::newRow("colon, then climbs back") << colon + u"/../y"_qs << u"y"_qs;
         QTest::newRow("colon, then climbs out") << colon + u"/../../elsewhere"_qs << u"Orvo-capture"_qs;
+        // A link whose target changes with the process: handed over resolved.
+        QTest::newRow("the working directory's link") << u"/proc/self/cwd/z"_qs << u"z"_qs;
     }
     void captureRelativeFolder()
     {
