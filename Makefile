@@ -58,14 +58,21 @@ fuzz:
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # helper child included (scripts/sanitize says how); without the compiler
-# cache, whose objects are built without the sanitizers.
-SANITIZE_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# cache, whose objects are built without the sanitizers. Clang, with the
+# sanitizers' runtime as a shared library (found through the programs' run
+# path): an uninstrumented program that loads one of our libraries (perl,
+# the helper child) gets it preloaded, and the runtime writes every report,
+# undefined behaviour included, where it is told.
+SANITIZE_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -shared-libasan
+# (The runtime's folder is asked of clang once the recipe has installed it.)
+SANITIZE_LINK = -fsanitize=address,undefined -shared-libasan -Wl,-rpath,$$(dirname $$(clang -print-file-name=libclang_rt.asan-x86_64.so))
 SANITIZE_JOBS ?= 3
 sanitize: deps
-	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	@scripts/install-deps fuzz
+	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-		-DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_LINK)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE_LINK)" \
+		-DCMAKE_MODULE_LINKER_FLAGS="$(SANITIZE_LINK)" >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(SANITIZE_JOBS)
 	@scripts/sanitize $(BUILD)-sanitize -j $(SANITIZE_JOBS)
 

@@ -12,8 +12,8 @@
 
 // Streaming: "ready", then a state line after every change, every 6 s and
 // after every command line. Exit 0 at end of input, 2 without a framework.
-TAVRIC_EXPORT [[noreturn]] void orvo_stream(void *interpreter, void *sub);
+TAVRIC_EXPORT __attribute__((noreturn)) void orvo_stream(void *interpreter, void *sub);
 
 // One shot: one state line, then exit 0; 2 without a framework; 3 when no
 // state came within 3 s.
-TAVRIC_EXPORT [[noreturn]] void orvo_probe(void *interpreter, void *sub);
+TAVRIC_EXPORT __attribute__((noreturn)) void orvo_probe(void *interpreter, void *sub);

@@ -13,6 +13,19 @@
 
 namespace CaptureFolder {
 
+namespace {
+
+// `path` made absolute against the working directory and cleaned. By hand:
+// Qt reads a name that starts with ':' as one of its resources, which
+// QDir::absoluteFilePath() leaves relative (and `create` would then make
+// from the file system's root).
+QString absoluteClean(const QString &path)
+{
+    return QDir::cleanPath(path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path);
+}
+
+} // namespace
+
 QStringList allowedRoots()
 {
     return {runtimeFolder(), QDir::tempPath(), QStringLiteral("/tmp")};
@@ -39,7 +52,7 @@ bool isOurs(const QString &folder)
 
 QString realPath(const QString &path)
 {
-    QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QString clean = absoluteClean(path);
     QStringList missing;
     QString existing = clean;
     while (!QFileInfo::exists(existing) && existing != u"/") {
@@ -82,7 +95,7 @@ QString rootHolding(const QString &real, const QStringList &roots)
 // afterwards and still acceptable (nothing was swapped in meanwhile).
 bool create(const QString &folder, const QStringList &roots)
 {
-    const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    const QString clean = absoluteClean(folder);
     const QStringList parts = clean.split(u'/', Qt::SkipEmptyParts);
     QString walk;
     for (const QString &part : parts) {
@@ -138,12 +151,20 @@ bool isAcceptable(const QString &folder, const QStringList &roots, bool warn)
 std::optional<QString> prepare(const QString &requested, const QStringList &roots, const QString &fallback)
 {
     // Everything is judged before anything is made: a refused request leaves
-    // no folder behind.
+    // no folder behind. The folder is made and handed over by its real path,
+    // the one judged: a link on the way (someone else's, in a shared /tmp)
+    // turned elsewhere meanwhile cannot lead the capture away.
     const QString wanted = requested.isEmpty() ? fallback : requested;
-    if (wanted != fallback && isAcceptable(wanted, roots, true) && create(wanted, roots))
-        return QDir::cleanPath(QDir::current().absoluteFilePath(wanted));
-    if (isAcceptable(fallback, roots, true) && create(fallback, roots))
-        return QDir::cleanPath(QDir::current().absoluteFilePath(fallback));
+    if (wanted != fallback && isAcceptable(wanted, roots, true)) {
+        const QString real = realPath(wanted);
+        if (create(real, roots))
+            return real;
+    }
+    if (isAcceptable(fallback, roots, true)) {
+        const QString real = realPath(fallback);
+        if (create(real, roots))
+            return real;
+    }
     qCWarning(lcApp) << "capture: no usable folder";
     return std::nullopt;
 }

@@ -38,8 +38,8 @@ bool hasPlainName(const QString &path);
 bool isAcceptable(const QString &folder, const QStringList &roots, bool warn);
 
 // The folder to use for `requested` (empty: the default), created if needed
-// once it is found acceptable; nullopt when not even the default folder can
-// be used.
+// once it is found acceptable, by its real path; nullopt when not even the
+// default folder can be used.
 std::optional<QString> prepare(const QString &requested, const QStringList &roots = allowedRoots(),
                                const QString &fallback = defaultFolder());
 

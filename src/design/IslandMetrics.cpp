@@ -2,7 +2,7 @@
 
 QEasingCurve IslandMetrics::spring()
 {
-    return springCurve<springSpec.response, springSpec.damping>();
+    return springCurve<springSpec>();
 }
 
 int IslandMetrics::springDuration()
@@ -12,7 +12,7 @@ int IslandMetrics::springDuration()
 
 QEasingCurve IslandMetrics::snappy()
 {
-    return springCurve<snappySpec.response, snappySpec.damping>();
+    return springCurve<snappySpec>();
 }
 
 int IslandMetrics::snappyDuration()
@@ -22,7 +22,7 @@ int IslandMetrics::snappyDuration()
 
 QEasingCurve IslandMetrics::press()
 {
-    return springCurve<pressSpec.response, pressSpec.damping>();
+    return springCurve<pressSpec>();
 }
 
 int IslandMetrics::pressDuration()
@@ -32,7 +32,7 @@ int IslandMetrics::pressDuration()
 
 QEasingCurve IslandMetrics::trackText()
 {
-    return springCurve<trackTextSpec.response, trackTextSpec.damping>();
+    return springCurve<trackTextSpec>();
 }
 
 int IslandMetrics::trackTextDuration()
@@ -42,7 +42,7 @@ int IslandMetrics::trackTextDuration()
 
 QEasingCurve IslandMetrics::artwork()
 {
-    return springCurve<artworkSpec.response, artworkSpec.damping>();
+    return springCurve<artworkSpec>();
 }
 
 int IslandMetrics::artworkDuration()

@@ -28,18 +28,20 @@ struct Spring
 };
 
 // QEasingCurve's custom type takes a plain function pointer, so each spring
-// the design uses is its own instantiation.
-template <double Response, double Damping>
+// the design uses is its own instantiation, on a constant of static storage
+// (not on two doubles: clang 14, which builds the sanitizer and fuzz builds,
+// takes no floating-point template arguments).
+template <const Spring &S>
 qreal springEasing(qreal p)
 {
-    static const double duration = Spring{Response, Damping}.settlingTime();
-    return Spring{Response, Damping}.progressOver(p, duration);
+    static const double duration = S.settlingTime();
+    return S.progressOver(p, duration);
 }
 
-template <double Response, double Damping>
+template <const Spring &S>
 QEasingCurve springCurve()
 {
     QEasingCurve curve;
-    curve.setCustomType(&springEasing<Response, Damping>);
+    curve.setCustomType(&springEasing<S>);
     return curve;
 }

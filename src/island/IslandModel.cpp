@@ -6,6 +6,7 @@
 #include "shared/EventBus.h"
 #include "shared/IslandEvent.h"
 #include "shared/Log.h"
+#include "shared/Overloaded.h"
 
 #include <QPointer>
 
@@ -23,11 +24,6 @@ const QString spring = u"spring"_s;
 const QString snappy = u"snappy"_s;
 const QString easeOut = u"easeOut"_s;
 const QString noAnimation = u"none"_s;
-
-template<class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 constexpr quint32 fourCC(const char (&code)[5])
 {

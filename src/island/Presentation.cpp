@@ -1,13 +1,8 @@
 #include "island/Presentation.h"
 
-using namespace Qt::StringLiterals;
+#include "shared/Overloaded.h"
 
-namespace {
-template<class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-} // namespace
+using namespace Qt::StringLiterals;
 
 QString Presentation::caseName() const
 {

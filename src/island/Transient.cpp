@@ -1,16 +1,13 @@
 #include "island/Transient.h"
 
+#include "shared/Overloaded.h"
+
 #include <QVariantList>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template<class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 QVariantMap alertMap(const ClaudeAlert &alert)
 {

@@ -2,6 +2,7 @@ list(APPEND ORVO_SOURCES
     shared/Clock.h shared/Clock.cpp
     shared/MainQueue.h shared/MainQueue.cpp
     shared/PoolTask.h
+    shared/Overloaded.h
     shared/Log.h shared/Log.cpp
     shared/BoundedImage.h shared/BoundedImage.cpp
     shared/DecodeLane.h shared/DecodeLane.cpp

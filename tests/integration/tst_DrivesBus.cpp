@@ -252,9 +252,10 @@ void TestDrivesBus::udisksComesAndGoes()
     QTemporaryDir mountPoint, later;
     Service devices;
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    // (A list of one list: with braces alone, clang copies the inner list.)
     const QJsonObject found{
-        {u"Drives"_s, QJsonArray{QJsonArray{u"usb1"_s, true, true}}},
-        {u"Filesystems"_s, QJsonArray{QJsonArray{u"sdb1"_s, u"usb1"_s, u"Clé"_s, mountPoint.path()}}},
+        {u"Drives"_s, QJsonArray{QJsonValue(QJsonArray{u"usb1"_s, true, true})}},
+        {u"Filesystems"_s, QJsonArray{QJsonValue(QJsonArray{u"sdb1"_s, u"usb1"_s, u"Clé"_s, mountPoint.path()})}},
     };
     for (int round = 0; round < 2; ++round) {
         QVERIFY(startUDisks(found));

@@ -11,6 +11,13 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+namespace {
+
+// The shelf's cards settle on this spring.
+constexpr Spring cardSpec{0.3, 0.7};
+
+} // namespace
+
 ShelfDrops *ShelfDrops::create(QQmlEngine *, QJSEngine *)
 {
     static ShelfDrops *instance = new ShelfDrops;
@@ -20,12 +27,12 @@ ShelfDrops *ShelfDrops::create(QQmlEngine *, QJSEngine *)
 
 QEasingCurve ShelfDrops::cardSpring()
 {
-    return springCurve<0.3, 0.7>();
+    return springCurve<cardSpec>();
 }
 
 int ShelfDrops::cardSpringDuration()
 {
-    return Spring{0.3, 0.7}.durationMs();
+    return cardSpec.durationMs();
 }
 
 QString ShelfDrops::dataFormat(const QStringList &formats)

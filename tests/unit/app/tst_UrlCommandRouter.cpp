@@ -130,28 +130,42 @@ private slots:
     // Capture folders, checked against a private root so the test owns every path.
     void captureFolder_data()
     {
-        QTest::addColumn<QString>("dir");      // relative to the root; "" = no dir item
-        QTest::addColumn<QString>("expected"); // relative to the root
-        QTest::newRow("no dir") << QString() << u"root/Orvo-capture"_qs;
-        QTest::newRow("inside") << u"root/x"_qs << u"root/x"_qs;
-        QTest::newRow("the root itself") << u"root"_qs << u"root"_qs;
-        QTest::newRow("nested, created") << u"root/a/b"_qs << u"root/a/b"_qs;
-        QTest::newRow("climbs out") << u"root/../elsewhere"_qs << u"root/Orvo-capture"_qs;
-        QTest::newRow("outside") << u"elsewhere"_qs << u"root/Orvo-capture"_qs;
-        QTest::newRow("sibling with root as prefix") << u"rootother/x"_qs << u"root/Orvo-capture"_qs;
-        QTest::newRow("link out of the root") << u"root/out/x"_qs << u"root/Orvo-capture"_qs;
-        QTest::newRow("link inside the root") << u"root/in/x"_qs << u"root/in/x"_qs;
+        QTest::addColumn<QString>("dir");      // relative to the base; "" = no dir item
+        QTest::addColumn<QString>("expected"); // relative to the base
+        QTest::addColumn<bool>("asIs");        // `dir` asked as it is, from the root as working directory
+        QTest::newRow("no dir") << QString() << u"root/Orvo-capture"_qs << false;
+        QTest::newRow("inside") << u"root/x"_qs << u"root/x"_qs << false;
+        QTest::newRow("the root itself") << u"root"_qs << u"root"_qs << false;
+        QTest::newRow("nested, created") << u"root/a/b"_qs << u"root/a/b"_qs << false;
+        QTest::newRow("climbs out") << u"root/../elsewhere"_qs << u"root/Orvo-capture"_qs << false;
+        QTest::newRow("outside") << u"elsewhere"_qs << u"root/Orvo-capture"_qs << false;
+        QTest::newRow("sibling with root as prefix") << u"rootother/x"_qs << u"root/Orvo-capture"_qs << false;
+        QTest::newRow("link out of the root") << u"root/out/x"_qs << u"root/Orvo-capture"_qs << false;
+        // The folder handed over is the real one: the link could be turned
+        // elsewhere before the capture is written.
+        QTest::newRow("link inside the root") << u"root/in/x"_qs << u"root/real/x"_qs << false;
         // Names a link can carry (%00, %0A) that no one means: refused before
         // anything is made.
-        QTest::newRow("NUL in the name") << u"root/a"_qs + QChar(0) + u"b/c"_qs << u"root/Orvo-capture"_qs;
-        QTest::newRow("line break in the name") << u"root/a\nb"_qs << u"root/Orvo-capture"_qs;
-        QTest::newRow("escape in the name") << u"root/a\x1b[2Jb"_qs << u"root/Orvo-capture"_qs;
-        QTest::newRow("part too long") << u"root/x/"_qs + QString(300, u'y') << u"root/Orvo-capture"_qs;
+        QTest::newRow("NUL in the name") << u"root/a"_qs + QChar(0) + u"b/c"_qs << u"root/Orvo-capture"_qs << false;
+        QTest::newRow("line break in the name") << u"root/a\nb"_qs << u"root/Orvo-capture"_qs << false;
+        QTest::newRow("escape in the name") << u"root/a\x1b[2Jb"_qs << u"root/Orvo-capture"_qs << false;
+        QTest::newRow("part too long") << u"root/x/"_qs + QString(300, u'y') << u"root/Orvo-capture"_qs << false;
+        // Relative requests are read against the working directory, whatever
+        // their first character: Qt takes a name starting with ':' for one of
+        // its resources (such a folder was made from the file system's root).
+        const QString colon = u":orvo-test-"_qs + QString::number(QCoreApplication::applicationPid());
+        QTest::newRow("relative") << u"a/b"_qs << u"root/a/b"_qs << true;
+        QTest::newRow("relative, starts with a colon") << colon + u"/x"_qs << u"root/"_qs + colon + u"/x"_qs << true;
+        QTest::newRow("colon, then climbs back") << colon + u"/../y"_qs << u"root/y"_qs << true;
+        QTest::newRow("colon, then climbs out") << colon + u"/../../elsewhere"_qs << u"root/Orvo-capture"_qs << true;
+        // A link whose target changes with the process: handed over resolved.
+        QTest::newRow("the working directory's link") << u"/proc/self/cwd/z"_qs << u"root/z"_qs << true;
     }
     void captureFolder()
     {
         QFETCH(QString, dir);
         QFETCH(QString, expected);
+        QFETCH(bool, asIs);
         QTemporaryDir base;
         QVERIFY(base.isValid());
         const QString b = QFileInfo(base.path()).canonicalFilePath();
@@ -160,8 +174,16 @@ private slots:
         QVERIFY(QFile::link(b + u"/elsewhere", b + u"/root/out"));
         QVERIFY(QFile::link(b + u"/root/real", b + u"/root/in"));
         const QStringList before = QDir(b + u"/root"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-        const auto chosen = CaptureFolder::prepare(dir.isEmpty() ? QString() : b + u'/' + dir, {b + u"/root"},
-                                                   b + u"/root/Orvo-capture");
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(b + u"/root"));
+        const QString asked = dir.isEmpty() ? QString() : asIs ? dir : b + u'/' + dir;
+        const auto chosen = CaptureFolder::prepare(asked, {b + u"/root"}, b + u"/root/Orvo-capture");
+        QVERIFY(QDir::setCurrent(working));
+        const QString top = u'/' + dir.section(u'/', 0, 0);
+        const bool madeAtTop = asIs && dir.startsWith(u':') && QFileInfo(top).isDir();
+        if (madeAtTop)
+            QDir(top).removeRecursively();
+        QVERIFY(!madeAtTop);
         QVERIFY(chosen);
         QCOMPARE(*chosen, QDir::cleanPath(b + u'/' + expected));
         // Nothing else appeared in the root: a refused name leaves no folder.
