@@ -4,6 +4,7 @@
 
 #include "ViewHarness.h"
 
+#include "fakes/ManualClock.h"
 #include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "services/Services.h"
@@ -18,6 +19,9 @@ class tst_MusicPageView : public QObject
 {
     Q_OBJECT
 
+    // The elapsed time shown is read from the clock: a fixed one, so a slow
+    // run still shows the demo's position.
+    std::optional<ManualClock> m_clock;
     std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<IslandModel> m_model;
@@ -57,6 +61,8 @@ Rectangle {
 private slots:
     void init()
     {
+        m_clock.emplace();
+        m_clock->install();
         m_settings = std::make_unique<TestSettings>();
         m_services = std::make_unique<Services>(*m_settings);
         Services::setQmlInstance(m_services.get());
@@ -73,6 +79,7 @@ private slots:
         Services::setQmlInstance(nullptr);
         m_services.reset();
         m_settings.reset();
+        m_clock.reset();
     }
 
     void states_data()
