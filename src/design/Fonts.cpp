@@ -8,29 +8,41 @@
 #include <QGuiApplication>
 #include <QResource>
 
+namespace {
+
+const QString fontDir = QStringLiteral(":/Orvo/fonts");
+const QString serifFile = QStringLiteral("EBGaramond12-Italic.otf");
+
+bool registerFont(const QString &file)
+{
+    // The fonts are stored uncompressed in the program: they are registered
+    // from the program's own bytes, not from a copy, so only the pages of a
+    // font that something draws with come into memory.
+    const QResource resource(QDir(fontDir).filePath(file));
+    const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+        ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+        : resource.uncompressedData();
+    if (QFontDatabase::addApplicationFontFromData(data) < 0) {
+        qCWarning(lcDesign) << "could not load embedded font" << file;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool Fonts::load()
 {
     static const bool loaded = [] {
         bool ok = true;
-        const QDir dir(QStringLiteral(":/Orvo/fonts"));
-        const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+        const QStringList files = QDir(fontDir).entryList(QDir::Files, QDir::Name);
         if (files.isEmpty()) {
             qCWarning(lcDesign) << "no embedded fonts found";
             return false;
         }
         for (const QString &file : files) {
-            // The fonts are stored uncompressed in the program: they are
-            // registered from the program's own bytes, not from a copy, so
-            // only the pages of a font that something draws with come into
-            // memory.
-            const QResource resource(dir.filePath(file));
-            const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
-                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
-                : resource.uncompressedData();
-            if (QFontDatabase::addApplicationFontFromData(data) < 0) {
-                qCWarning(lcDesign) << "could not load embedded font" << file;
+            if (file != serifFile && !registerFont(file))
                 ok = false;
-            }
         }
         QFont::insertSubstitution(ui(), emoji());
         QFont::insertSubstitution(serif(), emoji());
@@ -39,6 +51,18 @@ bool Fonts::load()
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         QGuiApplication::setFont(QFont(ui()));
     return loaded;
+}
+
+bool Fonts::loadSerif()
+{
+    static const bool loaded = registerFont(serifFile);
+    return loaded;
+}
+
+QString Fonts::serifFace() const
+{
+    loadSerif();
+    return serif();
 }
 
 Fonts *Fonts::instance()

@@ -15,7 +15,7 @@ class Fonts : public QObject
     QML_SINGLETON
     Q_PROPERTY(QString ui READ ui CONSTANT)
     Q_PROPERTY(QString symbols READ symbols CONSTANT)
-    Q_PROPERTY(QString serif READ serif CONSTANT)
+    Q_PROPERTY(QString serif READ serifFace CONSTANT)
     Q_PROPERTY(QString emoji READ emoji CONSTANT)
 
 public:
@@ -24,10 +24,15 @@ public:
     static QString serif() { return QStringLiteral("EB Garamond"); }
     static QString emoji() { return QStringLiteral("Noto Color Emoji"); }
 
-    // Registers every embedded font (once; later calls only report) and makes
+    // Registers every embedded font but the serif (once; later calls only report) and makes
     // Inter, with emoji as its substitute, the application font when a
     // QGuiApplication exists. Returns false when a font could not be loaded.
     static bool load();
+    // The serif is registered on its first use instead, since only the
+    // settings window draws with it: `serifFace()` registers it (once) and
+    // gives its family, which is what views read.
+    static bool loadSerif();
+    QString serifFace() const;
 
     static Fonts *instance();
     static Fonts *create(QQmlEngine *, QJSEngine *);

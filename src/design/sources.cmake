@@ -37,16 +37,16 @@ list(APPEND ORVO_QML_FILES
 
 # Fonts are taken from the installed Debian packages when configuring and
 # embedded under qrc:/Orvo/fonts; no font file lives in the repository.
+# Only the faces some view draws with: Inter from Light to Bold upright
+# (italic text is set in the serif), the icons and the serif italic. Every
+# face embedded is registered at start and stays in memory.
 set(ORVO_FONT_DIR ${CMAKE_CURRENT_BINARY_DIR}/fonts)
 set(ORVO_FONT_FILES
     /usr/share/fonts/opentype/inter/Inter-Light.otf
     /usr/share/fonts/opentype/inter/Inter-Regular.otf
-    /usr/share/fonts/opentype/inter/Inter-Italic.otf
     /usr/share/fonts/opentype/inter/Inter-Medium.otf
     /usr/share/fonts/opentype/inter/Inter-SemiBold.otf
     /usr/share/fonts/opentype/inter/Inter-Bold.otf
-    /usr/share/fonts/opentype/inter/Inter-ExtraBold.otf
-    /usr/share/fonts/opentype/inter/Inter-Black.otf
     /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf
     /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Italic.otf
 )

@@ -231,6 +231,8 @@ private slots:
 
     void embeddedFontsAreRegistered()
     {
+        // The serif comes on its first use, as when a view reads Fonts.serif.
+        QCOMPARE(Fonts::instance()->property("serif").toString(), Fonts::serif());
         const QStringList families = QFontDatabase::families();
         for (const QString &family : {Fonts::ui(), Fonts::symbols(), Fonts::serif(), Fonts::emoji()})
             QVERIFY2(families.contains(family), qPrintable(family));
