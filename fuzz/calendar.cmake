@@ -4,7 +4,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(ORVO_FUZZ_ICAL REQUIRED IMPORTED_TARGET libical)
 set(calendar_dir ${PROJECT_SOURCE_DIR}/src/services/calendar)
 orvo_add_fuzzer(fuzz_calendar_ics calendar_ics.cpp
-    ${calendar_dir}/IcsDocument.cpp ${calendar_dir}/IcalOccurrences.cpp ${calendar_dir}/CalendarEventMapping.cpp ${calendar_dir}/CalendarEvent.cpp
+    ${calendar_dir}/IcsDocument.cpp ${calendar_dir}/IcalOccurrences.cpp ${calendar_dir}/CalendarEventMapping.cpp ${PROJECT_SOURCE_DIR}/src/shared/values/CalendarEvent.cpp
     ${PROJECT_SOURCE_DIR}/src/shared/Format.cpp ${PROJECT_SOURCE_DIR}/src/shared/Clock.cpp)
 set_target_properties(fuzz_calendar_ics PROPERTIES AUTOMOC OFF)
 target_include_directories(fuzz_calendar_ics PRIVATE ${PROJECT_SOURCE_DIR}/src)

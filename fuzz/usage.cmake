@@ -15,7 +15,7 @@ endforeach()
 # Codex's session log files, plain or compressed, cut into lines.
 pkg_check_modules(FUZZ_ZSTD REQUIRED IMPORTED_TARGET libzstd)
 orvo_add_fuzzer(fuzz_codex_session_logs codex_session_logs.cpp ${usage_src}/codex/CodexSessionLogs.cpp
-    ${usage_src}/codex/CodexParsers.cpp ${usage_src}/claude/ClaudeParsers.cpp ${usage_src}/claude/RegularFile.cpp
+    ${usage_src}/codex/CodexParsers.cpp ${usage_src}/usage/UsageParsers.cpp ${usage_src}/usage/RegularFile.cpp
     ${PROJECT_SOURCE_DIR}/src/shared/Clock.cpp)
 set_target_properties(fuzz_codex_session_logs PROPERTIES AUTOMOC OFF)
 target_include_directories(fuzz_codex_session_logs PRIVATE ${PROJECT_SOURCE_DIR}/src)
