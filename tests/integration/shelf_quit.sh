@@ -70,5 +70,8 @@ if kill -0 "$orvo_pid" 2>/dev/null; then
 fi
 took=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
 echo "Orvo ended $took s after SIGTERM"
-awk -v t="$took" 'BEGIN { exit !(t < 1.0) }' || { echo "FAIL: Orvo took $took s to end"; exit 1; }
+# "At once": under a second, or that many times ORVO_TEST_TIME_SCALE where
+# everything runs slower (the sanitizer build's leak check at exit).
+limit=$(awk -v s="${ORVO_TEST_TIME_SCALE:-1}" 'BEGIN { printf "%.2f", 1.0 * s }')
+awk -v t="$took" -v l="$limit" 'BEGIN { exit !(t < l) }' || { echo "FAIL: Orvo took $took s to end (limit $limit s)"; exit 1; }
 echo "1 passed, 0 failed"
