@@ -3,7 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/SnapshotRenderer.h"
 #include "design/Fonts.h"
-#include "platform/DesktopApps.h"
+#include "platform/DesktopSlackProbe.h"
 #include "platform/RendererChoice.h"
 #include "platform/SingleInstance.h"
 #include "platform/X11Display.h"
@@ -70,9 +70,7 @@ int run(int argc, char *argv[])
     // A write to a pipe whose reader has gone must fail, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     // The first-run page rules ask whether Slack is installed.
-    AppSettings::Environment::systemSlackProbe = [] {
-        return DesktopApps::isInstalled(DesktopApps::slackDesktopIds());
-    };
+    AppSettings::Environment::systemSlackProbe = std::make_shared<DesktopSlackProbe>();
 
     // Snapshot mode sets up its own offscreen application and never runs
     // the event loop of the live island.

@@ -40,6 +40,13 @@ namespace SnapshotRenderer {
 
 namespace {
 
+// Slack counts as installed, so the first-run rules leave its page alone.
+class InstalledSlack final : public SlackProbe
+{
+public:
+    bool slackInstalled() override { return true; }
+};
+
 // The clock of the captures, stopped at one moment.
 class FixedClock final : public Clock
 {
@@ -208,7 +215,7 @@ Outcome renderAll(const QString &folder)
     UserDefaults defaults(store.path());
     AppSettings::Environment environment;
     environment.homePath = store.path();
-    environment.slackInstalled = [] { return true; };
+    environment.slackProbe = std::make_shared<InstalledSlack>();
     environment.autostartDirectory = store.filePath(u"autostart"_s);
     environment.program = QCoreApplication::applicationFilePath();
     AppSettings settings(defaults, environment);

@@ -26,6 +26,7 @@ pkg_check_modules(ORVO_X11 REQUIRED IMPORTED_TARGET x11)
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_X11)
 list(APPEND ORVO_SOURCES
     platform/DesktopApps.h platform/DesktopApps.cpp
+    platform/DesktopSlackProbe.h platform/DesktopSlackProbe.cpp
 )
 # UPower's power devices: the machine's power source and the batteries of
 # accessories both read them.

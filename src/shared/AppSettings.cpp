@@ -43,10 +43,22 @@ QList<IslandPage> readDisabledPages(const std::optional<QStringList> &stored,
     QList<IslandPage> pages;
     if (!QFileInfo::exists(QDir(environment.homePath).filePath(u".codex"_s)))
         pages.append(IslandPage::Codex);
-    if (!environment.slackInstalled || !environment.slackInstalled())
+    if (!environment.slackProbe || !environment.slackProbe->slackInstalled())
         pages.append(IslandPage::Slack);
     return AppSettings::pageSet(pages);
 }
+
+// Asks the probe the application set, when asked: the settings may be made
+// before the application sets it, or read again after it changed.
+class SystemSlackProbe final : public SlackProbe
+{
+public:
+    bool slackInstalled() override
+    {
+        const auto probe = AppSettings::Environment::systemSlackProbe;
+        return probe && probe->slackInstalled();
+    }
+};
 
 bool sameDouble(double a, double b)
 {
@@ -59,7 +71,7 @@ AppSettings::Environment AppSettings::Environment::system()
 {
     Environment environment;
     environment.homePath = QDir::homePath();
-    environment.slackInstalled = [] { return systemSlackProbe && systemSlackProbe(); };
+    environment.slackProbe = std::make_shared<SystemSlackProbe>();
     environment.autostartDirectory = LoginItem::defaultDirectory();
     environment.program = LoginItem::defaultProgram();
     return environment;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettingsEnums.h"
+#include "SlackProbe.h"
 
 #include <QList>
 #include <QObject>
@@ -112,18 +113,21 @@ public:
     struct Environment {
         // The ".codex" folder is looked for here.
         QString homePath;
-        // Whether Slack is installed.
-        std::function<bool()> slackInstalled;
+        // Whether Slack is installed; without a probe, Slack counts as absent.
+        // Shared: an environment is copied, and tests keep the probe to change
+        // its answer between two starts.
+        std::shared_ptr<SlackProbe> slackProbe;
         // Folder of the autostart entry.
         QString autostartDirectory;
         // Program started at login.
         QString program;
 
         static Environment system();
-        // How `system()` finds out whether Slack is installed. Desktop entries
-        // are the platform's to read, so the application sets it at start,
-        // before the settings are first read; unset, Slack counts as absent.
-        static inline std::function<bool()> systemSlackProbe;
+        // The probe `system()`'s environment asks, each time it asks. Desktop
+        // entries are the platform's to read, so the application sets it at
+        // start, before the settings are first read; unset, Slack counts as
+        // absent.
+        static inline std::shared_ptr<SlackProbe> systemSlackProbe;
     };
 
     explicit AppSettings(UserDefaults &defaults, Environment environment = Environment::system(),

@@ -35,6 +35,7 @@ list(APPEND ORVO_SOURCES
     shared/UserDefaults.h shared/UserDefaults.cpp
     shared/SettingsEnums.h
     shared/AppSettings.h shared/AppSettings.cpp
+    shared/SlackProbe.h
     shared/LoginItem.h shared/LoginItem.cpp
 )
 list(APPEND ORVO_SOURCES

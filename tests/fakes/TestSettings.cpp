@@ -1,5 +1,7 @@
 #include "TestSettings.h"
 
+#include "fakes/FixedSlackProbe.h"
+
 namespace detail {
 
 TestSettingsFolder::TestSettingsFolder(std::shared_ptr<QTemporaryDir> folder)
@@ -39,7 +41,7 @@ AppSettings::Environment TestSettings::environmentIn(const QTemporaryDir &folder
 {
     Environment environment;
     environment.homePath = folder.filePath(QStringLiteral("home"));
-    environment.slackInstalled = [installed = options.slackInstalled] { return installed; };
+    environment.slackProbe = std::make_shared<FixedSlackProbe>(options.slackInstalled);
     environment.autostartDirectory = folder.filePath(QStringLiteral("config/autostart"));
     environment.program = options.program;
     return environment;

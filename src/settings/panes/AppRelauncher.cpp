@@ -1,10 +1,10 @@
 #include "AppRelauncher.h"
 
+#include "settings/panes/SystemRelaunchEnvironment.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -15,21 +15,13 @@ AppRelauncher *installed = nullptr;
 
 } // namespace
 
-AppRelauncher::Environment AppRelauncher::Environment::system()
+AppRelauncher::AppRelauncher(std::unique_ptr<RelaunchEnvironment> environment, QString program)
+    : m_environment(std::move(environment))
+    , m_program(std::move(program))
 {
-    Environment environment;
-    environment.startDetached = [](const QString &program, const QStringList &arguments) {
-        return QProcess::startDetached(program, arguments);
-    };
-    environment.quit = [] { QCoreApplication::quit(); };
-    environment.program = QCoreApplication::applicationFilePath();
-    return environment;
 }
 
-AppRelauncher::AppRelauncher(Environment environment)
-    : m_environment(std::move(environment))
-{
-}
+AppRelauncher::~AppRelauncher() = default;
 
 QStringList AppRelauncher::shellArguments(const QString &program)
 {
@@ -40,22 +32,21 @@ void AppRelauncher::relaunch()
 {
     // The shell is never waited for: it outlives this instance by design and
     // ends by becoming the new one.
-    if (!m_environment.startDetached(u"/bin/sh"_s, shellArguments(m_environment.program)))
+    if (!m_environment->startDetached(u"/bin/sh"_s, shellArguments(m_program)))
         qCDebug(lcSettings) << "relaunch shell did not start";
-    auto quit = m_environment.quit;
-    MainQueue::shared().schedule(100ms, [quit] { quit(); });
+    MainQueue::shared().schedule(100ms, [environment = m_environment] { environment->quit(); });
 }
 
 void AppRelauncher::quit()
 {
-    m_environment.quit();
+    m_environment->quit();
 }
 
 AppRelauncher &AppRelauncher::shared()
 {
     if (installed)
         return *installed;
-    static AppRelauncher system(Environment::system());
+    static AppRelauncher system(std::make_unique<SystemRelaunchEnvironment>(), QCoreApplication::applicationFilePath());
     return system;
 }
 

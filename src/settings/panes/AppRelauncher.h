@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <memory>
+
+class RelaunchEnvironment;
 
 // Restarts the program: a detached shell waits 0.8 s and starts the program
 // again, while this instance quits 0.1 s after the call, so the new instance
@@ -11,18 +13,9 @@
 class AppRelauncher
 {
 public:
-    struct Environment {
-        // Starts a process that outlives the program; false when it cannot.
-        std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
-        // Ends the program normally.
-        std::function<void()> quit;
-        // The program to start again.
-        QString program;
-
-        static Environment system();
-    };
-
-    explicit AppRelauncher(Environment environment);
+    // `program` is the program to start again.
+    AppRelauncher(std::unique_ptr<RelaunchEnvironment> environment, QString program);
+    ~AppRelauncher();
 
     // Starts the shell (a failure is ignored: the program still quits) and
     // schedules the quit 100 ms later on the main queue.
@@ -42,5 +35,7 @@ public:
     static void setShared(AppRelauncher *relauncher);
 
 private:
-    Environment m_environment;
+    // Shared with the pending quit, which may outlive this relauncher.
+    std::shared_ptr<RelaunchEnvironment> m_environment;
+    QString m_program;
 };

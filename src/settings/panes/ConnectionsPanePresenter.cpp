@@ -3,10 +3,9 @@
 #include "services/Services.h"
 #include "settings/SettingsRouter.h"
 #include "settings/panes/ConnectionRules.h"
+#include "settings/panes/DesktopConnectionOpeners.h"
 #include "shared/Log.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -25,23 +24,15 @@ QVariantList toValues(const QList<ConnectionRow> &rows)
 
 ConnectionsPanePresenter::ConnectionsPanePresenter(QObject *parent)
     : QObject(parent)
+    , m_openers(std::make_unique<DesktopConnectionOpeners>())
 {
-    setOpeners({});
 }
 
-void ConnectionsPanePresenter::setOpeners(Openers openers)
+ConnectionsPanePresenter::~ConnectionsPanePresenter() = default;
+
+void ConnectionsPanePresenter::setOpeners(std::unique_ptr<ConnectionOpeners> openers)
 {
-    m_openers = std::move(openers);
-    if (!m_openers.privacyPane)
-        m_openers.privacyPane = [](const QString &anchor) { PermissionsCenter::openPrivacyPane(anchor); };
-    if (!m_openers.notificationSettings)
-        m_openers.notificationSettings = &ConnectionsPanePresenter::openNotificationSettings;
-    if (!m_openers.fullDiskAccess) {
-        m_openers.fullDiskAccess = [this] {
-            if (m_services)
-                m_services->permissions()->beginFullDiskAccess();
-        };
-    }
+    m_openers = openers ? std::move(openers) : std::make_unique<DesktopConnectionOpeners>();
 }
 
 void ConnectionsPanePresenter::setServices(Services *services)
@@ -173,15 +164,15 @@ void ConnectionsPanePresenter::perform(const ConnectionAction &action)
         return;
     }
     if (action.kind == Kind::OpenPrivacyPane) {
-        m_openers.privacyPane(action.argument);
+        m_openers->openPrivacyPane(action.argument);
         return;
     }
     if (action.kind == Kind::OpenNotificationSettings) {
-        m_openers.notificationSettings();
+        m_openers->openNotificationSettings();
         return;
     }
     if (action.kind == Kind::BeginFullDiskAccess) {
-        m_openers.fullDiskAccess();
+        m_openers->beginFullDiskAccess(m_services ? m_services->permissions() : nullptr);
         return;
     }
     if (!m_services)
@@ -209,15 +200,4 @@ void ConnectionsPanePresenter::perform(const ConnectionAction &action)
     case Kind::BeginFullDiskAccess:
         break;
     }
-}
-
-void ConnectionsPanePresenter::openNotificationSettings()
-{
-    const QString program = QStandardPaths::findExecutable(u"gnome-control-center"_s);
-    if (program.isEmpty()) {
-        qCInfo(lcSettings) << "no settings application for the notifications";
-        return;
-    }
-    if (!QProcess::startDetached(program, {u"notifications"_s}))
-        qCInfo(lcSettings) << "could not start" << program;
 }

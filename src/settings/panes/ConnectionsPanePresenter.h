@@ -8,8 +8,9 @@
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
-#include <functional>
+#include <memory>
 
+class ConnectionOpeners;
 class Services;
 class SettingsRouter;
 
@@ -31,21 +32,16 @@ class ConnectionsPanePresenter : public QObject
     Q_PROPERTY(int permissionRowCount READ permissionRowCount CONSTANT)
 
 public:
-    // What opens a settings page of the desktop; tests record instead.
-    struct Openers {
-        std::function<void(const QString &anchor)> privacyPane;
-        std::function<void()> notificationSettings;
-        std::function<void()> fullDiskAccess;
-    };
-
     explicit ConnectionsPanePresenter(QObject *parent = nullptr);
+    ~ConnectionsPanePresenter() override;
 
     Services *services() const { return m_services; }
     void setServices(Services *services);
     SettingsRouter *router() const { return m_router; }
     void setRouter(SettingsRouter *router);
-    // Empty members keep the desktop's openers.
-    void setOpeners(Openers openers);
+    // What opens a settings page of the desktop; nullptr restores the
+    // desktop's.
+    void setOpeners(std::unique_ptr<ConnectionOpeners> openers);
 
     static QVariantMap texts();
     static int serviceRowCount() { return 6; }
@@ -62,9 +58,6 @@ public:
     Q_INVOKABLE void activate(const QString &name);
     void perform(const ConnectionAction &action);
 
-    // The desktop's notification settings (GNOME's settings application).
-    static void openNotificationSettings();
-
 signals:
     void servicesChanged();
     void routerChanged();
@@ -76,5 +69,5 @@ private:
 
     QPointer<Services> m_services;
     QPointer<SettingsRouter> m_router;
-    Openers m_openers;
+    std::unique_ptr<ConnectionOpeners> m_openers;
 };

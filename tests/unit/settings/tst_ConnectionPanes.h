@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 #include "fakes/FakeWeatherSources.h"
 #include "fakes/ManualClock.h"
+#include "fakes/RecordingConnectionOpeners.h"
 #include "fakes/calendar/FakeCalendarStore.h"
 #include "fakes/calendar/RecordingCalendarDesktop.h"
 #include "settings/SettingsRouter.h"
@@ -566,9 +567,9 @@ private slots:
         ConnectionsPanePresenter presenter;
         presenter.setServices(fixture.services.get());
         presenter.setRouter(fixture.router.get());
-        QStringList opened;
-        presenter.setOpeners({[&](const QString &anchor) { opened << u"privacy "_s + anchor; },
-                              [&] { opened << u"notifications"_s; }, [&] { opened << u"full disk"_s; }});
+        auto openers = std::make_unique<RecordingConnectionOpeners>();
+        QStringList &opened = openers->opened;
+        presenter.setOpeners(std::move(openers));
 
         // One refresh each time the pane appears.
         QCOMPARE(fixture.permissions->refreshes, 0);

@@ -2,6 +2,7 @@
 
 #include "SettingsFixture.h"
 #include "fakes/ManualClock.h"
+#include "fakes/RecordingRelaunchEnvironment.h"
 #include "services/shelf/NearbySharing.h"
 #include "services/shelf/ShelfFiles.h"
 #include "services/shelf/ShelfItem.h"
@@ -291,31 +292,26 @@ private slots:
         ManualClock clock;
         clock.install();
         SettingsFixture fixture;
-        QStringList launches;
-        int quits = 0;
-        AppRelauncher relauncher({
-            [&](const QString &program, const QStringList &arguments) {
-                launches << program + u' ' + arguments.join(u'|');
-                return true;
-            },
-            [&] { ++quits; },
-            u"/opt/orvo/orvo"_s,
-        });
+        auto environment = std::make_unique<RecordingRelaunchEnvironment>();
+        const RecordingRelaunchEnvironment &recorded = *environment;
+        AppRelauncher relauncher(std::move(environment), u"/opt/orvo/orvo"_s);
         AppRelauncher::setShared(&relauncher);
         AboutPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setDemoMode(true);
         QVERIFY(fixture.settings->demoMode());
-        QCOMPARE(launches, QStringList({u"/bin/sh -c|sleep 0.8; exec \"$0\"|/opt/orvo/orvo"_s}));
-        QCOMPARE(quits, 0);
+        QCOMPARE(recorded.programs, QStringList({u"/bin/sh"_s}));
+        QCOMPARE(recorded.startArguments,
+                 QList<QStringList>({{u"-c"_s, u"sleep 0.8; exec \"$0\""_s, u"/opt/orvo/orvo"_s}}));
+        QCOMPARE(recorded.quits, 0);
         clock.advance(std::chrono::milliseconds(99));
-        QCOMPARE(quits, 0);
+        QCOMPARE(recorded.quits, 0);
         clock.advance(std::chrono::milliseconds(1));
-        QCOMPARE(quits, 1);
+        QCOMPARE(recorded.quits, 1);
 
         presenter.quit();
-        QCOMPARE(quits, 2);
-        QCOMPARE(launches.size(), 1);
+        QCOMPARE(recorded.quits, 2);
+        QCOMPARE(recorded.programs.size(), 1);
         AppRelauncher::setShared(nullptr);
     }
 };
@@ -341,12 +337,13 @@ private slots:
     {
         ManualClock clock;
         clock.install();
-        int quits = 0;
-        AppRelauncher relauncher({[](const QString &, const QStringList &) { return false; }, [&] { ++quits; },
-                                  u"/nowhere"_s});
+        auto environment = std::make_unique<RecordingRelaunchEnvironment>();
+        environment->startSucceeds = false;
+        const RecordingRelaunchEnvironment &recorded = *environment;
+        AppRelauncher relauncher(std::move(environment), u"/nowhere"_s);
         relauncher.relaunch();
         clock.advance(std::chrono::milliseconds(100));
-        QCOMPARE(quits, 1);
+        QCOMPARE(recorded.quits, 1);
     }
 
     // The real shell runs the program named as its argument.

@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 #include "design/Color.h"
 #include "fakes/MemorySecretStore.h"
+#include "fakes/RecordingRelaunchEnvironment.h"
 #include "fakes/slack/ScriptedNotificationStore.h"
 #include "services/claude/ClaudeUsageService.h"
 #include "services/codex/CodexUsageService.h"
@@ -776,21 +777,14 @@ private slots:
 
     void slackRelaunch()
     {
-        QStringList started;
-        int quits = 0;
-        AppRelauncher::Environment environment;
-        environment.startDetached = [&started](const QString &program, const QStringList &) {
-            started.append(program);
-            return true;
-        };
-        environment.quit = [&quits] { ++quits; };
-        environment.program = u"/opt/orvo/orvo"_s;
-        AppRelauncher relauncher(environment);
+        auto environment = std::make_unique<RecordingRelaunchEnvironment>();
+        const RecordingRelaunchEnvironment &recorded = *environment;
+        AppRelauncher relauncher(std::move(environment), u"/opt/orvo/orvo"_s);
         AppRelauncher::setShared(&relauncher);
         SlackPanePresenter pane;
         pane.relaunch();
         AppRelauncher::setShared(nullptr);
-        QCOMPARE(started, QStringList({u"/bin/sh"_s}));
-        QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 10000);
+        QCOMPARE(recorded.programs, QStringList({u"/bin/sh"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(recorded.quits, 1, 10000);
     }
 };

@@ -1,3 +1,4 @@
+#include "fakes/FixedSlackProbe.h"
 #include "shared/AppSettings.h"
 #include "shared/LoginItem.h"
 #include "shared/UserDefaults.h"
@@ -36,7 +37,7 @@ class TestAppSettings : public QObject
 private:
     std::optional<QTemporaryDir> m_root;
     std::optional<UserDefaults> m_defaults;
-    bool m_slackInstalled = true;
+    std::shared_ptr<FixedSlackProbe> m_slack;
 
     QString storeDir() const { return m_root->filePath(u"config/Orvo"_s); }
     QString homeDir() const { return m_root->filePath(u"home"_s); }
@@ -46,7 +47,7 @@ private:
     {
         AppSettings::Environment env;
         env.homePath = homeDir();
-        env.slackInstalled = [this] { return m_slackInstalled; };
+        env.slackProbe = m_slack;
         env.autostartDirectory = autostartDir();
         env.program = u"/opt/Orvo app/orvo"_s;
         return env;
@@ -73,7 +74,7 @@ private slots:
         // A machine where both first-run probes find their application, so
         // only the test that is about them sees pages hidden.
         QVERIFY(QDir().mkpath(homeDir() + u"/.codex"_s));
-        m_slackInstalled = true;
+        m_slack = std::make_shared<FixedSlackProbe>(true);
         m_defaults.emplace(storeDir());
     }
 
@@ -255,7 +256,7 @@ private slots:
     void firstRunHidesAbsentApplications()
     {
         QVERIFY(QDir(homeDir() + u"/.codex"_s).removeRecursively());
-        m_slackInstalled = false;
+        m_slack->installed = false;
         auto settings = makeSettings();
         QCOMPARE(settings->disabledPages(), Pages({IslandPage::Slack, IslandPage::Codex}));
         QCOMPARE(settings->enabledPages(),
@@ -263,7 +264,7 @@ private slots:
                         IslandPage::Sound, IslandPage::Devices, IslandPage::Shelf, IslandPage::Claude}));
         QVERIFY(!m_defaults->contains(u"disabledPages"_s));
 
-        m_slackInstalled = true;
+        m_slack->installed = true;
         settings = restart();
         QCOMPARE(settings->disabledPages(), Pages({IslandPage::Codex}));
 
@@ -279,11 +280,9 @@ private slots:
     void systemEnvironmentAsksTheSlackProbe()
     {
         const auto saved = AppSettings::Environment::systemSlackProbe;
-        int asked = 0;
-        AppSettings::Environment::systemSlackProbe = [&asked] {
-            ++asked;
-            return true;
-        };
+        auto probe = std::make_shared<FixedSlackProbe>(true);
+        const int &asked = probe->asked;
+        AppSettings::Environment::systemSlackProbe = probe;
         AppSettings::Environment env = AppSettings::Environment::system();
         env.homePath = homeDir();
         env.autostartDirectory = autostartDir();

@@ -1,0 +1,8 @@
+#include "DesktopSlackProbe.h"
+
+#include "platform/DesktopApps.h"
+
+bool DesktopSlackProbe::slackInstalled()
+{
+    return DesktopApps::isInstalled(DesktopApps::slackDesktopIds());
+}
