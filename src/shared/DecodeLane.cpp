@@ -1,12 +1,14 @@
 #include "DecodeLane.h"
 
+#include "shared/PoolTask.h"
+
 #include <QThreadPool>
 
 DecodeLane::DecodeLane(const QString &name)
-    : m_pool(new QThreadPool)
+    : m_pool(PoolTask::newLastingWorker())
 {
     m_pool->setObjectName(name);
-    m_pool->setMaxThreadCount(1);
+    // A lane's worker stays ten idle seconds before it ends.
     m_pool->setExpiryTimeout(10000);
 }
 
