@@ -83,7 +83,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(service.access(), CalendarService::Access::Granted, 60000);
         QTRY_COMPARE_WITH_TIMEOUT(service.events().size(), qsizetype(8), 60000);
         QCOMPARE(service.events().first().calendarTitle, u"Travail"_s);
-        QVERIFY(service.nextEvent().has_value());
+        // The first event is the next one: today's, or tomorrow's when the
+        // hour after now is already past midnight.
+        if (base.date() == QDate::currentDate())
+            QVERIFY(service.nextEvent().has_value());
+        else
+            QVERIFY(!service.tomorrow().isEmpty());
         bool listed = false;
         for (const CalendarInfo &info : service.calendars())
             listed = listed || info.id == u"travail.ics"_s;
