@@ -25,6 +25,7 @@ list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_XCB)
 pkg_check_modules(ORVO_X11 REQUIRED IMPORTED_TARGET x11)
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_X11)
 list(APPEND ORVO_SOURCES
+    platform/ProgramLibraries.h platform/ProgramLibraries.cpp
     platform/DesktopApps.h platform/DesktopApps.cpp
     platform/DesktopSlackProbe.h platform/DesktopSlackProbe.cpp
 )

@@ -26,5 +26,6 @@ public:
 // Makes a new output for each start of the noise.
 using NoiseOutputFactory = std::unique_ptr<NoiseOutput> (*)();
 
-// The default audio output through Qt Multimedia (QAudioSink in pull mode).
+// The default audio output through Qt Multimedia (QAudioSink in pull mode),
+// from the module loaded on the first call; null when the module is missing.
 std::unique_ptr<NoiseOutput> makeDefaultNoiseOutput();

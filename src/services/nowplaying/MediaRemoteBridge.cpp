@@ -1,10 +1,9 @@
 #include "MediaRemoteBridge.h"
 
+#include "platform/ProgramLibraries.h"
 #include "services/nowplaying/BridgeLineDecoder.h"
 #include "shared/MainQueue.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -32,18 +31,10 @@ bool isFile(const QString &path)
 
 MediaRemoteBridge::Locations MediaRemoteBridge::installedLocations()
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates{
-        programDir + QStringLiteral("/../lib"), // build tree
-        programDir + QStringLiteral("/../lib/orvo"), // installed, <libdir>/orvo
-        programDir + QStringLiteral("/../lib64/orvo"),
-        programDir + QStringLiteral("/../lib/x86_64-linux-gnu/orvo"),
-        programDir + QStringLiteral("/../lib/aarch64-linux-gnu/orvo"),
-    };
     Locations locations;
-    for (const QString &dir : candidates) {
-        const QString launcher = QDir::cleanPath(dir + QStringLiteral("/mediaremote.pl"));
-        const QString library = QDir::cleanPath(dir + QStringLiteral("/libtavric.so"));
+    for (const QString &dir : ProgramLibraries::folders()) {
+        const QString launcher = dir + QStringLiteral("/mediaremote.pl");
+        const QString library = dir + QStringLiteral("/libtavric.so");
         if (isFile(launcher) && isFile(library)) {
             locations.launcher = launcher;
             locations.library = library;
