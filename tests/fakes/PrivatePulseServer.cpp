@@ -1,13 +1,18 @@
 #include "PrivatePulseServer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-PrivatePulseServer::PrivatePulseServer() = default;
+PrivatePulseServer::PrivatePulseServer(Socket socket)
+    : m_socket(socket)
+{
+}
 
 PrivatePulseServer::~PrivatePulseServer()
 {
@@ -23,10 +28,16 @@ QProcessEnvironment PrivatePulseServer::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, m_dir.path());
-    env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
     env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
-    env.insert(u"PULSE_RUNTIME_PATH"_s, m_dir.filePath(u"runtime"_s));
     env.insert(u"PULSE_STATE_PATH"_s, m_dir.filePath(u"state"_s));
+    if (m_socket == Socket::Fallback) {
+        env.remove(u"XDG_RUNTIME_DIR"_s);
+        env.remove(u"PULSE_RUNTIME_PATH"_s);
+        env.remove(u"PULSE_SERVER"_s);
+        return env;
+    }
+    env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+    env.insert(u"PULSE_RUNTIME_PATH"_s, m_dir.filePath(u"runtime"_s));
     env.insert(u"PULSE_SERVER"_s, u"unix:"_s + socketPath());
     return env;
 }
@@ -40,8 +51,8 @@ bool PrivatePulseServer::start()
         "load-module module-null-sink sink_name=alpha sink_properties=device.description=Alpha\n"
         "load-module module-null-sink sink_name=beta sink_properties=device.description=Beta\n"
         "set-default-sink alpha\n"
-        "load-module module-native-protocol-unix auth-anonymous=1 socket=")
-        + socketPath().toUtf8() + '\n';
+        "load-module module-native-protocol-unix auth-anonymous=1")
+        + (m_socket == Socket::Private ? " socket=" + socketPath().toUtf8() : QByteArray()) + '\n';
     config.write(script);
     config.close();
     m_server.setProcessEnvironment(environment());
@@ -51,6 +62,8 @@ bool PrivatePulseServer::start()
                                       u"--log-target=stderr"_s});
     if (!m_server.waitForStarted(10000))
         return false;
+    if (m_socket == Socket::Fallback)
+        return QTest::qWaitFor([this] { return !pactl({u"info"_s}).isEmpty(); }, 10000);
     return QTest::qWaitFor([this] { return QFile::exists(socketPath()); }, 10000);
 }
 
@@ -64,12 +77,26 @@ void PrivatePulseServer::stop()
         m_server.waitForFinished(10000);
     }
     QFile::remove(socketPath());
+    // The server's fallback folder under /tmp outlives it.
+    const QDir links(m_dir.filePath(u"config/pulse"_s));
+    for (const QFileInfo &link : links.entryInfoList({u"*-runtime"_s}, QDir::System | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (link.isSymLink() && link.symLinkTarget().startsWith(u"/tmp/pulse-"_s))
+            QDir(link.symLinkTarget()).removeRecursively();
+        QFile::remove(link.filePath());
+    }
 }
 
 void PrivatePulseServer::use() const
 {
-    qputenv("PULSE_SERVER", QString(u"unix:"_s + socketPath()).toUtf8());
     qputenv("HOME", m_dir.path().toUtf8());
+    if (m_socket == Socket::Fallback) {
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
+        qunsetenv("PULSE_SERVER");
+        qunsetenv("PULSE_RUNTIME_PATH");
+        qunsetenv("XDG_RUNTIME_DIR");
+        return;
+    }
+    qputenv("PULSE_SERVER", QString(u"unix:"_s + socketPath()).toUtf8());
 }
 
 QByteArray PrivatePulseServer::pactl(const QStringList &arguments) const

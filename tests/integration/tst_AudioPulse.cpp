@@ -17,6 +17,7 @@
 #include "shared/EventBus.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QProcess>
 
 #include "fakes/PrivatePulseServer.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -216,6 +218,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(clock.pendingCount() > 0, 10000); // a retry is waiting
         QVERIFY(service.outputs().isEmpty());
         QVERIFY(m_server.start());
+        QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 20000);
+    }
+
+    // Without XDG_RUNTIME_DIR the server's socket is in a folder under /tmp
+    // that it links from the user's config folder when it starts; the watch
+    // follows the folders as they come, with the clock frozen.
+    void serverStartsLaterWithoutRuntimeFolder()
+    {
+        const QList<QByteArray> names{"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER", "PULSE_RUNTIME_PATH"};
+        QHash<QByteArray, std::optional<QByteArray>> saved;
+        for (const QByteArray &name : names)
+            saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        const auto restore = qScopeGuard([&saved] {
+            for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+                it.value() ? qputenv(it.key(), *it.value()) : qunsetenv(it.key());
+        });
+        PrivatePulseServer server(PrivatePulseServer::Socket::Fallback);
+        server.use();
+        ManualClock clock;
+        clock.install();
+        AudioService service;
+        service.start();
+        QTRY_VERIFY_WITH_TIMEOUT(clock.pendingCount() > 0, 10000); // a retry is waiting
+        QVERIFY(service.outputs().isEmpty());
+        QVERIFY(server.start());
         QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 20000);
     }
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSysInfo>
 
 #include <pulse/glib-mainloop.h>
 #include <pulse/pulseaudio.h>
@@ -153,10 +154,22 @@ QStringList PulseAudioClient::socketPaths()
         }
         return paths;
     }
-    if (const QString runtime = qEnvironmentVariable("PULSE_RUNTIME_PATH"); !runtime.isEmpty())
+    if (const QString runtime = qEnvironmentVariable("PULSE_RUNTIME_PATH"); !runtime.isEmpty()) {
         paths.append(runtime + u"/native"_s);
-    else if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); !runtime.isEmpty())
+    } else if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); !runtime.isEmpty()) {
         paths.append(runtime + u"/pulse/native"_s);
+    } else {
+        // Without a runtime folder libpulse falls back to
+        // <config>/pulse/<machine id>-runtime, a link the server makes to a
+        // folder of its own under /tmp.
+        QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        if (config.isEmpty())
+            config = QDir::homePath() + u"/.config"_s;
+        QString machine = QString::fromLatin1(QSysInfo::machineUniqueId());
+        if (machine.isEmpty())
+            machine = QSysInfo::machineHostName();
+        paths.append(config + u"/pulse/"_s + machine + u"-runtime/native"_s);
+    }
     return paths;
 }
 

@@ -46,8 +46,8 @@ public:
     // "device.api", "device.class", "device.form_factor"), the name and type
     // (pa_device_port_type_t) of its active port, and its driver.
     // The local sockets libpulse would try, from PULSE_SERVER ("unix:" entries
-    // and bare paths) or, without it, from PULSE_RUNTIME_PATH or
-    // XDG_RUNTIME_DIR.
+    // and bare paths) or, without it, from PULSE_RUNTIME_PATH, XDG_RUNTIME_DIR
+    // or libpulse's fallback under the user's config folder.
     static QStringList socketPaths();
 
     static quint32 transportOf(const QHash<QString, QString> &properties, const QString &portName, int portType,
