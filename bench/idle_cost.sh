@@ -35,18 +35,21 @@ measure() { # label, command…
     "$@" >/dev/null 2>&1 &
     local pid=$!
     sleep "$settle"
-    local a b ca cb
-    a=$(switches "$pid"); ca=$(child_switches "$pid")
+    local n ca cb
+    ca=$(child_switches "$pid")
     per_thread "$pid" > "$home/threads.0"
     sleep "$span"
-    b=$(switches "$pid"); cb=$(child_switches "$pid")
+    cb=$(child_switches "$pid")
     per_thread "$pid" > "$home/threads.1"
+    # Counted per thread, so that a thread ending within the span does not
+    # take its earlier switches off the total; one that starts counts whole.
+    n=$(join -a 2 -e 0 -o 0,1.3,2.3 "$home/threads.0" "$home/threads.1" | awk '{ n += $3 - $2 } END { print n + 0 }')
     local rss threads
     rss=$(rss_kib "$pid")
     threads=$(ls /proc/"$pid"/task | wc -l)
     kill "$pid"; wait "$pid" 2>/dev/null || true
-    awk -v l="$label" -v a="$a" -v b="$b" -v ca="$ca" -v cb="$cb" -v s="$span" -v r="$rss" -v t="$threads" \
-        'BEGIN { printf "%-26s %8.1f switches/s (%d in %d s), helper %4.1f/s   RSS %6.1f MiB   %2d threads\n", l, (b - a) / s, b - a, s, (cb - ca) / s, r / 1024, t }'
+    awk -v l="$label" -v n="$n" -v ca="$ca" -v cb="$cb" -v s="$span" -v r="$rss" -v t="$threads" \
+        'BEGIN { printf "%-26s %8.1f switches/s (%d in %d s), helper %4.1f/s   RSS %6.1f MiB   %2d threads\n", l, n / s, n, s, (cb - ca) / s, r / 1024, t }'
     # The threads that woke, busiest first.
     join "$home/threads.0" "$home/threads.1" | awk -v s="$span" '$5 > $3 { printf "    %-22s %6.2f/s\n", $2, ($5 - $3) / s }' | sort -k2 -rn | head -8
 }
