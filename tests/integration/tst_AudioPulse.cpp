@@ -207,25 +207,18 @@ private slots:
 
     // A server that starts after Orvo is followed as soon as its socket
     // appears, without waiting for a retry: here retries never come (the
-    // main queue's time stands still).
+    // main queue's time stands still). Without XDG_RUNTIME_DIR the socket is
+    // in a folder under /tmp that the server links from the user's config
+    // folder when it starts: the watch follows the folders as they come.
+    void serverStartsLater_data()
+    {
+        QTest::addColumn<PrivatePulseServer::Socket>("socket");
+        QTest::newRow("private socket") << PrivatePulseServer::Socket::Private;
+        QTest::newRow("no runtime folder") << PrivatePulseServer::Socket::Fallback;
+    }
     void serverStartsLater()
     {
-        m_server.stop();
-        ManualClock clock;
-        clock.install();
-        AudioService service;
-        service.start();
-        QTRY_VERIFY_WITH_TIMEOUT(clock.pendingCount() > 0, 10000); // a retry is waiting
-        QVERIFY(service.outputs().isEmpty());
-        QVERIFY(m_server.start());
-        QTRY_COMPARE_WITH_TIMEOUT(service.outputs().size(), 2, 20000);
-    }
-
-    // Without XDG_RUNTIME_DIR the server's socket is in a folder under /tmp
-    // that it links from the user's config folder when it starts; the watch
-    // follows the folders as they come, with the clock frozen.
-    void serverStartsLaterWithoutRuntimeFolder()
-    {
+        QFETCH(PrivatePulseServer::Socket, socket);
         const QList<QByteArray> names{"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER", "PULSE_RUNTIME_PATH"};
         QHash<QByteArray, std::optional<QByteArray>> saved;
         for (const QByteArray &name : names)
@@ -234,7 +227,7 @@ private slots:
             for (auto it = saved.cbegin(); it != saved.cend(); ++it)
                 it.value() ? qputenv(it.key(), *it.value()) : qunsetenv(it.key());
         });
-        PrivatePulseServer server(PrivatePulseServer::Socket::Fallback);
+        PrivatePulseServer server(socket);
         server.use();
         ManualClock clock;
         clock.install();
