@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSysInfo>
@@ -137,6 +138,22 @@ void PulseAudioClient::scheduleReconnect()
     watchForServer();
 }
 
+QString PulseAudioClient::machineId()
+{
+    // As libpulse reads it: the first line of the first machine-id file that
+    // opens; the host name when that line is empty or neither file opens.
+    for (const QString &path : {u"/etc/machine-id"_s, u"/var/lib/dbus/machine-id"_s}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromUtf8(file.readLine(33)).trimmed();
+        if (!line.isEmpty())
+            return line;
+        break;
+    }
+    return QSysInfo::machineHostName();
+}
+
 QStringList PulseAudioClient::socketPaths()
 {
     QStringList paths;
@@ -165,10 +182,7 @@ QStringList PulseAudioClient::socketPaths()
         QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
         if (config.isEmpty())
             config = QDir::homePath() + u"/.config"_s;
-        QString machine = QString::fromLatin1(QSysInfo::machineUniqueId());
-        if (machine.isEmpty())
-            machine = QSysInfo::machineHostName();
-        paths.append(config + u"/pulse/"_s + machine + u"-runtime/native"_s);
+        paths.append(config + u"/pulse/"_s + machineId() + u"-runtime/native"_s);
     }
     return paths;
 }

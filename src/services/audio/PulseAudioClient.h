@@ -49,6 +49,8 @@ public:
     // and bare paths) or, without it, from PULSE_RUNTIME_PATH, XDG_RUNTIME_DIR
     // or libpulse's fallback under the user's config folder.
     static QStringList socketPaths();
+    // The machine's id as libpulse names its fallback runtime folder.
+    static QString machineId();
 
     static quint32 transportOf(const QHash<QString, QString> &properties, const QString &portName, int portType,
                                const QString &driver);
