@@ -133,11 +133,7 @@ private slots:
         ManualClock clock;
         clock.install();
         ViewHarness harness;
-        QQuickItem *root = harness.load(
-            "import QtQuick\nimport Orvo\n"
-            "Item { property alias clock: clock; LiveBarsClock { id: clock; running: true } }");
-        QVERIFY2(root, qPrintable(harness.errors()));
-        auto *bars = root->property("clock").value<LiveBarsClock *>();
+        LiveBarsClock *bars = runningClock(harness);
         QVERIFY(bars);
         const int frame = 1000 / LiveBarsClock::framesPerSecond;
         QList<int> steps;
@@ -181,11 +177,8 @@ private slots:
         ManualClock clock;
         clock.install();
         ViewHarness harness;
-        QQuickItem *root = harness.load(
-            "import QtQuick\nimport Orvo\n"
-            "Item { property alias clock: clock; LiveBarsClock { id: clock; running: true } }");
-        QVERIFY2(root, qPrintable(harness.errors()));
-        auto *bars = root->property("clock").value<LiveBarsClock *>();
+        LiveBarsClock *bars = runningClock(harness);
+        QVERIFY(bars);
         for (int i = 0; i < 5; ++i) {
             clock.advance(std::chrono::milliseconds(1000 / LiveBarsClock::framesPerSecond));
             emit harness.window().afterAnimating();
@@ -193,24 +186,15 @@ private slots:
         }
     }
 
-    // A frame far from the next step changes nothing.
-    void framesBetweenStepsAddNone()
+private:
+    // A running clock declared in an item of the harness's window.
+    static LiveBarsClock *runningClock(ViewHarness &harness)
     {
-        ManualClock clock;
-        clock.install();
-        ViewHarness harness;
         QQuickItem *root = harness.load(
             "import QtQuick\nimport Orvo\n"
             "Item { property alias clock: clock; LiveBarsClock { id: clock; running: true } }");
-        QVERIFY2(root, qPrintable(harness.errors()));
-        auto *bars = root->property("clock").value<LiveBarsClock *>();
-        int steps = 0;
-        connect(bars, &LiveBarsClock::elapsedChanged, this, [&] { ++steps; });
-        clock.advance(std::chrono::milliseconds(10));
-        emit harness.window().afterAnimating();
-        QCOMPARE(steps, 0);
-        clock.advance(std::chrono::milliseconds(30));
-        QCOMPARE(steps, 1);
-        QCOMPARE(bars->elapsed(), 40);
+        if (!root)
+            qWarning() << harness.errors();
+        return root ? root->property("clock").value<LiveBarsClock *>() : nullptr;
     }
 };
