@@ -8,6 +8,10 @@
 #     music page open on a 74-character title that scrolls, each on the
 #     renderer Orvo chooses by itself, on OpenGL forced (QSG_RHI_BACKEND) and
 #     on software forced (QT_QUICK_BACKEND);
+#   - Orvo collapsed while the player changes track every 10 s (a playlist of
+#     10 s files, each with its own title, started afresh for each row so the
+#     window holds the same two changes, each with its banner), on the same
+#     three renderers;
 #   - the latency from a player's change to the island model through the real
 #     helper chain (median and worst of CHANGES, 200 by default).
 # CPU time of the process (user + system, % of one core), of the helper child,
@@ -52,21 +56,40 @@ export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$hom
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 unset QT_QUICK_BACKEND QSG_RHI_BACKEND
 
-# Ten minutes of silence, 8 kHz mono 16 bit: a 44-byte header and zeros.
-song=$home/song.wav
-frames=$((8000 * 600))
+# Silence, 8 kHz mono 16 bit: a 44-byte header and zeros.
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
-{
-    printf 'RIFF'; le32 $((36 + frames * 2)); printf 'WAVEfmt '
-    le32 16; printf '\x01\x00\x01\x00'; le32 8000; le32 16000; printf '\x02\x00\x10\x00'
-    printf 'data'; le32 $((frames * 2))
-    head -c $((frames * 2)) /dev/zero
-} > "$song"
+silence() { # file seconds
+    local frames=$((8000 * $2))
+    {
+        printf 'RIFF'; le32 $((36 + frames * 2)); printf 'WAVEfmt '
+        le32 16; printf '\x01\x00\x01\x00'; le32 8000; le32 16000; printf '\x02\x00\x10\x00'
+        printf 'data'; le32 $((frames * 2))
+        head -c $((frames * 2)) /dev/zero
+    } > "$1"
+}
+song=$home/song.wav
+silence "$song" 600
+# Six tracks of 10 s, each file's name its title: over a row's 25 s the
+# player moves on twice, to titles not seen before.
+mkdir -p "$home/tracks"
+tracks=()
+for i in 1 2 3 4 5 6; do
+    tracks+=("$home/tracks/Morceau numéro $i.wav")
+    silence "${tracks[-1]}" 10
+done
 
 play() { # title
     [ -n "$player" ] && { kill "$player" 2>/dev/null; wait "$player" 2>/dev/null || true; }
     mpv --no-config --ao=null --vo=null --no-terminal --loop-file=inf --script="$mpris" \
         --force-media-title="$1" "$song" >/dev/null 2>&1 &
+    player=$!
+    sleep 1
+}
+
+play_tracks() { # the playlist from its first track, looping
+    [ -n "$player" ] && { kill "$player" 2>/dev/null; wait "$player" 2>/dev/null || true; }
+    mpv --no-config --ao=null --vo=null --no-terminal --loop-playlist=inf --script="$mpris" \
+        "${tracks[@]}" >/dev/null 2>&1 &
     player=$!
     sleep 1
 }
@@ -119,6 +142,12 @@ play "$long"
 PAGE=1 measure "music page, long title, Orvo's choice" "$build/bin/orvo"
 PAGE=1 QSG_RHI_BACKEND=opengl measure "music page, long title, OpenGL" "$build/bin/orvo"
 PAGE=1 QT_QUICK_BACKEND=software measure "music page, long title, software" "$build/bin/orvo"
+play_tracks
+measure "track every 10 s, Orvo's choice" "$build/bin/orvo"
+play_tracks
+QSG_RHI_BACKEND=opengl measure "track every 10 s, OpenGL" "$build/bin/orvo"
+play_tracks
+QT_QUICK_BACKEND=software measure "track every 10 s, software" "$build/bin/orvo"
 kill "$player"; wait "$player" 2>/dev/null || true
 player=""
 

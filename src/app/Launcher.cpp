@@ -102,6 +102,7 @@ int run(int argc, char *argv[])
     RendererChoice::apply(argc, argv);
 
     QApplication app(argc, argv);
+    RendererChoice::settle();
     QApplication::setApplicationName(QStringLiteral("Orvo"));
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
     QApplication::setDesktopFileName(QStringLiteral("com.orvo.island"));

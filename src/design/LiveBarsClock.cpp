@@ -2,7 +2,10 @@
 
 #include "shared/Clock.h"
 
+#include <QAbstractAnimation>
 #include <QEasingCurve>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <cmath>
 
@@ -19,10 +22,34 @@ const QEasingCurve &easeInOut()
     return curve;
 }
 
+// Steps every clock took (main thread only): a frame drawn after one of them
+// is (also) the clocks' own; one drawn with none since the last is an
+// animation's.
+quint64 clockSteps = 0;
+
+// Ticks with Qt's animation timer for a while, handing each tick to the clock.
+class AnimationFollower final : public QAbstractAnimation
+{
+public:
+    explicit AnimationFollower(LiveBarsClock *clock)
+        : QAbstractAnimation(clock)
+        , m_clock(clock)
+    {
+    }
+    int duration() const override { return -1; } // until the clock stops it
+
+protected:
+    void updateCurrentTime(int) override { m_clock->animationTick(); }
+
+private:
+    LiveBarsClock *m_clock;
+};
+
 } // namespace
 
 LiveBarsClock::LiveBarsClock(QObject *parent)
     : QObject(parent)
+    , m_follower(new AnimationFollower(this))
 {
 }
 
@@ -41,10 +68,13 @@ void LiveBarsClock::setRunning(bool running)
         MainQueue::shared().cancel(m_next);
         m_next = 0;
     }
+    m_follower->stop();
     if (running) {
+        followWindow();
+        m_stepsSeen = clockSteps;
         m_began = Clock::shared().now();
         setElapsed(0);
-        m_next = MainQueue::shared().schedule(std::chrono::milliseconds(frameMs()), [this] { tick(); });
+        scheduleAt(frameMs(), 0);
     }
     emit runningChanged();
 }
@@ -53,8 +83,82 @@ void LiveBarsClock::restart()
 {
     if (!m_running)
         return;
+    if (m_next)
+        MainQueue::shared().cancel(m_next);
     m_began = Clock::shared().now();
     setElapsed(0);
+    scheduleAt(frameMs(), 0);
+}
+
+void LiveBarsClock::scheduleAt(qint64 dueMs, qint64 nowMs)
+{
+    m_due = dueMs;
+    m_next = MainQueue::shared().schedule(std::chrono::milliseconds(dueMs - nowMs), [this] { tick(); });
+}
+
+void LiveBarsClock::componentComplete()
+{
+    followWindow();
+}
+
+void LiveBarsClock::followWindow()
+{
+    auto *item = qobject_cast<QQuickItem *>(parent());
+    if (item != m_item) {
+        if (m_item)
+            disconnect(m_item, &QQuickItem::windowChanged, this, nullptr);
+        m_item = item;
+        if (item)
+            connect(item, &QQuickItem::windowChanged, this, [this] { followWindow(); });
+    }
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (window == m_window)
+        return;
+    disconnect(m_frames);
+    m_window = window;
+    if (window)
+        m_frames = connect(window, &QQuickWindow::afterAnimating, this, &LiveBarsClock::windowAnimated);
+}
+
+void LiveBarsClock::windowAnimated()
+{
+    if (!m_running)
+        return;
+    if (m_stepsSeen != clockSteps) {
+        m_stepsSeen = clockSteps;
+        return;
+    }
+    // A frame drawn for something else: follow the animation timer until
+    // such frames stop. (Starting it ticks once at once: that tick, inside a
+    // frame, would only ask for another frame.)
+    m_lastForeignFrame = Clock::shared().now();
+    if (m_follower->state() != QAbstractAnimation::Running) {
+        m_startingToFollow = true;
+        m_follower->start();
+        m_startingToFollow = false;
+    }
+}
+
+bool LiveBarsClock::followsAnimations() const
+{
+    return m_follower->state() == QAbstractAnimation::Running;
+}
+
+void LiveBarsClock::animationTick()
+{
+    // A step due before the timer's next tick is taken now, with whatever
+    // else this tick changes; its own timer is not needed.
+    if (m_startingToFollow)
+        return;
+    const QDateTime now = Clock::shared().now();
+    if (!m_running || m_lastForeignFrame.msecsTo(now) > followMs) {
+        m_follower->stop(); // the animations are over
+        return;
+    }
+    if (!m_next || m_due - m_began.msecsTo(now) > frameSlackMs)
+        return;
+    MainQueue::shared().cancel(m_next);
+    tick();
 }
 
 void LiveBarsClock::tick()
@@ -62,12 +166,14 @@ void LiveBarsClock::tick()
     m_next = 0;
     if (!m_running)
         return;
+    ++clockSteps;
     const qint64 ms = m_began.msecsTo(Clock::shared().now());
     // The next frame falls on the dance's own frame grid, whatever the delay
-    // of this one.
+    // of this one; a step taken early on the animation timer stands for the
+    // grid point just ahead of it.
     const int frame = frameMs();
-    const qint64 late = ms >= 0 ? ms % frame : 0;
-    m_next = MainQueue::shared().schedule(std::chrono::milliseconds(frame - late), [this] { tick(); });
+    const qint64 next = ms >= 0 ? ((ms + frameSlackMs) / frame + 1) * frame : frame;
+    scheduleAt(next, std::max<qint64>(ms, 0));
     setElapsed(int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())));
 }
 

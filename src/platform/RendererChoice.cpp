@@ -64,6 +64,9 @@ QByteArray readRenderer(int argc, char **argv)
     return text ? QByteArray(text) : QByteArray();
 }
 
+// QT_XCB_NO_MITSHM was set by `apply`, not by the user.
+bool noShmSetHere = false;
+
 qint64 monotonicMs()
 {
     timespec now{};
@@ -138,9 +141,22 @@ Renderer apply(int argc, char **argv)
     if (!needsProbe(environment))
         return Renderer::Default;
     const Renderer renderer = choose(environment, probeGlRenderer(argc, argv));
-    if (renderer == Renderer::Software)
+    if (renderer == Renderer::Software) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+            qputenv("QT_XCB_NO_MITSHM", "1");
+            noShmSetHere = true;
+        }
+    }
     return renderer;
+}
+
+void settle()
+{
+    if (!noShmSetHere)
+        return;
+    qunsetenv("QT_XCB_NO_MITSHM");
+    noShmSetHere = false;
 }
 
 } // namespace RendererChoice

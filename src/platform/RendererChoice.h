@@ -11,6 +11,15 @@
 // Qt Quick's own software renderer for the same frames, a render thread, and
 // some 90 MB of mapped driver. There the software renderer is the cheaper
 // path, and it draws the island alike (no shader effects are used).
+//
+// With the software renderer each frame goes to the X server through the
+// window's backing store. Through shared memory, Qt waits for the server to
+// answer before it paints over a region the server may still be reading, so
+// every frame of a small moving view (the level bars, redrawn in place 25
+// times a second) costs a round trip and two context switches; sent over the
+// connection instead, nothing waits. Shared memory only pays for large frames,
+// which the island draws seldom, so it is turned off with the software
+// renderer, for this process only.
 namespace RendererChoice {
 
 enum class Renderer {
@@ -46,7 +55,14 @@ Environment currentEnvironment();
 std::optional<QByteArray> probeGlRenderer(int argc, char **argv, int timeoutMs = 4000);
 
 // Chooses and applies the renderer for the live island (before the
-// application object exists); returns the choice.
+// application object exists); returns the choice. With the software renderer
+// it also asks the X11 platform for no shared-memory images, unless the
+// environment already says what to do (QT_XCB_NO_MITSHM).
 Renderer apply(int argc, char **argv);
+
+// Once the application object exists (the platform has read its settings):
+// takes back from the environment what `apply` put there for this process
+// alone, so that programs started from here do not inherit it.
+void settle();
 
 } // namespace RendererChoice

@@ -110,4 +110,91 @@ private slots:
         QCOMPARE(clock.pendingCount(), 0);
         QCOMPARE(bar->height(), 20 * 0.22);
     }
+
+    // While the window draws frames for an animation, each step is taken on
+    // the last tick of the animation timer before its time, with the
+    // animation's change: never by the clock's own timer between two frames,
+    // never inside a frame (where a change only asks for one more frame).
+    // Once the animation's frames stop, the clock stops following and its
+    // timer keeps the rhythm alone.
+    void stepsWithTheAnimationTimer_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("interval");
+        // 60 ticks a second at several phases against the steps' grid.
+        for (int phase : {0, 3, 5, 8, 11, 15})
+            QTest::addRow("60 Hz, first tick at %d ms", phase) << phase << 16;
+        QTest::newRow("uneven ticks") << 2 << 17;
+    }
+    void stepsWithTheAnimationTimer()
+    {
+        QFETCH(int, phase);
+        QFETCH(int, interval);
+        ManualClock clock;
+        clock.install();
+        ViewHarness harness;
+        LiveBarsClock *bars = runningClock(harness);
+        QVERIFY(bars);
+        const int frame = 1000 / LiveBarsClock::framesPerSecond;
+        QList<int> steps;
+        connect(bars, &LiveBarsClock::elapsedChanged, this, [&] { steps.append(bars->elapsed()); });
+        int shown = 0;
+        for (int t = phase; t <= 1000; t += interval) {
+            const qsizetype before = steps.size();
+            clock.advance(std::chrono::milliseconds(t - shown));
+            shown = t;
+            QCOMPARE(steps.size(), before); // nothing between ticks
+            if (bars->followsAnimations())
+                bars->animationTick();
+            const qsizetype ticked = steps.size();
+            emit harness.window().afterAnimating(); // the animation's frame
+            QCOMPARE(steps.size(), ticked);         // nothing inside it
+            QVERIFY(bars->followsAnimations());
+        }
+        // One step for each grid point, none late, none more than a display
+        // frame early.
+        QCOMPARE(steps.size(), shown / frame + (shown % frame + LiveBarsClock::frameSlackMs >= frame ? 1 : 0));
+        for (int i = 0; i < steps.size(); ++i)
+            QVERIFY2(steps[i] >= (i + 1) * frame - LiveBarsClock::frameSlackMs && steps[i] <= (i + 1) * frame,
+                     qPrintable(QString::number(steps[i])));
+        // The animation ends: a tick after its last frame stops the following,
+        // and the timer steps on the grid again.
+        clock.advance(std::chrono::milliseconds(LiveBarsClock::followMs + 1));
+        shown += LiveBarsClock::followMs + 1;
+        bars->animationTick();
+        QVERIFY(!bars->followsAnimations());
+        steps.clear();
+        clock.advance(std::chrono::milliseconds(2000 - shown));
+        QCOMPARE(steps.last(), 2000);
+        for (int i = 1; i < steps.size(); ++i)
+            QCOMPARE(steps[i] - steps[i - 1], frame);
+    }
+
+    // The frames of the clock's own steps are not an animation's: the clock
+    // does not start following the animation timer for them.
+    void ownFramesAreNoAnimation()
+    {
+        ManualClock clock;
+        clock.install();
+        ViewHarness harness;
+        LiveBarsClock *bars = runningClock(harness);
+        QVERIFY(bars);
+        for (int i = 0; i < 5; ++i) {
+            clock.advance(std::chrono::milliseconds(1000 / LiveBarsClock::framesPerSecond));
+            emit harness.window().afterAnimating();
+            QVERIFY(!bars->followsAnimations());
+        }
+    }
+
+private:
+    // A running clock declared in an item of the harness's window.
+    static LiveBarsClock *runningClock(ViewHarness &harness)
+    {
+        QQuickItem *root = harness.load(
+            "import QtQuick\nimport Orvo\n"
+            "Item { property alias clock: clock; LiveBarsClock { id: clock; running: true } }");
+        if (!root)
+            qWarning() << harness.errors();
+        return root ? root->property("clock").value<LiveBarsClock *>() : nullptr;
+    }
 };
