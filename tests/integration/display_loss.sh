@@ -39,7 +39,7 @@ export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 # Our own X server, so that this test can take it away. On a busy machine
 # (other X servers starting beside it) a start may fail: try again.
 start_x() {
-    # A display number of our own, away from the low numbers that xvfb-run
+    # A display number of our own, away from the low numbers that xvfb.sh
     # of other tests picks; one taken already makes this server end at once.
     local number=$((200 + RANDOM % 700))
     # -noreset: the server must not reset when the probe below disconnects

@@ -9,11 +9,11 @@ out=$2
 mkdir -p "$out"
 
 if [ "${3:-}" != inner ]; then
-    for tool in xvfb-run xcompmgr xdotool import convert dbus-run-session; do
+    for tool in Xvfb xcompmgr xdotool import convert dbus-run-session; do
         command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
     done
     # -wr: a white root, so the black island stands out from what is behind it.
-    exec xvfb-run -a -s "-screen 0 1920x1080x24 -wr" dbus-run-session -- "$0" "$orvo" "$out" inner
+    exec "$(dirname "$0")/xvfb.sh" "-screen 0 1920x1080x24 -wr" dbus-run-session -- "$0" "$orvo" "$out" inner
 fi
 
 pids=()

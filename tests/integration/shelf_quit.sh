@@ -11,10 +11,10 @@ out=$2
 mkdir -p "$out"
 
 if [ "${3:-}" != inner ]; then
-    for tool in xvfb-run xdotool dbus-run-session python3; do
+    for tool in Xvfb xdotool dbus-run-session python3; do
         command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
     done
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$orvo" "$out" inner
+    exec "$(dirname "$0")/xvfb.sh" "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$orvo" "$out" inner
 fi
 
 pids=()

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs one command inside the current X display (started by xvfb-run) with a
+# Runs one command inside the current X display (started by xvfb.sh) with a
 # compositing manager, as the live island has on a desktop; stops it after.
 # Usage: x11-session.sh <command> [args…]
 xcompmgr >/dev/null 2>&1 &
