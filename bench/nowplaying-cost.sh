@@ -78,21 +78,14 @@ for i in 1 2 3 4 5 6; do
     silence "${tracks[-1]}" 10
 done
 
-play() { # title
+start_player() { # mpv's arguments: replaces the player that runs
     [ -n "$player" ] && { kill "$player" 2>/dev/null; wait "$player" 2>/dev/null || true; }
-    mpv --no-config --ao=null --vo=null --no-terminal --loop-file=inf --script="$mpris" \
-        --force-media-title="$1" "$song" >/dev/null 2>&1 &
+    mpv --no-config --ao=null --vo=null --no-terminal --script="$mpris" "$@" >/dev/null 2>&1 &
     player=$!
     sleep 1
 }
-
-play_tracks() { # the playlist from its first track, looping
-    [ -n "$player" ] && { kill "$player" 2>/dev/null; wait "$player" 2>/dev/null || true; }
-    mpv --no-config --ao=null --vo=null --no-terminal --loop-playlist=inf --script="$mpris" \
-        "${tracks[@]}" >/dev/null 2>&1 &
-    player=$!
-    sleep 1
-}
+play() { start_player --loop-file=inf --force-media-title="$1" "$song"; } # title
+play_tracks() { start_player --loop-playlist=inf "${tracks[@]}"; } # the playlist from its first track, looping
 
 report() { # label pid a b ha hb s0 s1
     awk -v l="$1" -v a="$3" -v b="$4" -v ha="$5" -v hb="$6" -v s0="$7" -v s1="$8" -v s="$span" -v hz="$hz" -v r="$(rss_kib "$2")" \
