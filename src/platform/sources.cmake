@@ -27,6 +27,7 @@ list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_X11)
 list(APPEND ORVO_SOURCES
     platform/ProgramLibraries.h platform/ProgramLibraries.cpp
     platform/DesktopApps.h platform/DesktopApps.cpp
+    platform/ObjectManagerMirror.h platform/ObjectManagerMirror.cpp
     platform/DesktopSlackProbe.h platform/DesktopSlackProbe.cpp
 )
 # UPower's power devices: the machine's power source and the batteries of

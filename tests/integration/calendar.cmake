@@ -1,7 +1,10 @@
 # The calendar service against a real calendar server (Evolution Data Server):
 # its registry and calendar factory run on a private session bus with a
-# temporary home, started by the test.
-orvo_add_test(tst_calendareds SOURCES tst_CalendarEds.cpp DBUS)
+# temporary home, started by the test. The test makes its calendar and events
+# through the server's own client library, as the user's calendar program
+# would; the program reads them over the bus.
+pkg_check_modules(ORVO_LIBECAL REQUIRED IMPORTED_TARGET libecal-2.0)
+orvo_add_test(tst_calendareds SOURCES tst_CalendarEds.cpp DBUS LIBRARIES PkgConfig::ORVO_LIBECAL)
 set_tests_properties(tst_calendareds PROPERTIES TIMEOUT 180)
 # Tokyo: not the machine's zone, so floating times show which zone reads them.
 set_property(TEST tst_calendareds APPEND PROPERTY ENVIRONMENT "TZ=Asia/Tokyo")

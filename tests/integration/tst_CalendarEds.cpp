@@ -8,6 +8,7 @@
 #include "shared/UserDefaults.h"
 
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDir>
 #include <QSignalSpy>
 #include <QDBusConnectionInterface>
@@ -124,6 +125,19 @@ private slots:
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         // The server keeps its sources and calendars under the home we give.
         m_home.enter();
+        // What the bus starts on demand (the factory, once the program asks
+        // for it again) lives in the same home, as in a desktop session.
+        QDBusMessage update = QDBusMessage::createMethodCall(
+            u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s,
+            u"UpdateActivationEnvironment"_s);
+        using Environment = QMap<QString, QString>;
+        qDBusRegisterMetaType<Environment>();
+        Environment environment;
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "GSETTINGS_BACKEND"})
+            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+        update << QVariant::fromValue(environment);
+        const QDBusMessage updated = QDBusConnection::sessionBus().call(update);
+        QVERIFY2(updated.type() == QDBusMessage::ReplyMessage, qPrintable(updated.errorMessage()));
         QVERIFY(startServer(u"evolution-source-registry"_s, registryName));
         QVERIFY(startServer(u"evolution-calendar-factory"_s, factoryName));
 

@@ -1,6 +1,6 @@
 #include "DevicesBusTests.h"
 #include "fakes/DBusMockProcess.h"
-#include "services/devices/ObjectManagerMirror.h"
+#include "platform/ObjectManagerMirror.h"
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>

@@ -1,183 +1,228 @@
 #include "EdsCalendarStore.h"
 
+#include "platform/DBusCall.h"
+#include "platform/ObjectManagerMirror.h"
 #include "services/calendar/CalendarEventMapping.h"
+#include "services/calendar/EdsSources.h"
+#include "services/calendar/IcsDocument.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
+#include "shared/PoolTask.h"
 
-#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+#include <QRegularExpression>
 
-// The server's headers use `signals` as a plain name, and one of them an old
-// GLib type.
-#undef signals
-#define GLIB_DISABLE_DEPRECATION_WARNINGS
-#include <libecal/libecal.h>
-#define signals Q_SIGNALS
-
-#include <vector>
+#include <array>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
+const QString EdsCalendarStore::factoryService = u"org.gnome.evolution.dataserver.Calendar8"_s;
+
 namespace {
 
-QString utf8(const gchar *text)
+const QString factoryPath = u"/org/gnome/evolution/dataserver/CalendarFactory"_s;
+const QString factoryInterface = u"org.gnome.evolution.dataserver.CalendarFactory"_s;
+const QString calendarInterface = u"org.gnome.evolution.dataserver.Calendar"_s;
+const QString viewInterface = u"org.gnome.evolution.dataserver.CalendarView"_s;
+const std::array viewSignals = {u"ObjectsAdded"_s, u"ObjectsModified"_s, u"ObjectsRemoved"_s};
+
+// Waits before opening a calendar again after a failure: the factory hears
+// of a new source a moment after the registry announces it.
+constexpr std::array reopenDelays = {2s, 10s, 60s};
+// Zones asked of the server for one reading at most.
+constexpr int maxZonesAsked = 32;
+
+QString timeText(const QDateTime &moment)
 {
-    return text ? QString::fromUtf8(text) : QString();
+    return moment.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
 }
 
-// Takes the error: its message, or empty; true in `cancelled` when the store
-// asked for the end of the call (and may be gone).
-QString takeError(GError *&error, bool &cancelled)
+// The server's query for the events with an occurrence in [from, to).
+QString rangeQuery(const QDateTime &from, const QDateTime &to)
 {
-    cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    QString message = error ? utf8(error->message) : QString();
-    g_clear_error(&error);
+    return u"(occur-in-time-range? (make-time \""_s + timeText(from) + u"\") (make-time \""_s + timeText(to)
+        + u"\"))"_s;
+}
+
+QDBusMessage calendarCall(const QString &service, const QString &path, const QString &method,
+                          const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, calendarInterface, method);
+    message.setArguments(arguments);
     return message;
 }
 
-struct ClientCall {
-    EdsCalendarStore *store;
-    QString uid;
-};
+// Sent without waiting for an answer, and without starting the server for
+// it: what is closed on a server that is gone needs no closing.
+void tell(const QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
+          const QString &method)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setAutoStartService(false);
+    bus.send(message);
+}
 
-// What one calendar's instances come to; filled on whichever thread the
-// server's library generates them, handed to the main thread at the end.
-struct FetchState {
-    std::weak_ptr<int> alive;
-    std::vector<QList<CalendarEvent>> results;
-    // Calendars read from the server (the others were taken as last read).
-    std::vector<QString> fetched;
-    int remaining = 0;
-    std::function<void(const FetchState &)> finish;
-};
+bool isReply(const QDBusMessage &reply, QList<QMetaType::Type> types)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != types.size())
+        return false;
+    for (qsizetype index = 0; index < types.size(); ++index) {
+        if (reply.arguments().at(index).typeId() != types.at(index))
+            return false;
+    }
+    return true;
+}
 
-struct InstanceBatch {
-    std::shared_ptr<FetchState> state;
-    size_t index = 0;
-    CalendarInfo calendar;
-    QDateTime from;
-    QDateTime to;
+QString whyNot(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : u"unexpected answer"_s;
+}
+
+// The TZIDs the events name, folded lines joined.
+QList<QByteArray> tzidsOf(const QStringList &objects)
+{
+    static const QRegularExpression parameter(u"[;:]TZID=(\"[^\"]*\"|[^:;\\r\\n]*)"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    QList<QByteArray> tzids;
+    for (QString text : objects) {
+        text.replace(u"\r\n "_s, QString()).replace(u"\n "_s, QString()).replace(u"\r\n\t"_s, QString())
+            .replace(u"\n\t"_s, QString());
+        for (const QRegularExpressionMatch &match : parameter.globalMatch(text)) {
+            QString tzid = match.captured(1);
+            if (tzid.startsWith(u'"'))
+                tzid = tzid.mid(1, tzid.size() - 2);
+            const QByteArray name = tzid.toUtf8();
+            if (!name.isEmpty() && !tzids.contains(name))
+                tzids.append(name);
+        }
+    }
+    return tzids;
+}
+
+// One calendar's reading made into occurrences, off the main thread.
+struct Expanded {
+    // Zones to ask the server for first: the occurrences wait.
+    QList<QByteArray> missingZones;
     QList<CalendarEvent> events;
+    QString refusal;
 };
 
-gboolean addInstance(ICalComponent *component, ICalTime *start, ICalTime *end, gpointer data, GCancellable *,
-                     GError **)
+Expanded expandObjects(const QStringList &objects, const QHash<QByteArray, QByteArray> &zones, bool zonesAsked,
+                       const QDateTime &from, const QDateTime &to, const CalendarInfo &calendar)
 {
-    auto *batch = static_cast<InstanceBatch *>(data);
-    auto *event = static_cast<icalcomponent *>(i_cal_object_get_native(I_CAL_OBJECT(component)));
-    auto *begins = static_cast<icaltimetype *>(i_cal_object_get_native(I_CAL_OBJECT(start)));
-    auto *ends = static_cast<icaltimetype *>(i_cal_object_get_native(I_CAL_OBJECT(end)));
-    if (!event || !begins || !ends)
-        return TRUE;
-    CalendarEvent made = CalendarEventMapping::fromOccurrence(event, *begins, *ends, batch->calendar);
-    // The same window as every store: [from, to), an instant inside it.
-    const bool overlaps = made.start < batch->to
-        && (made.end > batch->from || (made.end <= made.start && made.start >= batch->from));
-    if (made.start.isValid() && overlaps)
-        batch->events.append(made);
-    return TRUE;
-}
-
-void instancesDone(gpointer data)
-{
-    auto *batch = static_cast<InstanceBatch *>(data);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [batch] {
-            std::unique_ptr<InstanceBatch> owned(batch);
-            const std::shared_ptr<FetchState> state = batch->state;
-            if (state->alive.expired())
-                return;
-            state->results[batch->index] = batch->events;
-            if (--state->remaining > 0)
-                return;
-            state->finish(*state);
-        },
-        Qt::QueuedConnection);
-}
-
-void onSourceEvent(ESourceRegistry *, ESource *, gpointer store)
-{
-    static_cast<EdsCalendarStore *>(store)->sourcesChanged();
-}
-
-void onObjects(ECalClientView *, gpointer, gpointer store)
-{
-    static_cast<EdsCalendarStore *>(store)->objectsChanged();
-}
-
-void onBackendDied(EClient *client, gpointer store)
-{
-    const QString uid = utf8(e_source_get_uid(e_client_get_source(client)));
-    static_cast<EdsCalendarStore *>(store)->clientDied(uid);
-}
-
-QByteArray timeText(const QDateTime &moment)
-{
-    return moment.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
+    Expanded expanded;
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (const QByteArray &tzid : tzidsOf(objects)) {
+        const auto known = zones.constFind(tzid);
+        if (known != zones.cend()) {
+            if (known->isEmpty())
+                continue;
+            text += *known;
+            if (!known->endsWith('\n'))
+                text += "\r\n";
+        } else if (!zonesAsked && !CalendarEventMapping::knownZone(tzid)) {
+            expanded.missingZones.append(tzid);
+        }
+    }
+    if (!expanded.missingZones.isEmpty())
+        return expanded;
+    for (const QString &object : objects) {
+        const QByteArray event = object.toUtf8();
+        // Only components: the text is spliced into one calendar.
+        if (!event.trimmed().startsWith("BEGIN:"))
+            continue;
+        text += event;
+        if (!event.endsWith('\n'))
+            text += "\r\n";
+    }
+    text += "END:VCALENDAR\r\n";
+    IcsDocument document(text);
+    expanded.refusal = document.refusal();
+    if (document.usable())
+        expanded.events = document.occurrences(from, to, calendar);
+    return expanded;
 }
 
 } // namespace
 
-EdsCalendarStore::EdsCalendarStore(QObject *parent)
+// One fetchOccurrences: each calendar read on its own, the answer given once
+// all have come in.
+struct EdsCalendarStore::Fetch {
+    QDateTime from;
+    QDateTime to;
+    std::vector<QString> uids;
+    std::vector<QList<CalendarEvent>> results;
+    // Read from the server now (the others keep what was read before).
+    std::vector<bool> read;
+    int remaining = 0;
+    QList<CalendarEvent> kept;
+    Occurrences done;
+};
+
+EdsCalendarStore::EdsCalendarStore(const QDBusConnection &bus, QObject *parent)
     : CalendarStore(parent)
+    , m_bus(bus)
 {
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(10000);
 }
 
 EdsCalendarStore::~EdsCalendarStore()
 {
     m_alive.reset();
-    if (m_cancellable) {
-        g_cancellable_cancel(m_cancellable);
-        g_object_unref(m_cancellable);
-    }
     for (Calendar &calendar : m_calendars)
-        release(calendar);
-    if (m_registry) {
-        g_signal_handlers_disconnect_by_data(m_registry, this);
-        g_object_unref(m_registry);
-    }
+        close(calendar);
 }
 
 void EdsCalendarStore::open()
 {
-    if (m_cancellable)
+    if (m_sources)
         return;
-    m_cancellable = g_cancellable_new();
-    e_source_registry_new(
-        m_cancellable,
-        [](GObject *, GAsyncResult *result, gpointer store) {
-            GError *error = nullptr;
-            ESourceRegistry *registry = e_source_registry_new_finish(result, &error);
-            bool cancelled = false;
-            const QString message = takeError(error, cancelled);
-            if (cancelled) {
-                g_clear_object(&registry);
-                return;
-            }
-            static_cast<EdsCalendarStore *>(store)->registryReady(registry, message);
-        },
-        this);
+    m_sources = new ObjectManagerMirror(m_bus, QString::fromLatin1(EdsSources::registryService),
+                                        QString::fromLatin1(EdsSources::registryRoot),
+                                        {QString::fromLatin1(EdsSources::sourceInterface)}, this);
+    connect(m_sources, &ObjectManagerMirror::objectsChanged, this,
+            [this](const ObjectManagerMirror::Objects &, ObjectManagerMirror::Change change) {
+                if (change == ObjectManagerMirror::Change::ServiceGone) {
+                    // The calendars stay as they were: the factory serves
+                    // them still. The registry is started again on demand.
+                    std::weak_ptr<int> alive = m_alive;
+                    MainQueue::shared().schedule(2s, [this, alive] {
+                        if (!alive.expired() && !m_sources->isLoaded())
+                            m_sources->reload();
+                    });
+                    return;
+                }
+                m_status = Status::Reachable;
+                sourcesChanged();
+            });
+    connect(m_sources, &ObjectManagerMirror::readingFailed, this, [this](const QString &why) {
+        if (m_status == Status::Reachable)
+            return;
+        qCInfo(lcServices) << "calendar server does not answer:" << why;
+        setStatus(Status::Unreachable);
+    });
+    m_factoryWatch = new QDBusServiceWatcher(this);
+    m_factoryWatch->setConnection(m_bus);
+    m_factoryWatch->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(m_factoryWatch, &QDBusServiceWatcher::serviceUnregistered, this, &EdsCalendarStore::factoryGone);
+    m_sources->start();
 }
 
 void EdsCalendarStore::retry()
 {
-    if (m_registry)
-        sourcesChanged();
-}
-
-void EdsCalendarStore::registryReady(ESourceRegistry *registry, const QString &error)
-{
-    if (!registry) {
-        qCWarning(lcServices) << "calendar server does not answer:" << error;
-        setStatus(Status::Unreachable);
+    if (!m_sources)
         return;
+    m_sources->reload();
+    for (auto calendar = m_calendars.begin(); calendar != m_calendars.end(); ++calendar) {
+        calendar->failures = 0;
+        if (calendar->path.isEmpty() && !calendar->opening)
+            openCalendar(calendar.key());
     }
-    m_registry = registry;
-    for (const char *signal : {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
-        g_signal_connect(m_registry, signal, G_CALLBACK(onSourceEvent), this);
-    m_status = Status::Reachable;
-    sourcesChanged();
 }
 
 void EdsCalendarStore::setStatus(Status status)
@@ -198,174 +243,200 @@ QList<CalendarInfo> EdsCalendarStore::calendars() const
 
 void EdsCalendarStore::sourcesChanged()
 {
-    if (!m_registry)
-        return;
+    const QList<CalendarInfo> before = calendars();
     QList<QString> order;
     QHash<QString, Calendar> next;
-    GList *sources = e_source_registry_list_enabled(m_registry, E_SOURCE_EXTENSION_CALENDAR);
-    for (GList *item = sources; item; item = item->next) {
-        ESource *source = E_SOURCE(item->data);
-        const QString uid = utf8(e_source_get_uid(source));
-        if (uid.isEmpty() || next.contains(uid))
-            continue;
-        Calendar calendar = m_calendars.take(uid);
-        if (!calendar.source)
-            calendar.source = E_SOURCE(g_object_ref(source));
-        calendar.info.id = uid;
-        calendar.info.title = utf8(e_source_get_display_name(source));
-        auto *selectable = E_SOURCE_SELECTABLE(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
-        gchar *colour = e_source_selectable_dup_color(selectable);
-        calendar.info.color = colour ? QColor::fromString(QString::fromUtf8(colour)) : QColor();
-        g_free(colour);
-        calendar.info.source.clear();
-        if (const gchar *parent = e_source_get_parent(source)) {
-            if (ESource *account = e_source_registry_ref_source(m_registry, parent)) {
-                calendar.info.source = utf8(e_source_get_display_name(account));
-                g_object_unref(account);
-            }
-        }
-        order.append(uid);
-        next.insert(uid, calendar);
+    for (const CalendarInfo &info : EdsSources::enabledCalendars(m_sources->objects())) {
+        Calendar calendar = m_calendars.take(info.id);
+        calendar.info = info;
+        order.append(info.id);
+        next.insert(info.id, calendar);
     }
-    g_list_free_full(sources, g_object_unref);
-
     for (Calendar &gone : m_calendars)
-        release(gone);
+        close(gone);
     m_calendars = next;
     m_order = order;
     for (const QString &uid : std::as_const(m_order)) {
-        Calendar &calendar = m_calendars[uid];
-        if (!calendar.client && !calendar.connecting)
-            connectClient(calendar);
+        const Calendar &calendar = m_calendars[uid];
+        if (calendar.path.isEmpty() && !calendar.opening && calendar.failures == 0)
+            openCalendar(uid);
     }
-    announce();
+    // The registry also announces what does not concern us (a source's
+    // connection state, other kinds of sources).
+    if (calendars() != before)
+        announce();
 }
 
-void EdsCalendarStore::connectClient(Calendar &calendar)
+void EdsCalendarStore::openCalendar(const QString &uid)
 {
-    calendar.connecting = true;
-    // Without waiting for the backend to be online: what it has cached is
-    // read at once, and its view tells when fresher data comes in ((guint32) -1
-    // is "do not wait"; 0 would wait for ever).
-    e_cal_client_connect(
-        calendar.source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), m_cancellable,
-        [](GObject *, GAsyncResult *result, gpointer data) {
-            std::unique_ptr<ClientCall> call(static_cast<ClientCall *>(data));
-            GError *error = nullptr;
-            EClient *client = e_cal_client_connect_finish(result, &error);
-            bool cancelled = false;
-            const QString message = takeError(error, cancelled);
-            if (cancelled) {
-                g_clear_object(&client);
-                return;
-            }
-            call->store->clientReady(call->uid, client ? E_CAL_CLIENT(client) : nullptr, message);
-        },
-        new ClientCall{this, calendar.info.id});
+    m_calendars[uid].opening = true;
+    QDBusMessage call = QDBusMessage::createMethodCall(factoryService, factoryPath, factoryInterface, u"OpenCalendar"_s);
+    call << uid;
+    DBusCall::send(m_bus, call, this, [this, uid](const QDBusMessage &reply) {
+        if (!isReply(reply, {QMetaType::QString, QMetaType::QString})) {
+            openFailed(uid, whyNot(reply));
+            return;
+        }
+        const QString path = reply.arguments().at(0).toString();
+        const QString service = reply.arguments().at(1).toString();
+        if (!path.startsWith(u'/') || service.isEmpty()) {
+            openFailed(uid, u"unexpected answer"_s);
+            return;
+        }
+        // The backend reads what it has before it answers; without waiting
+        // for it to be online: its view tells when fresher data comes in.
+        DBusCall::send(m_bus, calendarCall(service, path, u"Open"_s), this,
+                       [this, uid, service, path](const QDBusMessage &answer) {
+                           if (answer.type() != QDBusMessage::ReplyMessage) {
+                               tell(m_bus, service, path, calendarInterface, u"Close"_s);
+                               openFailed(uid, whyNot(answer));
+                               return;
+                           }
+                           opened(uid, service, path);
+                       });
+    });
 }
 
-void EdsCalendarStore::clientReady(const QString &uid, ECalClient *client, const QString &error)
+void EdsCalendarStore::opened(const QString &uid, const QString &service, const QString &path)
 {
     const auto found = m_calendars.find(uid);
-    if (found == m_calendars.end()) {
-        g_clear_object(&client);
+    if (found == m_calendars.end() || !found->opening) {
+        // Gone from the sources while it was opened.
+        tell(m_bus, service, path, calendarInterface, u"Close"_s);
         return;
     }
-    found->connecting = false;
-    if (!client) {
-        qCWarning(lcServices) << "calendar" << found->info.title << "cannot be opened:" << error;
-        return;
-    }
-    // Floating times are the user's local times, in the zone the rest of
-    // the program reads them in.
-    ICalTimezone *local = nullptr;
-    if (icaltimezone *zone = CalendarEventMapping::localZone())
-        local = i_cal_timezone_get_builtin_timezone(icaltimezone_get_location(zone));
-    e_cal_client_set_default_timezone(client, local ? local : e_cal_util_get_system_timezone());
-    g_signal_connect(client, "backend-died", G_CALLBACK(onBackendDied), this);
-    found->client = client;
+    found->opening = false;
+    found->failures = 0;
+    found->service = service;
+    found->path = path;
+    found->zones.clear();
+    if (!m_factoryWatch->watchedServices().contains(service))
+        m_factoryWatch->addWatchedService(service);
     startView(*found);
     announce();
 }
 
-void EdsCalendarStore::startView(Calendar &calendar)
-{
-    if (!calendar.client || !m_viewFrom.isValid())
-        return;
-    const QByteArray query = "(occur-in-time-range? (make-time \"" + timeText(m_viewFrom) + "\") (make-time \""
-        + timeText(m_viewTo) + "\"))";
-    e_cal_client_get_view(
-        calendar.client, query.constData(), m_cancellable,
-        [](GObject *client, GAsyncResult *result, gpointer data) {
-            std::unique_ptr<ClientCall> call(static_cast<ClientCall *>(data));
-            GError *error = nullptr;
-            ECalClientView *view = nullptr;
-            e_cal_client_get_view_finish(E_CAL_CLIENT(client), result, &view, &error);
-            bool cancelled = false;
-            const QString message = takeError(error, cancelled);
-            if (cancelled) {
-                g_clear_object(&view);
-                return;
-            }
-            call->store->viewReady(call->uid, view, message);
-        },
-        new ClientCall{this, calendar.info.id});
-}
-
-void EdsCalendarStore::viewReady(const QString &uid, ECalClientView *view, const QString &error)
+void EdsCalendarStore::openFailed(const QString &uid, const QString &why)
 {
     const auto found = m_calendars.find(uid);
-    if (found == m_calendars.end() || !view) {
-        if (!view)
-            qCWarning(lcServices) << "calendar changes cannot be watched:" << error;
-        g_clear_object(&view);
+    if (found == m_calendars.end() || !found->opening)
         return;
-    }
-    if (found->view) {
-        g_signal_handlers_disconnect_by_data(found->view, this);
-        e_cal_client_view_stop(found->view, nullptr);
-        g_object_unref(found->view);
-    }
-    found->view = view;
-    // Only changes: what is there now is read by the fetches.
-    e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-    g_signal_connect(view, "objects-added", G_CALLBACK(onObjects), this);
-    g_signal_connect(view, "objects-modified", G_CALLBACK(onObjects), this);
-    g_signal_connect(view, "objects-removed", G_CALLBACK(onObjects), this);
-    GError *startError = nullptr;
-    e_cal_client_view_start(view, &startError);
-    if (startError) {
-        qCWarning(lcServices) << "calendar view does not start:" << startError->message;
-        g_clear_error(&startError);
-    }
-    // What changed before the view watched is read once more.
-    announce();
-}
-
-void EdsCalendarStore::objectsChanged()
-{
-    announce();
-}
-
-void EdsCalendarStore::clientDied(const QString &uid)
-{
-    const auto found = m_calendars.find(uid);
-    if (found == m_calendars.end())
+    found->opening = false;
+    const int failures = ++found->failures;
+    qCWarning(lcServices) << "calendar" << found->info.title << "cannot be opened:" << why;
+    if (failures > int(reopenDelays.size()))
         return;
-    qCWarning(lcServices) << "calendar server backend of" << found->info.title << "ended; its last events are kept";
-    ESource *source = E_SOURCE(g_object_ref(found->source));
-    release(*found);
-    found->source = source;
-    // The server starts the backend again when it is asked for it.
     std::weak_ptr<int> alive = m_alive;
-    MainQueue::shared().schedule(2s, [this, alive, uid] {
+    MainQueue::shared().schedule(reopenDelays[size_t(failures - 1)], [this, alive, uid] {
         if (alive.expired())
             return;
         const auto again = m_calendars.find(uid);
-        if (again != m_calendars.end() && !again->client && !again->connecting)
-            connectClient(*again);
+        if (again != m_calendars.end() && again->path.isEmpty() && !again->opening)
+            openCalendar(uid);
+    });
+}
+
+void EdsCalendarStore::startView(Calendar &calendar)
+{
+    if (calendar.path.isEmpty() || !m_viewFrom.isValid())
+        return;
+    stopView(calendar);
+    const QString uid = calendar.info.id;
+    const QString service = calendar.service;
+    const QString path = calendar.path;
+    DBusCall::send(
+        m_bus, calendarCall(service, path, u"GetView"_s, {rangeQuery(m_viewFrom, m_viewTo)}), this,
+        [this, uid, service, path](const QDBusMessage &reply) {
+            if (!isReply(reply, {QMetaType::Type(qMetaTypeId<QDBusObjectPath>())})) {
+                qCWarning(lcServices) << "calendar changes cannot be watched:" << whyNot(reply);
+                return;
+            }
+            const QString viewPath = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+            const auto found = m_calendars.find(uid);
+            if (found == m_calendars.end() || found->path != path || found->service != service
+                || !found->viewPath.isEmpty()) {
+                // The calendar was closed, or watched by a later view.
+                tell(m_bus, service, viewPath, viewInterface, u"Dispose"_s);
+                return;
+            }
+            found->viewPath = viewPath;
+            for (const QString &name : viewSignals)
+                m_bus.connect(service, viewPath, viewInterface, name, this, SLOT(viewChanged()));
+            // Only changes: what is there now is read by the fetches.
+            QDBusMessage flags = QDBusMessage::createMethodCall(service, viewPath, viewInterface, u"SetFlags"_s);
+            flags << 0u;
+            flags.setAutoStartService(false);
+            m_bus.send(flags);
+            QDBusMessage start = QDBusMessage::createMethodCall(service, viewPath, viewInterface, u"Start"_s);
+            start.setAutoStartService(false);
+            DBusCall::send(m_bus, start, this, [](const QDBusMessage &started) {
+                if (started.type() != QDBusMessage::ReplyMessage)
+                    qCWarning(lcServices) << "calendar view does not start:" << whyNot(started);
+            });
+            // What changed before the view watched is read once more.
+            announce();
+        });
+}
+
+void EdsCalendarStore::stopView(Calendar &calendar)
+{
+    if (calendar.viewPath.isEmpty())
+        return;
+    for (const QString &name : viewSignals)
+        m_bus.disconnect(calendar.service, calendar.viewPath, viewInterface, name, this, SLOT(viewChanged()));
+    tell(m_bus, calendar.service, calendar.viewPath, viewInterface, u"Stop"_s);
+    tell(m_bus, calendar.service, calendar.viewPath, viewInterface, u"Dispose"_s);
+    calendar.viewPath.clear();
+}
+
+void EdsCalendarStore::viewChanged()
+{
+    announce();
+}
+
+void EdsCalendarStore::factoryGone(const QString &service)
+{
+    bool any = false;
+    for (Calendar &calendar : m_calendars) {
+        if (calendar.service != service)
+            continue;
+        // Nothing to stop or close: its objects went with it.
+        for (const QString &name : viewSignals)
+            m_bus.disconnect(calendar.service, calendar.viewPath, viewInterface, name, this, SLOT(viewChanged()));
+        calendar.viewPath.clear();
+        calendar.service.clear();
+        calendar.path.clear();
+        // Opened again on the timer below, not at the registry's next word
+        // (a factory that ends at once would be started in a loop).
+        calendar.failures = 1;
+        any = true;
+    }
+    if (!any)
+        return;
+    qCWarning(lcServices) << "calendar server's factory ended; its calendars keep their last events";
+    // The bus starts the factory again when it is asked for a calendar.
+    std::weak_ptr<int> alive = m_alive;
+    MainQueue::shared().schedule(2s, [this, alive] {
+        if (alive.expired())
+            return;
+        for (const QString &uid : std::as_const(m_order)) {
+            const Calendar &calendar = m_calendars[uid];
+            if (calendar.path.isEmpty() && !calendar.opening)
+                openCalendar(uid);
+        }
     });
     announce();
+}
+
+void EdsCalendarStore::close(Calendar &calendar)
+{
+    stopView(calendar);
+    if (!calendar.path.isEmpty())
+        tell(m_bus, calendar.service, calendar.path, calendarInterface, u"Close"_s);
+    calendar.path.clear();
+    calendar.service.clear();
+    // An answer to an opening still on its way is closed when it comes.
+    calendar.opening = false;
 }
 
 void EdsCalendarStore::announce()
@@ -382,19 +453,6 @@ void EdsCalendarStore::announce()
         m_announcePending = false;
         emit changed();
     });
-}
-
-void EdsCalendarStore::release(Calendar &calendar)
-{
-    if (calendar.view) {
-        g_signal_handlers_disconnect_by_data(calendar.view, this);
-        e_cal_client_view_stop(calendar.view, nullptr);
-        g_clear_object(&calendar.view);
-    }
-    if (calendar.client)
-        g_signal_handlers_disconnect_by_data(calendar.client, this);
-    g_clear_object(&calendar.client);
-    g_clear_object(&calendar.source);
 }
 
 void EdsCalendarStore::fetchOccurrences(const QDateTime &from, const QDateTime &to, const QStringList &calendarIds,
@@ -414,41 +472,112 @@ void EdsCalendarStore::fetchOccurrences(const QDateTime &from, const QDateTime &
         m_lastGood.clear();
     }
 
-    std::vector<const Calendar *> wanted;
-    QList<CalendarEvent> kept;
+    auto fetch = std::make_shared<Fetch>();
+    fetch->from = from;
+    fetch->to = to;
     for (const QString &uid : std::as_const(m_order)) {
-        const Calendar &calendar = m_calendars[uid];
         if (!calendarIds.contains(uid))
             continue;
-        if (calendar.client)
-            wanted.push_back(&calendar);
+        if (!m_calendars[uid].path.isEmpty())
+            fetch->uids.push_back(uid);
         else
-            kept += m_lastGood.value(uid);
+            fetch->kept += m_lastGood.value(uid);
     }
-    if (m_status != Status::Reachable || wanted.empty()) {
-        done(m_status == Status::Reachable ? kept : QList<CalendarEvent>());
+    if (m_status != Status::Reachable || fetch->uids.empty()) {
+        done(m_status == Status::Reachable ? fetch->kept : QList<CalendarEvent>());
         return;
     }
+    fetch->results.resize(fetch->uids.size());
+    fetch->read.resize(fetch->uids.size());
+    fetch->remaining = int(fetch->uids.size());
+    fetch->done = std::move(done);
+    for (size_t index = 0; index < fetch->uids.size(); ++index)
+        readCalendar(fetch, index, fetch->uids[index]);
+}
 
-    auto state = std::make_shared<FetchState>();
-    state->alive = m_alive;
-    state->results.resize(wanted.size());
-    state->remaining = int(wanted.size());
-    for (const Calendar *calendar : wanted)
-        state->fetched.push_back(calendar->info.id);
-    state->finish = [this, window, kept, done = std::move(done)](const FetchState &finished) {
-        QList<CalendarEvent> all = kept;
-        for (size_t index = 0; index < finished.results.size(); ++index) {
-            all += finished.results[index];
-            if (m_lastWindow == window)
-                m_lastGood.insert(finished.fetched[index], finished.results[index]);
+void EdsCalendarStore::readCalendar(const std::shared_ptr<Fetch> &fetch, size_t index, const QString &uid)
+{
+    const Calendar &calendar = m_calendars[uid];
+    // A day more on each side: the server may read floating times in
+    // another zone than ours; the occurrences are cut to the window here.
+    const QString query = rangeQuery(fetch->from.addDays(-1), fetch->to.addDays(1));
+    QDBusMessage call = calendarCall(calendar.service, calendar.path, u"GetObjectList"_s, {query});
+    call.setAutoStartService(false);
+    DBusCall::send(m_bus, call, this, [this, fetch, index, uid](const QDBusMessage &reply) {
+        if (!isReply(reply, {QMetaType::QStringList})) {
+            qCWarning(lcServices) << "calendar" << m_calendars.value(uid).info.title
+                                  << "cannot be read:" << whyNot(reply);
+            finishOne(fetch, index, m_lastGood.value(uid), false);
+            return;
         }
-        done(all);
-    };
-    for (size_t index = 0; index < wanted.size(); ++index) {
-        auto *batch = new InstanceBatch{state, index, wanted[index]->info, from, to, {}};
-        e_cal_client_generate_instances(wanted[index]->client, time_t(from.toSecsSinceEpoch()),
-                                        time_t(to.toSecsSinceEpoch()), m_cancellable, addInstance, batch,
-                                        instancesDone);
+        expand(fetch, index, uid, reply.arguments().constFirst().toStringList(), false);
+    });
+}
+
+void EdsCalendarStore::expand(const std::shared_ptr<Fetch> &fetch, size_t index, const QString &uid,
+                              const QStringList &objects, bool zonesAsked)
+{
+    const Calendar calendar = m_calendars.value(uid);
+    PoolTask::run<Expanded>(
+        m_worker, this,
+        [objects, zones = calendar.zones, zonesAsked, from = fetch->from, to = fetch->to, info = calendar.info] {
+            return expandObjects(objects, zones, zonesAsked, from, to, info);
+        },
+        [this, fetch, index, uid, objects](Expanded expanded) {
+            if (!expanded.missingZones.isEmpty()) {
+                fetchZones(fetch, index, uid, objects, expanded.missingZones);
+                return;
+            }
+            if (!expanded.refusal.isEmpty())
+                qCWarning(lcServices) << "calendar" << m_calendars.value(uid).info.title
+                                      << "gave events that cannot be read:" << expanded.refusal;
+            finishOne(fetch, index, expanded.events, true);
+        });
+}
+
+void EdsCalendarStore::fetchZones(const std::shared_ptr<Fetch> &fetch, size_t index, const QString &uid,
+                                  const QStringList &objects, const QList<QByteArray> &tzids)
+{
+    const Calendar &calendar = m_calendars[uid];
+    if (calendar.path.isEmpty()) {
+        expand(fetch, index, uid, objects, true);
+        return;
     }
+    auto remaining = std::make_shared<int>(int(std::min<qsizetype>(tzids.size(), maxZonesAsked)));
+    for (const QByteArray &tzid : tzids.first(*remaining)) {
+        QDBusMessage call = calendarCall(calendar.service, calendar.path, u"GetTimezone"_s, {QString::fromUtf8(tzid)});
+        call.setAutoStartService(false);
+        DBusCall::send(m_bus, call, this,
+                       [this, fetch, index, uid, objects, tzid, remaining, path = calendar.path](
+                           const QDBusMessage &reply) {
+                           const auto found = m_calendars.find(uid);
+                           if (found != m_calendars.end() && found->path == path) {
+                               // A zone the server does not have is not asked again.
+                               const bool zone = isReply(reply, {QMetaType::QString})
+                                   && reply.arguments().constFirst().toString().contains(u"BEGIN:VTIMEZONE"_s);
+                               found->zones.insert(tzid,
+                                                   zone ? reply.arguments().constFirst().toString().toUtf8()
+                                                        : QByteArray());
+                           }
+                           if (--*remaining == 0)
+                               expand(fetch, index, uid, objects, true);
+                       });
+    }
+}
+
+void EdsCalendarStore::finishOne(const std::shared_ptr<Fetch> &fetch, size_t index,
+                                 const QList<CalendarEvent> &events, bool read)
+{
+    fetch->results[index] = events;
+    fetch->read[index] = read;
+    if (--fetch->remaining > 0)
+        return;
+    QList<CalendarEvent> all = fetch->kept;
+    const std::pair window(fetch->from, fetch->to);
+    for (size_t at = 0; at < fetch->results.size(); ++at) {
+        all += fetch->results[at];
+        if (fetch->read[at] && m_lastWindow == window)
+            m_lastGood.insert(fetch->uids[at], fetch->results[at]);
+    }
+    fetch->done(all);
 }

@@ -1,13 +1,8 @@
-# Calendar: events of today and tomorrow from the desktop's calendar server or
-# a folder of iCalendar files (libical), reminders, meeting links.
+# Calendar: events of today and tomorrow from the desktop's calendar server
+# (over its bus interfaces) or a folder of iCalendar files (libical),
+# reminders, meeting links.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(ORVO_CALENDAR REQUIRED IMPORTED_TARGET libical gio-2.0 gio-unix-2.0 libecal-2.0)
-# gmodule (through libecal) asks executables to export all their symbols, for
-# programs that look up their own functions by name; nothing here does, and an
-# exported table would stay resident in the program.
-get_target_property(calendar_link_options PkgConfig::ORVO_CALENDAR INTERFACE_LINK_OPTIONS)
-list(REMOVE_ITEM calendar_link_options -Wl,--export-dynamic)
-set_target_properties(PkgConfig::ORVO_CALENDAR PROPERTIES INTERFACE_LINK_OPTIONS "${calendar_link_options}")
+pkg_check_modules(ORVO_CALENDAR REQUIRED IMPORTED_TARGET libical gio-2.0 gio-unix-2.0)
 list(APPEND ORVO_SOURCES
     services/calendar/CalendarInfo.h
     services/calendar/CalendarStore.h
@@ -17,6 +12,7 @@ list(APPEND ORVO_SOURCES
     services/calendar/IcsDocument.h services/calendar/IcsDocument.cpp
     services/calendar/FolderWatch.h services/calendar/FolderWatch.cpp
     services/calendar/IcsFolderStore.h services/calendar/IcsFolderStore.cpp
+    services/calendar/EdsSources.h services/calendar/EdsSources.cpp
     services/calendar/EdsCalendarStore.h services/calendar/EdsCalendarStore.cpp
     services/calendar/CombinedCalendarStore.h services/calendar/CombinedCalendarStore.cpp
     services/calendar/DefaultCalendarStore.h services/calendar/DefaultCalendarStore.cpp

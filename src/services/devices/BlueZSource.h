@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/devices/BluetoothSource.h"
-#include "services/devices/ObjectManagerMirror.h"
+#include "platform/ObjectManagerMirror.h"
 
 #include <QDBusConnection>
 #include <QMap>

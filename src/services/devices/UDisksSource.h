@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/devices/DriveSource.h"
-#include "services/devices/ObjectManagerMirror.h"
+#include "platform/ObjectManagerMirror.h"
 
 #include <QDBusConnection>
 

@@ -7,7 +7,6 @@ list(APPEND ORVO_SOURCES
     services/devices/DriveSource.h
     services/devices/ExternalDisplay.h
     services/devices/ExternalDrive.h
-    services/devices/ObjectManagerMirror.h services/devices/ObjectManagerMirror.cpp
     services/devices/QtDisplaySource.h services/devices/QtDisplaySource.cpp
     services/devices/UDisksSource.h services/devices/UDisksSource.cpp
 )

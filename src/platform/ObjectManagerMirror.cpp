@@ -105,6 +105,9 @@ void ObjectManagerMirror::reload()
         // No answer (the service missing or gone mid-call): keep what we had.
         if (std::optional<Objects> objects = managedObjectsOf(reply))
             replace(std::move(*objects));
+        else if (!m_again)
+            emit readingFailed(reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage()
+                                                                          : QStringLiteral("unexpected answer"));
         if (m_again)
             reload();
     });

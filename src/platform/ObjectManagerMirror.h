@@ -10,16 +10,17 @@
 
 class QDBusMessage;
 
-// A copy of the objects that a system service publishes through
-// org.freedesktop.DBus.ObjectManager at `root` (BlueZ, UDisks2): read whole
-// with GetManagedObjects at start() and each time the service comes (back)
-// on the bus, then kept up to date from InterfacesAdded, InterfacesRemoved
-// and PropertiesChanged. Answers and signals of another shape are ignored
-// (the copy stays as it was). When the service leaves the bus the copy is
-// emptied: nothing it published is known any more; an answer still on its
-// way from the instance that left is dropped. A signal that comes while a
-// reading is on its way may be older or newer than that answer (replies are
-// delivered later than signals): it asks for one more reading instead.
+// A copy of the objects that a service publishes through
+// org.freedesktop.DBus.ObjectManager at `root` (BlueZ, UDisks2, the calendar
+// server's sources): read whole with GetManagedObjects at start() and each
+// time the service comes (back) on the bus, then kept up to date from
+// InterfacesAdded, InterfacesRemoved and PropertiesChanged. Answers and
+// signals of another shape are ignored (the copy stays as it was). When the
+// service leaves the bus the copy is emptied: nothing it published is known
+// any more; an answer still on its way from the instance that left is
+// dropped. A signal that comes while a reading is on its way may be older or
+// newer than that answer (replies are delivered later than signals): it asks
+// for one more reading instead.
 class ObjectManagerMirror : public QObject
 {
     Q_OBJECT
@@ -61,9 +62,16 @@ public:
 signals:
     // The copy changed (objects() is the new one).
     void objectsChanged(const ObjectManagerMirror::Objects &before, ObjectManagerMirror::Change change);
+    // A reading got no usable answer (the service missing, stalled, gone
+    // mid-call, or an answer of another shape): the copy stays as it was.
+    void readingFailed(const QString &why);
+
+public slots:
+    // Reads the whole copy again (a service that can be started on demand
+    // is started by it).
+    void reload();
 
 private slots:
-    void reload();
     void serviceGone();
     void interfacesAdded(const QDBusMessage &message);
     void interfacesRemoved(const QDBusMessage &message);
