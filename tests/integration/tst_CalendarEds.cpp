@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <csignal>
@@ -301,6 +302,43 @@ private slots:
                  + u"\r\nDTEND:"_s + start.addSecs(1800).toString(u"yyyyMMdd'T'HHmmss"_s) + u"\r\nEND:VEVENT\r\n"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"Heure locale"_s), 30000);
         QCOMPARE(find(u"Heure locale"_s)->start, start);
+    }
+
+    void zoneOnlyTheServerKnows()
+    {
+        // A zone the calendar holds under a name of its own (as invitations
+        // from other programs bring): the store asks the server for it.
+        QVERIFY(m_service);
+        if (!m_client)
+            connectClient();
+        const QByteArray zoneText = "BEGIN:VTIMEZONE\r\nTZID:Bureau de New York\r\n"
+                                    "BEGIN:STANDARD\r\nDTSTART:20071104T020000\r\n"
+                                    "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\n"
+                                    "TZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nEND:STANDARD\r\n"
+                                    "BEGIN:DAYLIGHT\r\nDTSTART:20070311T020000\r\n"
+                                    "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
+                                    "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\n"
+                                    "END:VTIMEZONE\r\n";
+        ICalComponent *component = i_cal_component_new_from_string(zoneText.constData());
+        QVERIFY(component);
+        ICalTimezone *zone = i_cal_timezone_new();
+        QVERIFY(i_cal_timezone_set_component(zone, component));
+        GError *error = nullptr;
+        const bool added = e_cal_client_add_timezone_sync(m_client, zone, nullptr, &error);
+        g_object_unref(zone);
+        g_object_unref(component);
+        QVERIFY2(added, error ? error->message : "");
+
+        const QTimeZone newYork("America/New_York");
+        const QDateTime there = QDateTime::currentDateTime().toTimeZone(newYork).addSecs(5 * 3600);
+        const QDateTime start(there.date(), QTime(there.time().hour(), 0), newYork);
+        const QString wall = start.toString(u"yyyyMMdd'T'HHmmss"_s);
+        addEvent(u"BEGIN:VEVENT\r\nUID:orvo-new-york\r\nSUMMARY:Appel New York\r\n"
+                 u"DTSTART;TZID=Bureau de New York:"_s
+                 + wall + u"\r\nDTEND;TZID=Bureau de New York:"_s + start.addSecs(3600).toString(u"yyyyMMdd'T'HHmmss"_s)
+                 + u"\r\nEND:VEVENT\r\n"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"Appel New York"_s), 30000);
+        QCOMPARE(find(u"Appel New York"_s)->start.toUTC(), start.toUTC());
     }
 };
 
