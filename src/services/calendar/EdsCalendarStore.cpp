@@ -197,8 +197,11 @@ void EdsCalendarStore::open()
                     });
                     return;
                 }
+                const bool wasReachable = m_status == Status::Reachable;
                 m_status = Status::Reachable;
                 sourcesChanged();
+                if (!wasReachable)
+                    announce();
             });
     connect(m_sources, &ObjectManagerMirror::readingFailed, this, [this](const QString &why) {
         if (m_status == Status::Reachable)
