@@ -544,14 +544,20 @@ void EdsCalendarStore::fetchZones(const std::shared_ptr<Fetch> &fetch, size_t in
         return;
     }
     auto remaining = std::make_shared<int>(int(std::min<qsizetype>(tzids.size(), maxZonesAsked)));
+    // Set when the bus, not the server, answered (no answer in time, the
+    // factory gone): the zone is unknown, not missing.
+    auto unanswered = std::make_shared<bool>(false);
     for (const QByteArray &tzid : tzids.first(*remaining)) {
         QDBusMessage call = calendarCall(calendar.service, calendar.path, u"GetTimezone"_s, {QString::fromUtf8(tzid)});
         call.setAutoStartService(false);
         DBusCall::send(m_bus, call, this,
-                       [this, fetch, index, uid, objects, tzid, remaining, path = calendar.path](
+                       [this, fetch, index, uid, objects, tzid, remaining, unanswered, path = calendar.path](
                            const QDBusMessage &reply) {
                            const auto found = m_calendars.find(uid);
-                           if (found != m_calendars.end() && found->path == path) {
+                           if (reply.type() == QDBusMessage::ErrorMessage
+                               && reply.errorName().startsWith(u"org.freedesktop.DBus.Error."_s)) {
+                               *unanswered = true;
+                           } else if (found != m_calendars.end() && found->path == path) {
                                // A zone the server does not have is not asked again.
                                const bool zone = isReply(reply, {QMetaType::QString})
                                    && reply.arguments().constFirst().toString().contains(u"BEGIN:VTIMEZONE"_s);
@@ -559,8 +565,18 @@ void EdsCalendarStore::fetchZones(const std::shared_ptr<Fetch> &fetch, size_t in
                                                    zone ? reply.arguments().constFirst().toString().toUtf8()
                                                         : QByteArray());
                            }
-                           if (--*remaining == 0)
-                               expand(fetch, index, uid, objects, true);
+                           if (--*remaining > 0)
+                               return;
+                           if (*unanswered) {
+                               // Read in a wrong zone, the events would move: the
+                               // calendar keeps what it gave before, and the zone
+                               // is asked again at the next reading.
+                               qCWarning(lcServices) << "calendar" << m_calendars.value(uid).info.title
+                                                     << "cannot be read: its time zones do not come";
+                               finishOne(fetch, index, m_lastGood.value(uid), false);
+                               return;
+                           }
+                           expand(fetch, index, uid, objects, true);
                        });
     }
 }
