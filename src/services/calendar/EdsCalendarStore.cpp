@@ -103,6 +103,43 @@ QList<QByteArray> tzidsOf(const QStringList &objects)
     return tzids;
 }
 
+// One component whose BEGIN and END lines pair up (alarms inside an event
+// included): only such a text can be spliced into the calendar without
+// taking its neighbours with it when it is broken (an END missing, an
+// END:VCALENDAR of its own).
+bool wholeComponent(const QByteArray &object)
+{
+    QList<QByteArray> open;
+    bool closed = false;
+    for (const QByteArray &raw : object.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (closed)
+            return false;
+        // A folded line goes on with the property above it.
+        if (raw.startsWith(' ') || raw.startsWith('\t')) {
+            if (open.isEmpty())
+                return false;
+            continue;
+        }
+        const QByteArray upper = line.toUpper();
+        if (upper.startsWith("BEGIN:")) {
+            const QByteArray name = upper.mid(6);
+            if (name == "VCALENDAR")
+                return false;
+            open.append(name);
+        } else if (upper.startsWith("END:")) {
+            if (open.isEmpty() || open.takeLast() != upper.mid(4))
+                return false;
+            closed = open.isEmpty();
+        } else if (open.isEmpty()) {
+            return false;
+        }
+    }
+    return closed;
+}
+
 // One calendar's reading made into occurrences, off the main thread.
 struct Expanded {
     // Zones to ask the server for first: the occurrences wait.
@@ -132,8 +169,8 @@ Expanded expandObjects(const QStringList &objects, const QHash<QByteArray, QByte
         return expanded;
     for (const QString &object : objects) {
         const QByteArray event = object.toUtf8();
-        // Only components: the text is spliced into one calendar.
-        if (!event.trimmed().startsWith("BEGIN:"))
+        // Only whole components: the text is spliced into one calendar.
+        if (!wholeComponent(event))
             continue;
         text += event;
         if (!event.endsWith('\n'))
