@@ -203,6 +203,7 @@ struct EdsCalendarStore::Fetch {
 EdsCalendarStore::EdsCalendarStore(const QDBusConnection &bus, QObject *parent)
     : CalendarStore(parent)
     , m_bus(bus)
+    , m_callTimeoutMs(DBusCall::timeoutMs)
 {
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(10000);
@@ -330,8 +331,8 @@ void EdsCalendarStore::openCalendar(const QString &uid)
                                return;
                            }
                            opened(uid, service, path);
-                       });
-    });
+                       }, m_callTimeoutMs);
+    }, m_callTimeoutMs);
 }
 
 void EdsCalendarStore::opened(const QString &uid, const QString &service, const QString &path)
@@ -409,10 +410,10 @@ void EdsCalendarStore::startView(Calendar &calendar)
             DBusCall::send(m_bus, start, this, [](const QDBusMessage &started) {
                 if (started.type() != QDBusMessage::ReplyMessage)
                     qCWarning(lcServices) << "calendar view does not start:" << whyNot(started);
-            });
+            }, m_callTimeoutMs);
             // What changed before the view watched is read once more.
             announce();
-        });
+        }, m_callTimeoutMs);
 }
 
 void EdsCalendarStore::stopView(Calendar &calendar)
@@ -548,7 +549,7 @@ void EdsCalendarStore::readCalendar(const std::shared_ptr<Fetch> &fetch, size_t 
             return;
         }
         expand(fetch, index, uid, reply.arguments().constFirst().toStringList(), false);
-    });
+    }, m_callTimeoutMs);
 }
 
 void EdsCalendarStore::expand(const std::shared_ptr<Fetch> &fetch, size_t index, const QString &uid,
@@ -614,7 +615,7 @@ void EdsCalendarStore::fetchZones(const std::shared_ptr<Fetch> &fetch, size_t in
                                return;
                            }
                            expand(fetch, index, uid, objects, true);
-                       });
+                       }, m_callTimeoutMs);
     }
 }
 
