@@ -246,8 +246,19 @@ void EdsCalendarStore::open()
     });
     m_factoryWatch = new QDBusServiceWatcher(this);
     m_factoryWatch->setConnection(m_bus);
-    m_factoryWatch->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    m_factoryWatch->setWatchMode(QDBusServiceWatcher::WatchForRegistration
+                                 | QDBusServiceWatcher::WatchForUnregistration);
+    m_factoryWatch->addWatchedService(factoryService);
     connect(m_factoryWatch, &QDBusServiceWatcher::serviceUnregistered, this, &EdsCalendarStore::factoryGone);
+    // A factory started by someone else, once the tries to open have given
+    // up (or between two of them): its calendars are opened now.
+    connect(m_factoryWatch, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        for (const QString &uid : std::as_const(m_order)) {
+            const Calendar &calendar = m_calendars[uid];
+            if (calendar.path.isEmpty() && !calendar.opening)
+                openCalendar(uid);
+        }
+    });
     m_sources->start();
 }
 
