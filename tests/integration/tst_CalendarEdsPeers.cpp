@@ -192,6 +192,25 @@ private slots:
         QCOMPARE(m_server->callCount(u"OpenCalendar"_s, u"odd"_s), 0);
     }
 
+    void factoryLongAfterTheStore()
+    {
+        // On virtual time: the store's tries to open the calendars all come
+        // and go while no factory is there.
+        m_clock = std::make_unique<ManualClock>();
+        m_clock->install();
+        m_server->startRegistry();
+        startStore();
+        QVERIFY(waitFor([&] { return m_store->status() == CalendarStore::Status::Reachable; }));
+        for (int minute = 0; minute < 10; ++minute) {
+            // Each try's error, from the bus itself, has been handled.
+            QVERIFY(busDaemonRoundTrip());
+            m_clock->advance(std::chrono::minutes(1));
+        }
+
+        m_server->startFactory();
+        QVERIFY(fetchesTitles(m_both));
+    }
+
     void stalledCallCostsOnlyItsCalendar_data()
     {
         QTest::addColumn<QString>("method");
