@@ -129,6 +129,13 @@ class TestCalendarEdsPeers : public QObject
         m_store->open();
     }
 
+    void startAll(int callTimeoutMs = DBusCall::timeoutMs)
+    {
+        m_server->startRegistry();
+        m_server->startFactory();
+        startStore(callTimeoutMs);
+    }
+
 private slots:
     void init()
     {
@@ -226,10 +233,8 @@ private slots:
         m_server->misbehave(method, Misbehaviour::Stall, u"work"_s);
         m_server->setZone(u"work"_s, ownZone, ownZoneText);
         m_server->setEvents(u"work"_s, {zonedVevent(u"meeting"_s, u"Réunion"_s, m_start.addSecs(3600))});
-        m_server->startRegistry();
-        m_server->startFactory();
         // Stalled calls given up sooner than the 10 s of the program.
-        startStore(3000);
+        startAll(3000);
 
         // Fetches until one has asked the stalled calendar (or, when it is
         // not opened, until the other one is read): the answer comes, with
@@ -257,9 +262,7 @@ private slots:
     void factoryLeaves()
     {
         QFETCH(QString, during);
-        m_server->startRegistry();
-        m_server->startFactory();
-        startStore();
+        startAll();
         QVERIFY(fetchesTitles(m_both));
 
         QSignalSpy changed(m_store.get(), &CalendarStore::changed);
@@ -312,9 +315,7 @@ private slots:
         QFETCH(QStringList, calendars);
         QFETCH(QStringList, read);
         m_server->misbehave(method, Misbehaviour::WrongTypes, uid);
-        m_server->startRegistry();
-        m_server->startFactory();
-        startStore();
+        startAll();
         QTRY_COMPARE_WITH_TIMEOUT(calendarTitles(), calendars, patience);
         if (calendars.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(m_store->status(), CalendarStore::Status::Unreachable, patience);
@@ -352,9 +353,7 @@ private slots:
         lunch.replace(u"END:VEVENT"_s, u"DESCRIPTION:Apporter\r\n END:VEVENT\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
                                        "TRIGGER:-PT10M\r\nDESCRIPTION:Déjeuner\r\nEND:VALARM\r\nEND:VEVENT"_s);
         m_server->setEvents(u"home"_s, {vevent(u"dinner"_s, u"Dîner"_s, m_start), broken, lunch});
-        m_server->startRegistry();
-        m_server->startFactory();
-        startStore();
+        startAll();
         QVERIFY(fetchesTitles({u"Déjeuner"_s, u"Dîner"_s, u"Réunion"_s}));
     }
 
@@ -362,9 +361,7 @@ private slots:
     {
         m_server->setZone(u"home"_s, ownZone, ownZoneText);
         m_server->setEvents(u"home"_s, {zonedVevent(u"t3"_s, u"Ailleurs"_s, m_start)});
-        m_server->startRegistry();
-        m_server->startFactory();
-        startStore();
+        startAll();
         QVERIFY(fetchesTitles({u"Ailleurs"_s, u"Réunion"_s}));
         const std::optional<QList<CalendarEvent>> events = fetch();
         QVERIFY(events);
@@ -404,9 +401,7 @@ private slots:
         // On virtual time: the store's announcements come when the test says.
         m_clock = std::make_unique<ManualClock>();
         m_clock->install();
-        m_server->startRegistry();
-        m_server->startFactory();
-        startStore();
+        startAll();
         QVERIFY(fetchesTitles(m_both));
         QVERIFY(waitFor([&] { return m_server->viewStarted(u"home"_s) && m_server->viewStarted(u"work"_s); }));
         QVERIFY(busRoundTrip(m_server->factoryBus()));
