@@ -7,6 +7,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -159,6 +163,71 @@ private slots:
         m_store.reset();
         m_server.reset();
         m_clock.reset();
+    }
+
+    void fakeAnswersLikeTheRecording()
+    {
+        // The calls of the recorded client, each with the header line the
+        // real server's answer gave (type, error name and text, signature);
+        // the factory's process id in paths is left out.
+        QFile file(QStringLiteral(ORVO_TEST_DATA "/../../fakes/calendar/recorded-eds.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QHash<QString, QString> recorded;
+        static const QRegularExpression pid(u"/\\d+/\\d+"_s);
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.startsWith(u"== "_s) && line.contains(u": "_s))
+                recorded.insert(line.mid(3).section(u": "_s, 0, 0), line.section(u": "_s, 1).replace(pid, u"/N/N"_s));
+        }
+        QVERIFY(recorded.size() > 20);
+
+        m_server->setSources({{u"system-calendar"_s, FakeEdsServer::calendarData(u"Personnel"_s)}});
+        m_server->setZone(u"system-calendar"_s, ownZone, ownZoneText);
+        m_server->startFactory();
+        const QString factory = FakeEdsServer::factoryName;
+        const QString factoryPath = u"/org/gnome/evolution/dataserver/CalendarFactory"_s;
+        const QString factoryInterface = u"org.gnome.evolution.dataserver.CalendarFactory"_s;
+        const QString calendarInterface = u"org.gnome.evolution.dataserver.Calendar"_s;
+        const QString viewInterface = u"org.gnome.evolution.dataserver.CalendarView"_s;
+        QDBusMessage last;
+        const auto call = [&](const QString &label, const QString &path, const QString &interface,
+                              const QString &method, const QVariantList &arguments = {}, bool autoStart = true) {
+            QDBusMessage message = QDBusMessage::createMethodCall(factory, path, interface, method);
+            message.setArguments(arguments);
+            message.setAutoStartService(autoStart);
+            QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(message, 5000));
+            QVERIFY(waitFor([&] { return watcher.isFinished(); }));
+            last = watcher.reply();
+            QString header = u"type=%1"_s.arg(int(last.type()));
+            if (last.type() == QDBusMessage::ErrorMessage)
+                header += u" error="_s + last.errorName() + u" msg="_s + last.errorMessage();
+            header += u" sig="_s + last.signature();
+            QCOMPARE(header.replace(pid, u"/N/N"_s), recorded.value(label));
+        };
+        const QString range = u"(occur-in-time-range? (make-time \"20261217T000000Z\") (make-time \"20261220T000000Z\"))"_s;
+        call(u"OpenCalendar unknown"_s, factoryPath, factoryInterface, u"OpenCalendar"_s, {u"no-such-uid"_s});
+        call(u"OpenCalendar wrong arg type"_s, factoryPath, factoryInterface, u"OpenCalendar"_s, {42u});
+        call(u"OpenCalendar"_s, factoryPath, factoryInterface, u"OpenCalendar"_s, {u"system-calendar"_s});
+        QCOMPARE(last.arguments().value(1).toString(), factory);
+        const QString calendar = last.arguments().value(0).toString();
+        call(u"Open"_s, calendar, calendarInterface, u"Open"_s);
+        call(u"GetObjectList"_s, calendar, calendarInterface, u"GetObjectList"_s, {range});
+        call(u"GetObjectList wrong arg"_s, calendar, calendarInterface, u"GetObjectList"_s, {5});
+        call(u"GetTimezone custom"_s, calendar, calendarInterface, u"GetTimezone"_s, {ownZone});
+        call(u"GetTimezone unknown"_s, calendar, calendarInterface, u"GetTimezone"_s, {u"Nowhere/Else"_s});
+        call(u"Nope on calendar"_s, calendar, calendarInterface, u"Nope"_s);
+        call(u"GetView"_s, calendar, calendarInterface, u"GetView"_s, {range});
+        const QString view = last.arguments().value(0).value<QDBusObjectPath>().path();
+        QVERIFY(view.startsWith(u"/org/gnome/evolution/dataserver/CalendarView/"_s));
+        call(u"SetFlags"_s, view, viewInterface, u"SetFlags"_s, {0u});
+        call(u"Start"_s, view, viewInterface, u"Start"_s);
+        call(u"Stop"_s, view, viewInterface, u"Stop"_s);
+        call(u"Dispose"_s, view, viewInterface, u"Dispose"_s);
+        call(u"Start after Dispose"_s, view, viewInterface, u"Start"_s);
+        call(u"Close"_s, calendar, calendarInterface, u"Close"_s);
+        call(u"GetObjectList after Close"_s, calendar, calendarInterface, u"GetObjectList"_s, {u"#t"_s});
+        m_server->stopFactory();
+        call(u"GetObjectList factory gone (autostart off)"_s, calendar, calendarInterface, u"GetObjectList"_s,
+             {u"#t"_s}, false);
     }
 
     void serversStartAfterTheStore_data()

@@ -24,7 +24,10 @@ class QDBusVirtualObject;
 // tst_CalendarEds ran and once around a small client that called every method
 // the program uses, with unknown sources, zones, methods and paths, after
 // Close, after the factory was killed; the client's transcript is
-// recorded-eds.txt beside this file.
+// recorded-eds.txt beside this file, and tst_calendaredspeers'
+// "fakeAnswersLikeTheRecording" holds the fake to it. Not copied: the
+// evaluation of queries (every event is given back), and the real
+// factory's dropping of a client's calendars when the client leaves.
 //
 // Each server is a connection of its own (as each is a process of its own),
 // opened apart from the program's, so that every message goes through the
