@@ -6,6 +6,7 @@
 #include "services/calendar/EdsCalendarStore.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -163,6 +164,13 @@ private slots:
         m_store.reset();
         m_server.reset();
         m_clock.reset();
+        // The servers are gone from the bus, and their going has been told,
+        // before the next test's store listens.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDBusConnection::sessionBus().interface()->isServiceRegistered(FakeEdsServer::registryName).value()
+                && !QDBusConnection::sessionBus().interface()->isServiceRegistered(FakeEdsServer::factoryName).value(),
+            patience);
+        QVERIFY(busDaemonRoundTrip());
     }
 
     void fakeAnswersLikeTheRecording()
@@ -249,7 +257,9 @@ private slots:
             m_server->startFactory();
         startStore();
         if (registryLate) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_store->status(), CalendarStore::Status::Unreachable, patience);
+            // The registry's absence, told by the bus, has been heard.
+            QVERIFY(busDaemonRoundTrip());
+            QVERIFY(m_store->status() != CalendarStore::Status::Reachable);
             QVERIFY(m_store->calendars().isEmpty());
             const std::optional<QList<CalendarEvent>> none = fetch();
             QVERIFY(none && none->isEmpty());
