@@ -9,17 +9,19 @@
 #include <utility>
 
 // The asynchronous D-Bus calls of the platform clients: the reply (or the
-// error, a stalled peer included once `timeoutMs` passed) comes back on
-// `context`'s thread; nothing runs when `context` is gone by then.
+// error, a stalled peer included once `timeout` milliseconds passed, by
+// default `timeoutMs`) comes back on `context`'s thread; nothing runs when
+// `context` is gone by then.
 namespace DBusCall {
 
 // How long a platform client waits for a system service's answer.
 inline constexpr int timeoutMs = 10'000;
 
 template<typename OnReply>
-void send(const QDBusConnection &bus, const QDBusMessage &message, QObject *context, OnReply onReply)
+void send(const QDBusConnection &bus, const QDBusMessage &message, QObject *context, OnReply onReply,
+          int timeout = timeoutMs)
 {
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, timeoutMs), context);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, timeout), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
                      [onReply = std::move(onReply)](QDBusPendingCallWatcher *call) mutable {
                          call->deleteLater();

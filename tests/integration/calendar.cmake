@@ -13,3 +13,9 @@ set_property(TEST tst_calendareds APPEND PROPERTY ENVIRONMENT "TZ=Asia/Tokyo")
 orvo_add_test(tst_calendarnoserver SOURCES tst_CalendarNoServer.cpp
     BUS_CONFIG ${CMAKE_CURRENT_SOURCE_DIR}/data/session-without-services.conf)
 set_tests_properties(tst_calendarnoserver PROPERTIES TIMEOUT 180)
+# The same client against a fake server that starts late, stalls, leaves,
+# answers other types and sends odd signals; on a bus that starts nothing, so
+# that the real server is never started in its place.
+orvo_add_test(tst_calendaredspeers SOURCES tst_CalendarEdsPeers.cpp
+    BUS_CONFIG ${CMAKE_CURRENT_SOURCE_DIR}/data/session-without-services.conf)
+set_tests_properties(tst_calendaredspeers PROPERTIES TIMEOUT 300)

@@ -103,6 +103,43 @@ QList<QByteArray> tzidsOf(const QStringList &objects)
     return tzids;
 }
 
+// One component whose BEGIN and END lines pair up (alarms inside an event
+// included): only such a text can be spliced into the calendar without
+// taking its neighbours with it when it is broken (an END missing, an
+// END:VCALENDAR of its own).
+bool wholeComponent(const QByteArray &object)
+{
+    QList<QByteArray> open;
+    bool closed = false;
+    for (const QByteArray &raw : object.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (closed)
+            return false;
+        // A folded line goes on with the property above it.
+        if (raw.startsWith(' ') || raw.startsWith('\t')) {
+            if (open.isEmpty())
+                return false;
+            continue;
+        }
+        const QByteArray upper = line.toUpper();
+        if (upper.startsWith("BEGIN:")) {
+            const QByteArray name = upper.mid(6);
+            if (name == "VCALENDAR")
+                return false;
+            open.append(name);
+        } else if (upper.startsWith("END:")) {
+            if (open.isEmpty() || open.takeLast() != upper.mid(4))
+                return false;
+            closed = open.isEmpty();
+        } else if (open.isEmpty()) {
+            return false;
+        }
+    }
+    return closed;
+}
+
 // One calendar's reading made into occurrences, off the main thread.
 struct Expanded {
     // Zones to ask the server for first: the occurrences wait.
@@ -132,8 +169,8 @@ Expanded expandObjects(const QStringList &objects, const QHash<QByteArray, QByte
         return expanded;
     for (const QString &object : objects) {
         const QByteArray event = object.toUtf8();
-        // Only components: the text is spliced into one calendar.
-        if (!event.trimmed().startsWith("BEGIN:"))
+        // Only whole components: the text is spliced into one calendar.
+        if (!wholeComponent(event))
             continue;
         text += event;
         if (!event.endsWith('\n'))
@@ -166,6 +203,7 @@ struct EdsCalendarStore::Fetch {
 EdsCalendarStore::EdsCalendarStore(const QDBusConnection &bus, QObject *parent)
     : CalendarStore(parent)
     , m_bus(bus)
+    , m_callTimeoutMs(DBusCall::timeoutMs)
 {
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(10000);
@@ -211,8 +249,19 @@ void EdsCalendarStore::open()
     });
     m_factoryWatch = new QDBusServiceWatcher(this);
     m_factoryWatch->setConnection(m_bus);
-    m_factoryWatch->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    m_factoryWatch->setWatchMode(QDBusServiceWatcher::WatchForRegistration
+                                 | QDBusServiceWatcher::WatchForUnregistration);
+    m_factoryWatch->addWatchedService(factoryService);
     connect(m_factoryWatch, &QDBusServiceWatcher::serviceUnregistered, this, &EdsCalendarStore::factoryGone);
+    // A factory started by someone else, once the tries to open have given
+    // up (or between two of them): its calendars are opened now.
+    connect(m_factoryWatch, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        for (const QString &uid : std::as_const(m_order)) {
+            const Calendar &calendar = m_calendars[uid];
+            if (calendar.path.isEmpty() && !calendar.opening)
+                openCalendar(uid);
+        }
+    });
     m_sources->start();
 }
 
@@ -296,8 +345,8 @@ void EdsCalendarStore::openCalendar(const QString &uid)
                                return;
                            }
                            opened(uid, service, path);
-                       });
-    });
+                       }, m_callTimeoutMs);
+    }, m_callTimeoutMs);
 }
 
 void EdsCalendarStore::opened(const QString &uid, const QString &service, const QString &path)
@@ -375,10 +424,10 @@ void EdsCalendarStore::startView(Calendar &calendar)
             DBusCall::send(m_bus, start, this, [](const QDBusMessage &started) {
                 if (started.type() != QDBusMessage::ReplyMessage)
                     qCWarning(lcServices) << "calendar view does not start:" << whyNot(started);
-            });
+            }, m_callTimeoutMs);
             // What changed before the view watched is read once more.
             announce();
-        });
+        }, m_callTimeoutMs);
 }
 
 void EdsCalendarStore::stopView(Calendar &calendar)
@@ -514,7 +563,7 @@ void EdsCalendarStore::readCalendar(const std::shared_ptr<Fetch> &fetch, size_t 
             return;
         }
         expand(fetch, index, uid, reply.arguments().constFirst().toStringList(), false);
-    });
+    }, m_callTimeoutMs);
 }
 
 void EdsCalendarStore::expand(const std::shared_ptr<Fetch> &fetch, size_t index, const QString &uid,
@@ -547,14 +596,20 @@ void EdsCalendarStore::fetchZones(const std::shared_ptr<Fetch> &fetch, size_t in
         return;
     }
     auto remaining = std::make_shared<int>(int(std::min<qsizetype>(tzids.size(), maxZonesAsked)));
+    // Set when the bus, not the server, answered (no answer in time, the
+    // factory gone): the zone is unknown, not missing.
+    auto unanswered = std::make_shared<bool>(false);
     for (const QByteArray &tzid : tzids.first(*remaining)) {
         QDBusMessage call = calendarCall(calendar.service, calendar.path, u"GetTimezone"_s, {QString::fromUtf8(tzid)});
         call.setAutoStartService(false);
         DBusCall::send(m_bus, call, this,
-                       [this, fetch, index, uid, objects, tzid, remaining, path = calendar.path](
+                       [this, fetch, index, uid, objects, tzid, remaining, unanswered, path = calendar.path](
                            const QDBusMessage &reply) {
                            const auto found = m_calendars.find(uid);
-                           if (found != m_calendars.end() && found->path == path) {
+                           if (reply.type() == QDBusMessage::ErrorMessage
+                               && reply.errorName().startsWith(u"org.freedesktop.DBus.Error."_s)) {
+                               *unanswered = true;
+                           } else if (found != m_calendars.end() && found->path == path) {
                                // A zone the server does not have is not asked again.
                                const bool zone = isReply(reply, {QMetaType::QString})
                                    && reply.arguments().constFirst().toString().contains(u"BEGIN:VTIMEZONE"_s);
@@ -562,9 +617,19 @@ void EdsCalendarStore::fetchZones(const std::shared_ptr<Fetch> &fetch, size_t in
                                                    zone ? reply.arguments().constFirst().toString().toUtf8()
                                                         : QByteArray());
                            }
-                           if (--*remaining == 0)
-                               expand(fetch, index, uid, objects, true);
-                       });
+                           if (--*remaining > 0)
+                               return;
+                           if (*unanswered) {
+                               // Read in a wrong zone, the events would move: the
+                               // calendar keeps what it gave before, and the zone
+                               // is asked again at the next reading.
+                               qCWarning(lcServices) << "calendar" << m_calendars.value(uid).info.title
+                                                     << "cannot be read: its time zones do not come";
+                               finishOne(fetch, index, m_lastGood.value(uid), false);
+                               return;
+                           }
+                           expand(fetch, index, uid, objects, true);
+                       }, m_callTimeoutMs);
     }
 }
 

@@ -38,6 +38,10 @@ public:
     // The factory's and the registry's bus names.
     static const QString factoryService;
 
+    // How long a call to the factory or a calendar may go unanswered;
+    // DBusCall::timeoutMs unless a test wants a stalled server sooner.
+    void setCallTimeout(int milliseconds) { m_callTimeoutMs = milliseconds; }
+
 private slots:
     void viewChanged();
 
@@ -76,6 +80,7 @@ private:
     void announce();
 
     QDBusConnection m_bus;
+    int m_callTimeoutMs;
     ObjectManagerMirror *m_sources = nullptr;
     QDBusServiceWatcher *m_factoryWatch = nullptr;
     Status m_status = Status::Connecting;

@@ -26,7 +26,10 @@ std::optional<Source> parse(const QString &uid, const QByteArray &data)
     if (uid.isEmpty())
         return std::nullopt;
     GKeyFile *file = g_key_file_new();
-    const bool loaded = g_key_file_load_from_data(file, data.constData(), gsize(data.size()), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr)
+    // Every translation kept: without it GLib keeps only those of the
+    // process's locale, and the French name is lost outside a French one.
+    const bool loaded = g_key_file_load_from_data(file, data.constData(), gsize(data.size()),
+                                                  G_KEY_FILE_KEEP_TRANSLATIONS, nullptr)
         && g_key_file_has_group(file, "Data Source");
     std::optional<Source> source;
     if (loaded) {

@@ -7,6 +7,7 @@
 #include "services/calendar/CalendarEventMapping.h"
 #include "services/calendar/CalendarService.h"
 #include "services/calendar/CombinedCalendarStore.h"
+#include "services/calendar/EdsSources.h"
 #include "services/calendar/FolderWatch.h"
 #include "services/calendar/IcalOccurrences.h"
 #include "services/calendar/IcsDocument.h"
@@ -1300,7 +1301,109 @@ private slots:
     }
 };
 
+// The calendar server's sources as its registry publishes them: which are
+// enabled calendars, with what title, colour and account.
+class TestEdsSources : public QObject
+{
+    Q_OBJECT
+
+    using Objects = ObjectManagerMirror::Objects;
+
+    static QString source(const QString &lines, bool calendar = true, const QString &color = u"#30d158"_s)
+    {
+        QString data = u"[Data Source]\n"_s + lines + u"\n"_s;
+        if (calendar)
+            data += u"\n[Calendar]\nBackendName=local\n"_s + (color.isNull() ? QString() : u"Color="_s + color + u"\n"_s);
+        return data;
+    }
+
+    static void add(Objects &objects, const QString &uid, const QVariant &data,
+                    const QString &interface = QString::fromLatin1(EdsSources::sourceInterface))
+    {
+        objects.insert(u"/org/gnome/evolution/dataserver/SourceManager/Source_"_s + QString::number(objects.size()),
+                       {{interface, {{u"UID"_s, uid}, {u"Data"_s, data}}}});
+    }
+
+private slots:
+    void enabledCalendars_data()
+    {
+        QTest::addColumn<Objects>("objects");
+        // "id|title|colour|account", in the order given.
+        QTest::addColumn<QStringList>("calendars");
+
+        Objects objects;
+        add(objects, u"account"_s, source(u"DisplayName=Account\nDisplayName[fr]=Compte"_s, false));
+        add(objects, u"work"_s, source(u"DisplayName=Work\nDisplayName[de]=Arbeit\nDisplayName[fr]=Travail\nParent=account"_s));
+        add(objects, u"home"_s, source(u"DisplayName=Maison\nParent=account"_s, true, u"#0a84ff"_s));
+        QTest::newRow("French name, account, sorted")
+            << objects << QStringList{u"home|Maison|#0a84ff|Compte"_s, u"work|Travail|#30d158|Compte"_s};
+
+        Objects disabled = objects;
+        add(disabled, u"off"_s, source(u"DisplayName=Éteint\nEnabled=false\nParent=account"_s));
+        add(disabled, u"closed"_s, source(u"DisplayName=Fermé\nEnabled=false"_s, false));
+        add(disabled, u"under-closed"_s, source(u"DisplayName=Dessous\nParent=closed"_s));
+        add(disabled, u"deep"_s, source(u"DisplayName=Profond\nParent=under-closed"_s));
+        add(disabled, u"unreadable"_s, source(u"DisplayName=Illisible\nEnabled=peut-être"_s));
+        QTest::newRow("disabled, or a parent disabled")
+            << disabled
+            << QStringList{u"unreadable|Illisible|#30d158|"_s, u"home|Maison|#0a84ff|Compte"_s,
+                           u"work|Travail|#30d158|Compte"_s};
+
+        Objects loop;
+        add(loop, u"a"_s, source(u"DisplayName=A\nParent=b"_s));
+        add(loop, u"b"_s, source(u"DisplayName=B\nParent=a"_s));
+        add(loop, u"self"_s, source(u"DisplayName=Soi\nParent=self"_s));
+        add(loop, u"orphan"_s, source(u"DisplayName=Orphelin\nParent=gone"_s));
+        QTest::newRow("parent loop, unknown parent") << loop << QStringList{u"orphan|Orphelin|#30d158|"_s};
+
+        Objects colours;
+        add(colours, u"none"_s, source(u"DisplayName=Sans"_s, true, QString()));
+        add(colours, u"bad"_s, source(u"DisplayName=Mauvaise"_s, true, u"vert pomme"_s));
+        add(colours, u"empty"_s, source(u"DisplayName=Vide"_s, true, u""_s));
+        add(colours, u"named"_s, source(u"DisplayName=Nommée"_s, true, u"red"_s));
+        QTest::newRow("colour invalid or missing")
+            << colours << QStringList{u"bad|Mauvaise||"_s, u"named|Nommée|#ff0000|"_s, u"none|Sans||"_s, u"empty|Vide||"_s};
+
+        Objects odd = objects;
+        add(odd, u"text"_s, u"ce n'est pas un fichier de clés [[["_s);
+        add(odd, u"nogroup"_s, u"[Calendar]\nColor=#ffffff\n"_s);
+        add(odd, u"number"_s, 42);
+        add(odd, u"other-interface"_s, source(u"DisplayName=Autre"_s), u"org.example.Other"_s);
+        add(odd, QString(), source(u"DisplayName=Sans UID"_s));
+        QTest::newRow("not a source")
+            << odd << QStringList{u"home|Maison|#0a84ff|Compte"_s, u"work|Travail|#30d158|Compte"_s};
+    }
+
+    void enabledCalendars()
+    {
+        QFETCH(Objects, objects);
+        QFETCH(QStringList, calendars);
+        QStringList got;
+        for (const CalendarInfo &info : EdsSources::enabledCalendars(objects))
+            got.append(QStringList{info.id, info.title, info.color.isValid() ? info.color.name() : QString(),
+                                   info.source}
+                           .join(u'|'));
+        QCOMPARE(got, calendars);
+    }
+
+    void parse()
+    {
+        const std::optional<EdsSources::Source> work = EdsSources::parse(
+            u"work"_s, "[Data Source]\nDisplayName=Work\nDisplayName[fr]=Travail\nParent=account\n\n[Calendar]\n");
+        QVERIFY(work);
+        QCOMPARE(work->uid, u"work"_s);
+        QCOMPARE(work->displayName, u"Travail"_s);
+        QCOMPARE(work->parent, u"account"_s);
+        QVERIFY(work->enabled);
+        QVERIFY(work->isCalendar);
+        QVERIFY(!work->color.isValid());
+        QVERIFY(!EdsSources::parse(QString(), "[Data Source]\nDisplayName=Sans UID\n"));
+        QVERIFY(!EdsSources::parse(u"x"_s, "[Calendar]\nColor=#ffffff\n"));
+        QVERIFY(!EdsSources::parse(u"x"_s, "\xff\xfe not a key file"));
+    }
+};
+
 ORVO_TEST_MAIN(QCoreApplication, TestIcalOccurrences, TestRealWorldFiles, TestHostileFiles, TestMeetingLinks,
-               TestIcsFolderStore, TestCombinedCalendarStore, TestCalendarService)
+               TestIcsFolderStore, TestCombinedCalendarStore, TestCalendarService, TestEdsSources)
 
 #include "tst_Calendar.moc"
