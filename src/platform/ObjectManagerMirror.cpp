@@ -116,11 +116,16 @@ void ObjectManagerMirror::reload()
 void ObjectManagerMirror::serviceGone()
 {
     ++m_generation;
-    m_loading = false;
+    const bool wasReading = std::exchange(m_loading, false);
     m_again = false;
     const bool wasLoaded = std::exchange(m_loaded, false);
-    if (!wasLoaded && m_objects.isEmpty())
+    if (!wasLoaded && m_objects.isEmpty()) {
+        // The answer to a first reading will not come: say so, as for an
+        // error, rather than leave the reader waiting.
+        if (wasReading)
+            emit readingFailed(QStringLiteral("the service left the bus"));
         return;
+    }
     const Objects before = std::exchange(m_objects, {});
     emit objectsChanged(before, Change::ServiceGone);
 }

@@ -172,8 +172,10 @@ void TestObjectManagerMirror::wrongAnswerAndRestart()
     QVERIFY(addThing(thing, {{u"Level"_s, 1}}));
     ObjectManagerMirror mirror(QDBusConnection::sessionBus(), busName, root);
     QSignalSpy changes(&mirror, &ObjectManagerMirror::objectsChanged);
+    QSignalSpy failed(&mirror, &ObjectManagerMirror::readingFailed);
     mirror.start();
     // The wrong answer is not a reading: a signal then asks for another.
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10'000);
     QVERIFY(ok(mockCall(root, u"SetWrongAnswer"_s, {false})));
     QVERIFY(ok(mockCall(thing, u"UpdateProperties"_s, {thingInterface, QVariantMap{{u"Level"_s, 2}}})));
     QTRY_VERIFY_WITH_TIMEOUT(mirror.isLoaded(), 10'000);
@@ -208,9 +210,12 @@ void TestObjectManagerMirror::leavesMidCall()
     QVERIFY(ok(mockCall(root, u"SetStalling"_s, {asked})));
     ObjectManagerMirror mirror(QDBusConnection::sessionBus(), busName, root);
     QSignalSpy changes(&mirror, &ObjectManagerMirror::objectsChanged);
+    QSignalSpy failed(&mirror, &ObjectManagerMirror::readingFailed);
     mirror.start();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked), 10'000);
     peer->stop();
+    // The reader hears that the first reading will not come.
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10'000);
     QVERIFY(startPeer());
     const QString other = root + u"/other"_s;
     QVERIFY(addThing(other, {{u"Level"_s, 3}}));
