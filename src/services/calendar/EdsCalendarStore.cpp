@@ -20,10 +20,9 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-const QString EdsCalendarStore::factoryService = u"org.gnome.evolution.dataserver.Calendar8"_s;
-
 namespace {
 
+const QString factoryService = u"org.gnome.evolution.dataserver.Calendar8"_s;
 const QString factoryPath = u"/org/gnome/evolution/dataserver/CalendarFactory"_s;
 const QString factoryInterface = u"org.gnome.evolution.dataserver.CalendarFactory"_s;
 const QString calendarInterface = u"org.gnome.evolution.dataserver.Calendar"_s;

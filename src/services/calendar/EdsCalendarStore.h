@@ -35,9 +35,6 @@ public:
     void fetchOccurrences(const QDateTime &from, const QDateTime &to, const QStringList &calendarIds,
                           Occurrences done) override;
 
-    // The factory's and the registry's bus names.
-    static const QString factoryService;
-
     // How long a call to the factory or a calendar may go unanswered;
     // DBusCall::timeoutMs unless a test wants a stalled server sooner.
     void setCallTimeout(int milliseconds) { m_callTimeoutMs = milliseconds; }
