@@ -454,6 +454,17 @@ private slots:
         QCOMPARE(m_server->callCount(u"GetTimezone"_s, u"work"_s), 0);
     }
 
+    void brokenZoneLeavesTheEvents()
+    {
+        // A zone that never ends and closes the calendar: the events beside
+        // it are read all the same.
+        m_server->setZone(u"home"_s, ownZone, u"BEGIN:VTIMEZONE\r\nTZID:Orvo/Ailleurs\r\nEND:VCALENDAR\r\n"_s);
+        m_server->setEvents(u"home"_s, {zonedVevent(u"t4"_s, u"Ailleurs"_s, m_start),
+                                       vevent(u"dinner"_s, u"Dîner"_s, m_start)});
+        startAll();
+        QVERIFY(fetchesTitles({u"Ailleurs"_s, u"Dîner"_s, u"Réunion"_s}));
+    }
+
     void viewSignals_data()
     {
         QTest::addColumn<QString>("member");
