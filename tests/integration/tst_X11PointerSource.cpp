@@ -167,7 +167,9 @@ private Q_SLOTS:
         QSignalSpy moved(&source, &PointerSource::moved);
         QVERIFY(moveBy(QPoint(30, -20), 3));
         QTRY_VERIFY(moved.count() > 0);
-        QCOMPARE(source.position(), QPointF(430, 380));
+        // The steps come one by one; on a busy machine the last may still
+        // be on its way when the first has been seen.
+        QTRY_COMPARE(source.position(), QPointF(430, 380));
         QCOMPARE(source.buttons(), Qt::NoButton);
     }
 
@@ -178,7 +180,7 @@ private Q_SLOTS:
         source.setFollowing(true);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("300")}));
         QTRY_VERIFY(moved.count() > 0);
-        QCOMPARE(source.position(), QPointF(700, 300));
+        QTRY_COMPARE(source.position(), QPointF(700, 300));
     }
 
     void buttons_data()
