@@ -33,7 +33,7 @@ check-layers: deps
 
 test: check-layers
 	@$(MAKE) --no-print-directory build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS)
 
 run: build
 	@scripts/run-orvo $(BUILD)/bin/orvo
