@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+
+#include <functional>
 
 #include <optional>
 
@@ -53,6 +56,41 @@ Environment currentEnvironment();
 // `timeoutMs`. Call before the application object exists, while the process
 // has one thread.
 std::optional<QByteArray> probeGlRenderer(int argc, char **argv, int timeoutMs = 4000);
+
+// The probe costs a child process that loads the OpenGL driver (about a
+// tenth of a second of every start), so its answer is remembered per machine:
+// with the facts it was made on, and asked again when any of them changes.
+struct MachineFacts {
+    QByteArray qtVersion;
+    QByteArray display;    // the X server: vendor, release, direct-rendering extensions
+    QByteArray gpus;       // DRM devices: vendor, device, kernel driver
+    QByteArray glLibraries; // the OpenGL vendor libraries and drivers installed: name, size, time
+};
+
+// The facts of this machine and display (cheap: files' metadata and one
+// round trip to the X server). Call before the application object exists.
+MachineFacts currentMachineFacts();
+
+// One key for a set of facts; any change in them gives another key.
+QByteArray machineKey(const MachineFacts &facts);
+
+// The renderer remembered in `file` for `key`, if any (a damaged file or
+// another key: nothing).
+std::optional<Renderer> remembered(const QString &file, const QByteArray &key);
+
+// Remembers `renderer` for `key` in `file` (written whole or not at all, only
+// the user may read it). False when it could not be written.
+bool remember(const QString &file, const QByteArray &key, Renderer renderer);
+
+// Where the choice is remembered: the user's cache folder.
+QString rememberedChoiceFile();
+
+// What `choose` decides, with the probe's answer remembered in `file` for
+// `key`: `probe` runs only when nothing is remembered for the key. An answer
+// is remembered only when the probe got a renderer string (a probe that timed
+// out on a busy machine decides this start only).
+Renderer chooseRemembered(const Environment &environment, const QString &file, const QByteArray &key,
+                          const std::function<std::optional<QByteArray>()> &probe);
 
 // Chooses and applies the renderer for the live island (before the
 // application object exists); returns the choice. With the software renderer

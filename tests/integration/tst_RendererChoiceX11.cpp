@@ -18,7 +18,8 @@ private slots:
     {
         QByteArray name("tst_rendererchoicex11");
         char *argv[] = {name.data(), nullptr};
-        const std::optional<QByteArray> renderer = RendererChoice::probeGlRenderer(1, argv);
+        // A generous time-out: the child loads the driver, slow on a busy machine.
+        const std::optional<QByteArray> renderer = RendererChoice::probeGlRenderer(1, argv, 60000);
         QVERIFY(renderer);
         QVERIFY2(RendererChoice::isSoftwareRasteriser(*renderer), renderer->constData());
     }

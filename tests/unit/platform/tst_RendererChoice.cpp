@@ -1,6 +1,8 @@
 #include "platform/RendererChoice.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using RendererChoice::Environment;
@@ -71,6 +73,99 @@ private slots:
         const Environment environment{platform, quickBackend, rhiBackend};
         QCOMPARE(RendererChoice::needsProbe(environment), probe);
         QCOMPARE(RendererChoice::choose(environment, glRenderer), renderer);
+    }
+
+    // Each fact the probe's answer depends on is part of the key.
+    void machineKeyFollowsEveryFact()
+    {
+        const RendererChoice::MachineFacts facts{"6.4.2", "The X.Org Foundation 12101007 DRI3=1 DRI2=1 GLX=1",
+                                                 "card0 0x8086 0x5917 i915\n", "libGLX_mesa.so.0 1015448 1700000000000\n"};
+        const QByteArray key = RendererChoice::machineKey(facts);
+        QCOMPARE(RendererChoice::machineKey(facts), key);
+        auto changed = facts;
+        changed.qtVersion = "6.4.3";
+        QVERIFY(RendererChoice::machineKey(changed) != key);
+        changed = facts;
+        changed.display = "The X.Org Foundation 12101007 DRI3=0 DRI2=0 GLX=1"; // a virtual X server
+        QVERIFY(RendererChoice::machineKey(changed) != key);
+        changed = facts;
+        changed.gpus = "card0 0x10de 0x1f82 nvidia\n";
+        QVERIFY(RendererChoice::machineKey(changed) != key);
+        changed = facts;
+        changed.glLibraries = "libGLX_mesa.so.0 1015448 1800000000000\n"; // Mesa upgraded
+        QVERIFY(RendererChoice::machineKey(changed) != key);
+        // Facts that only move between fields still give another key.
+        changed = facts;
+        changed.gpus = facts.gpus + facts.glLibraries;
+        changed.glLibraries.clear();
+        QVERIFY(RendererChoice::machineKey(changed) != key);
+        // This machine's facts are read the same way twice.
+        QCOMPARE(RendererChoice::machineKey(RendererChoice::currentMachineFacts()),
+                 RendererChoice::machineKey(RendererChoice::currentMachineFacts()));
+    }
+
+    void rememberedFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cache/Orvo/renderer-choice"));
+        QCOMPARE(RendererChoice::remembered(file, "k1"), std::nullopt);
+        QVERIFY(RendererChoice::remember(file, "k1", Renderer::Software));
+        QCOMPARE(RendererChoice::remembered(file, "k1"), std::optional(Renderer::Software));
+        QCOMPARE(RendererChoice::remembered(file, "k2"), std::nullopt);
+        QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                             | QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(RendererChoice::remember(file, "k2", Renderer::Default));
+        QCOMPARE(RendererChoice::remembered(file, "k2"), std::optional(Renderer::Default));
+        QCOMPARE(RendererChoice::remembered(file, "k1"), std::nullopt);
+
+        // A damaged file is no answer.
+        for (const QByteArray &damaged : {QByteArray("k2\nvulkan\n"), QByteArray("k2"), QByteArray(), QByteArray("\0\0k2\n")}) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(damaged);
+            out.close();
+            QCOMPARE(RendererChoice::remembered(file, "k2"), std::nullopt);
+        }
+        // A folder that cannot be made: nothing remembered, nothing thrown.
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!RendererChoice::remember(dir.filePath(QStringLiteral("file/Orvo/renderer-choice")), "k", Renderer::Software));
+    }
+
+    // The probe runs once per machine key; a probe with no answer decides only
+    // this start.
+    void probeRemembered()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("renderer-choice"));
+        const Environment x11{"xcb", {}, {}};
+        int probes = 0;
+        std::optional<QByteArray> answer = QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)");
+        const auto probe = [&] {
+            ++probes;
+            return answer;
+        };
+        QCOMPARE(RendererChoice::chooseRemembered(x11, file, "a", probe), Renderer::Software);
+        QCOMPARE(probes, 1);
+        answer = QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
+        QCOMPARE(RendererChoice::chooseRemembered(x11, file, "a", probe), Renderer::Software);
+        QCOMPARE(probes, 1);
+        QCOMPARE(RendererChoice::chooseRemembered(x11, file, "b", probe), Renderer::Default); // a new GPU
+        QCOMPARE(probes, 2);
+        QCOMPARE(RendererChoice::chooseRemembered(x11, file, "b", probe), Renderer::Default);
+        QCOMPARE(probes, 2);
+
+        answer = std::nullopt; // timed out, or no OpenGL
+        QCOMPARE(RendererChoice::chooseRemembered(x11, file, "c", probe), Renderer::Software);
+        QCOMPARE(RendererChoice::chooseRemembered(x11, file, "c", probe), Renderer::Software);
+        QCOMPARE(probes, 4);
+
+        // What the user sets by hand wins and asks nothing.
+        QCOMPARE(RendererChoice::chooseRemembered(Environment{"xcb", "software", {}}, file, "b", probe),
+                 Renderer::Default);
+        QCOMPARE(probes, 4);
     }
 
     // The probe child on a display that does not exist answers nothing, and
