@@ -47,7 +47,6 @@ public:
     void openUrls(const QStringList &urls);
     // Runs one URL command now.
     void handle(const QString &url);
-    bool isLaunched() const { return m_launched; }
 
     Services &services() const { return m_services; }
     IslandModel *model() const { return m_model.get(); }

@@ -29,7 +29,6 @@ public:
 
     // The same for QML: PageCatalogue.titleOf(SettingsEnums.Music)…
     Q_INVOKABLE static QString titleOf(SettingsEnums::IslandPage page) { return title(page); }
-    Q_INVOKABLE static QString symbolOf(SettingsEnums::IslandPage page) { return symbol(page); }
     Q_INVOKABLE static QColor tintOf(SettingsEnums::IslandPage page) { return tint(page); }
     // The stored case name ("music"…), e.g. for URL commands and keys.
     Q_INVOKABLE static QString nameOf(SettingsEnums::IslandPage page) { return SettingsEnums::caseName(page); }

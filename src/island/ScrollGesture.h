@@ -15,8 +15,6 @@ public:
     Action handle(const ScrollSample &sample, const QDateTime &now);
 
     // Fingers moved right/down are positive.
-    double accumulatedX() const { return m_accX; }
-    double accumulatedY() const { return m_accY; }
     bool consumed() const { return m_consumed; }
 
 private:

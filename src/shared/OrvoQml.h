@@ -4,8 +4,9 @@ class QQmlEngine;
 
 namespace OrvoQml {
 
-// Registers the C++ and QML types of the `Orvo` module. The module lives in a
-// static library, so nothing registers it behind our back: every program and
+// Registers the C++ and QML types of the `Orvo` module. The module is built
+// without a QML plugin (the program links its objects, the tests load
+// liborvo.so), so nothing registers it behind our back: every program and
 // test that loads Orvo QML calls this (or `prepare`) first.
 void registerTypes();
 

@@ -394,7 +394,7 @@ private slots:
     }
 };
 
-class TestFocusPageRules : public QObject
+class TestFocusPagePresenter : public QObject
 {
     Q_OBJECT
 
@@ -490,6 +490,6 @@ private slots:
     }
 };
 
-ORVO_TEST_MAIN(QGuiApplication, TestFocusService, TestBrownNoise, TestFocusPageRules, TestFocusCommands)
+ORVO_TEST_MAIN(QGuiApplication, TestFocusService, TestBrownNoise, TestFocusPagePresenter, TestFocusCommands)
 
 #include "tst_Focus.moc"

@@ -662,7 +662,7 @@ private slots:
     }
 };
 
-class TestSlackPageRules : public QObject
+class TestSlackPagePresenter : public QObject
 {
     Q_OBJECT
 
@@ -712,6 +712,6 @@ private slots:
     }
 };
 
-ORVO_TEST_MAIN(QGuiApplication, TestSlackService, TestNotificationDatabase, TestSlackPageRules)
+ORVO_TEST_MAIN(QGuiApplication, TestSlackService, TestNotificationDatabase, TestSlackPagePresenter)
 
 #include "tst_Slack.moc"
