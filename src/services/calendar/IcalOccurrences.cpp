@@ -313,10 +313,15 @@ public:
             std::optional<QDateTime> end;
         };
         std::map<qint64, Start> starts;
+        // Those before the window that still run are few: an event with
+        // more starts than it may keep occurrences is cut as they come.
+        const size_t most = size_t(m_limits.eventOccurrences) + 1000;
         const auto add = [&](icaltimetype time, std::optional<QDateTime> end = std::nullopt) {
             const qint64 at = key(time);
             if (!excluded.contains(at))
                 starts.emplace(at, Start{time, end});
+            if (starts.size() > most)
+                m_cut = true;
         };
         add(start);
 
@@ -387,12 +392,12 @@ public:
         if (m_cut)
             return false;
         if (m_limits.documentCut || m_limits.documentSteps <= 0
-            || (m_limits.documentSteps % 1024 == 0 && m_limits.deadline.hasExpired())) {
+            || (m_limits.documentSteps % 16 == 0 && m_limits.deadline.hasExpired())) {
             m_limits.documentCut = true;
             m_cut = true;
             return false;
         }
-        if (m_steps <= 0 || (m_steps % 256 == 0 && m_started.elapsed() > m_limits.eventTime.count())) {
+        if (m_steps <= 0 || (m_steps % 16 == 0 && m_started.elapsed() > m_limits.eventTime.count())) {
             m_cut = true;
             return false;
         }

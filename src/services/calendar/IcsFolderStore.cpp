@@ -79,16 +79,20 @@ struct Reading {
     QString name;
     QString colour;
     bool expanded = false;
-    // Whether the expansion ran out of time: the file is read again, with
-    // more time, behind the files that take less.
+    // Whether the expansion ran out of its first share: the file is read
+    // again, with all its share, behind the files that take less.
     bool outOfTime = false;
     QList<CalendarEvent> events;
     QStringList warnings;
     QString refusal;
 };
 
+// A first reading expands at most this many steps of the file's rules: a
+// file that needs more is read again behind the others.
+constexpr qint64 quickSteps = 20000;
+
 Reading readFile(const QString &path, const QString &calendarId, const QDateTime &from, const QDateTime &to,
-                 std::chrono::milliseconds allowed)
+                 std::chrono::milliseconds allowed, bool quick)
 {
     Reading reading;
     IcsDocument document(readSmall(path));
@@ -103,8 +107,10 @@ Reading readFile(const QString &path, const QString &calendarId, const QDateTime
     if (from.isValid()) {
         IcalOccurrences::Limits limits;
         limits.deadline = QDeadlineTimer(allowed);
+        if (quick)
+            limits.documentSteps = quickSteps;
         reading.events = document.occurrences(from, to, CalendarInfo{calendarId, {}, {}, {}}, limits);
-        reading.outOfTime = limits.documentCut && limits.deadline.hasExpired();
+        reading.outOfTime = limits.documentCut && (quick || limits.deadline.hasExpired());
         reading.expanded = true;
     }
     reading.warnings = document.warnings();
@@ -129,16 +135,17 @@ struct IcsFolderStore::Cache {
         // the answer it was read for was given.
         bool reading = false;
         bool late = false;
+        // Needed more than a first reading's share last time: read with
+        // the slow ones at once.
+        bool slow = false;
     };
 
-    // A file is first read with little time: one that needs more (a
-    // calendar made to hold the reader) is read again behind the others,
-    // so it never delays them.
-    static constexpr std::chrono::milliseconds quickRead{50};
+    // A file is first read with a small share (steps and time): one that
+    // needs more (a calendar made to hold the reader) is read again with
+    // the slow ones, and the answer goes without it (with what it gave
+    // before); it is announced once read.
+    static constexpr std::chrono::milliseconds quickRead{100};
     static constexpr std::chrono::milliseconds fullRead{2000};
-    // How long an answer waits for the files being read; those that take
-    // longer give their last good events, and their own later.
-    static constexpr std::chrono::milliseconds answerWait{300};
 
     QMutex mutex;
     QWaitCondition settled;
@@ -151,6 +158,9 @@ struct IcsFolderStore::Cache {
     // Tells the store (on the main thread) that a late result came.
     std::function<void()> late;
     QThreadPool *readers = nullptr;
+    // The files that need all their share, one at a time, so they never
+    // take every reader from the others.
+    QThreadPool *slowReaders = nullptr;
 
     bool fresh(const File &file, const Version &now) const
     {
@@ -212,24 +222,30 @@ struct IcsFolderStore::Cache {
 
     // Reads `path` on a reader thread; `mutex` is held.
     void startReading(const std::shared_ptr<Cache> &self, const QString &path, const QString &calendarId,
-                      std::chrono::milliseconds allowed, int priority)
+                      std::chrono::milliseconds allowed)
     {
         File &file = files[path];
         file.reading = true;
         file.late = false;
         const QDateTime readFrom = from;
         const QDateTime readTo = to;
-        readers->start(
+        (allowed < fullRead ? readers : slowReaders)->start(
             [self, path, calendarId, readFrom, readTo, allowed] {
                 const Version now = versionOf(path);
-                const Reading reading = readFile(path, calendarId, readFrom, readTo, allowed);
+                const Reading reading = readFile(path, calendarId, readFrom, readTo, allowed, allowed < fullRead);
                 QMutexLocker lock(&self->mutex);
                 File &file = self->files[path];
                 if (reading.outOfTime && allowed < fullRead) {
-                    // Again with all its time, after the files that wait.
-                    self->startReading(self, path, calendarId, fullRead, -1);
+                    // Again with all its share, with the slow ones; the
+                    // answer waiting for it goes without it.
+                    file.slow = true;
+                    self->startReading(self, path, calendarId, fullRead);
+                    file.late = true;
+                    self->settled.wakeAll();
                     return;
                 }
+                if (allowed < fullRead)
+                    file.slow = false;
                 const bool late = file.late;
                 self->apply(path, file, now, reading, readFrom, readTo);
                 file.reading = false;
@@ -240,42 +256,42 @@ struct IcsFolderStore::Cache {
                     lock.unlock();
                     self->late();
                 }
-            },
-            priority);
+            });
     }
 
     // Reads the files of `wanted` (path, calendar) that changed since they
-    // were last read (or were read for another window), several at once,
-    // and waits a little for them; `mutex` is held.
+    // were last read (or were read for another window), several at once;
+    // `mutex` is held.
     void ensure(const std::shared_ptr<Cache> &self, const QList<std::pair<QString, QString>> &wanted)
     {
         QStringList waited;
         for (const auto &[path, calendarId] : wanted) {
             File &file = files[path];
             if (file.reading) {
-                waited.append(path);
+                // Read for an earlier answer: it announces itself.
+                file.late = true;
                 continue;
             }
             if (fresh(file, versionOf(path)))
                 continue;
-            startReading(self, path, calendarId, quickRead, 0);
+            if (file.slow) {
+                startReading(self, path, calendarId, fullRead);
+                file.late = true;
+                continue;
+            }
+            startReading(self, path, calendarId, quickRead);
             waited.append(path);
         }
-        QDeadlineTimer deadline(answerWait);
+        // A first reading has a small share: the answer waits for those,
+        // and goes without the files that need more.
         const auto pending = [&] {
-            return std::any_of(waited.cbegin(), waited.cend(),
-                               [&](const QString &path) { return files[path].reading; });
+            return std::any_of(waited.cbegin(), waited.cend(), [&](const QString &path) {
+                const File &file = files[path];
+                return file.reading && !file.slow;
+            });
         };
-        while (pending()) {
-            if (!settled.wait(&mutex, deadline))
-                break;
-        }
-        // Those still being read announce themselves when they are.
-        for (const QString &path : std::as_const(waited)) {
-            File &file = files[path];
-            if (file.reading)
-                file.late = true;
-        }
+        while (pending())
+            settled.wait(&mutex);
     }
 
     // The files of the folder, calendar by calendar, in name order; the
@@ -385,10 +401,10 @@ IcsFolderStore::IcsFolderStore(QString folder, QObject *parent)
 {
     m_worker.setMaxThreadCount(1);
     m_readers.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    m_slowReaders.setMaxThreadCount(1);
     m_cache->readers = &m_readers;
-    m_cache->late = [this] {
-        QMetaObject::invokeMethod(this, &IcsFolderStore::changeSeen, Qt::QueuedConnection);
-    };
+    m_cache->slowReaders = &m_slowReaders;
+    m_cache->late = [this] { QMetaObject::invokeMethod(this, &IcsFolderStore::lateRead, Qt::QueuedConnection); };
     connect(&m_watch, &FolderWatch::changed, this, &IcsFolderStore::changeSeen);
 }
 
@@ -397,6 +413,7 @@ IcsFolderStore::~IcsFolderStore()
     MainQueue::shared().cancel(m_pendingScan);
     m_worker.waitForDone();
     m_readers.waitForDone();
+    m_slowReaders.waitForDone();
 }
 
 QString IcsFolderStore::defaultFolder()
@@ -468,6 +485,17 @@ void IcsFolderStore::scanned(const QList<Entry> &entries, bool readable, bool fi
     m_status = status;
     if (changed)
         emit this->changed();
+}
+
+void IcsFolderStore::lateRead()
+{
+    // Files read late come one after the other: announced together, soon.
+    if (m_pendingScan)
+        return;
+    m_pendingScan = MainQueue::shared().schedule(50ms, [this] {
+        m_pendingScan = 0;
+        scan();
+    });
 }
 
 void IcsFolderStore::changeSeen()

@@ -58,6 +58,7 @@ private:
     void scan();
     void scanned(const QList<Entry> &entries, bool readable, bool filesChanged);
     void changeSeen();
+    void lateRead();
 
     QString m_folder;
     Status m_status = Status::Connecting;
@@ -69,6 +70,7 @@ private:
     // Last members: their threads end before the rest goes away. The
     // worker answers scans and fetches one at a time; the readers read
     // the files they need.
+    QThreadPool m_slowReaders;
     QThreadPool m_readers;
     QThreadPool m_worker;
 };

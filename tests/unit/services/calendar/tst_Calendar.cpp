@@ -20,6 +20,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -1031,23 +1032,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(store.status() == CalendarStore::Status::Reachable, 10000);
         QVERIFY(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s));
 
+        // Files are read on reader threads, which log from there.
+        static QMutex lock;
         static QStringList logged;
         logged.clear();
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const auto record = [](QtMsgType, const QMessageLogContext &, const QString &text) {
+            const QMutexLocker locked(&lock);
             logged << text;
-        });
+        };
+        const QtMessageHandler previous = qInstallMessageHandler(record);
         const auto write = [&](const QString &name, const QByteArray &text) {
             QFile file(folder + u'/' + name);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(text);
         };
         const auto mentions = [](const QString &name) {
+            const QMutexLocker locked(&lock);
             return std::count_if(logged.cbegin(), logged.cend(), [&](const QString &line) { return line.contains(name); });
         };
         write(u"travail/review.ics"_s, "\x01\x02 not a calendar");
         // 400,000 components in each other: refused, and the rest is read.
         write(u"profond.ics"_s, QByteArray("BEGIN:VCALENDAR\r\n").repeated(400000));
         QTRY_VERIFY_WITH_TIMEOUT(store.calendars().size() == 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mentions(u"profond.ics"_s) > 0, 10000);
         for (int i = 0; i < 3; ++i) {
             const QStringList found = titles(fetch(store, local(3, 14), local(3, 15)));
             QVERIFY(found.contains(u"Revue de design"_s));
@@ -1060,11 +1067,15 @@ private slots:
 
         // A file cut while its events are expanded (seen only once a window
         // is read) is named once too.
-        logged.clear();
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+        {
+            const QMutexLocker locked(&lock);
+            logged.clear();
+        }
+        qInstallMessageHandler(record);
         write(u"secondes.ics"_s, "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:20260314T000000Z\r\n"
                                  "RRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(store.calendars().size() == 4, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mentions(u"secondes.ics"_s) > 0, 10000);
         for (int i = 0; i < 3; ++i) {
             const QStringList found = titles(fetch(store, local(3, 14), local(3, 15)));
             QVERIFY(found.contains(u"Revue de design"_s));
