@@ -85,8 +85,12 @@ icaltimetype fromWallSeconds(qint64 seconds, icaltimetype like)
 icaltimetype sameKind(const QDateTime &moment, icaltimetype like)
 {
     if (like.zone && !like.is_date) {
-        return icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0,
-                                             const_cast<icaltimezone *>(like.zone));
+        // libical leaves the zone out of what it gives: without it, the
+        // time would compare as UTC.
+        icaltimetype made = icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0,
+                                                          const_cast<icaltimezone *>(like.zone));
+        made.zone = like.zone;
+        return made;
     }
     const QDateTime local = moment.toLocalTime();
     icaltimetype made = like;

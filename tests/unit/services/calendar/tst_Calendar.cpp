@@ -674,6 +674,11 @@ private slots:
             << QByteArray("DTSTART;TZID=Europe/Paris:20260301T100000\r\nDTEND;TZID=America/New_York:20260301T053000\r\n"
                           "RRULE:FREQ=DAILY\r\n")
             << march14 << QStringList{u"e 03-14 09:00/03-14 10:30"_s, u"e 03-15 09:00/03-15 10:30"_s};
+        // West of UTC, an occurrence late in the window (as the calendar
+        // server's own expansion lists it).
+        QTest::newRow("repeating west of UTC, late in the window")
+            << QByteArray("DTSTART;TZID=America/New_York:20260310T183000\r\nDURATION:PT15M\r\nRRULE:FREQ=DAILY\r\n")
+            << march14 << QStringList{u"e 03-14 22:30/03-14 22:45"_s, u"e 03-15 22:30/03-15 22:45"_s};
         // A period keeps its own end (or length); DTSTART keeps the event's.
         QTest::newRow("RDATE periods")
             << QByteArray("DTSTART:20260314T080000Z\r\nDTEND:20260314T083000Z\r\n"
