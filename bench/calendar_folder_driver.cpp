@@ -155,11 +155,105 @@ int readHostileFolder()
     return 0;
 }
 
+// 60 hostile files (or as many as the second argument says) beside 60 good
+// ones, the hostile ones first in name order: how long until every good event is shown (the store announces the
+// files that take long once they are read), how long until all are read.
+int readMixedFolder(int hostileCount)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("calendars"));
+    QDir().mkpath(folder);
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(folder + u'/' + name);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+    };
+    const auto event = [](const QByteArray &uid, const QByteArray &lines) -> QByteArray {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
+    };
+    const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    for (int i = 0; i < hostileCount; ++i) {
+        QByteArray inside;
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 4) {
+        case 0: // every second, a few of them
+            for (int k = 0; k < 5; ++k)
+                inside += event("s" + n + "-" + QByteArray::number(k), "DTSTART:" + today + "T000000Z\r\nRRULE:FREQ=SECONDLY\r\n");
+            break;
+        case 1: // steps libical finds only after long searches, counted from year 26
+            for (int k = 0; k < 5; ++k)
+                inside += event("c" + n + "-" + QByteArray::number(k),
+                                "DTSTART:00260314T100000Z\r\nRRULE:FREQ=SECONDLY;BYMINUTE=1,2;COUNT=999999999\r\n");
+            break;
+        case 2: // dates that do not exist
+            inside += event("d" + n, "DTSTART:20250157T130000Z\r\nRRULE:FREQ=HOURLY\r\n");
+            inside += event("m" + n, "DTSTART:20261301T100000Z\r\nRRULE:FREQ=MINUTELY\r\n");
+            break;
+        default: // a thousand series counted from 1900
+            for (int k = 0; k < 1000; ++k)
+                inside += event("n" + n + "-" + QByteArray::number(k),
+                                "DTSTART:19000101T000000Z\r\nRRULE:FREQ=MINUTELY;BYSECOND=0,30;COUNT=100000000\r\n");
+            break;
+        }
+        write(QStringLiteral("a-hostile-%1.ics").arg(i, 2, 10, QLatin1Char('0')),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + inside + "END:VCALENDAR\r\n");
+    }
+    for (int i = 0; i < 60; ++i) {
+        const QDateTime start(QDate::currentDate(), QTime(8 + i % 10, i % 60));
+        write(QStringLiteral("b-good-%1.ics").arg(i, 2, 10, QLatin1Char('0')),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                  + event("good-" + QByteArray::number(i), "DTSTART:" + ical(start) + "\r\nDTEND:"
+                                                                + ical(start.addSecs(1800)) + "\r\n")
+                  + "END:VCALENDAR\r\n");
+    }
+
+    IcsFolderStore store(folder);
+    int changes = 0;
+    QObject::connect(&store, &CalendarStore::changed, [&] { ++changes; });
+    QElapsedTimer clock;
+    clock.start();
+    store.open();
+    const QDateTime from(QDate::currentDate(), QTime(0, 0));
+    qint64 allGood = -1;
+    qint64 lastChange = 0;
+    qsizetype events = 0;
+    int seen = 0;
+    Stall stall;
+    // Reads as the service does: once at first, then at each announcement.
+    while (clock.elapsed() < 60000) {
+        stall |= runUntil([&] { return changes > seen; }, 15000);
+        if (changes == seen)
+            break; // nothing more to come
+        seen = changes;
+        lastChange = clock.elapsed();
+        QStringList ids;
+        for (const CalendarInfo &info : store.calendars())
+            ids << info.id;
+        bool answered = false;
+        int good = 0;
+        store.fetchOccurrences(from, from.addDays(2), ids, [&](const QList<CalendarEvent> &found) {
+            events = found.size();
+            for (const CalendarEvent &e : found)
+                good += e.title.startsWith(QLatin1String("good-"));
+            answered = true;
+        });
+        stall |= runUntil([&] { return answered; });
+        if (good == 60 && allGood < 0)
+            allGood = clock.elapsed();
+    }
+    std::printf("%d hostile + 60 good files: every good event shown after %lld ms; last file announced after "
+                "%lld ms; %lld events in the end; longest main-thread turn %.2f ms CPU\n",
+                hostileCount, allGood, lastChange, qint64(events), ms(stall.cpu));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "hostile") == 0)
         return readHostileFolder();
+    if (argc > 1 && qstrcmp(argv[1], "mixed") == 0)
+        return readMixedFolder(argc > 2 ? atoi(argv[2]) : 60);
     const int count = argc > 1 ? atoi(argv[1]) : 1000;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("calendars"));

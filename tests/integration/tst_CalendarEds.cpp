@@ -109,6 +109,123 @@ class TestCalendarEds : public QObject
             + u"\r\nDTEND:"_s + icalTime(end) + u"\r\n"_s + extra + u"END:VEVENT\r\n"_s;
     }
 
+    // Many events in one call, as a synchronisation brings them.
+    void addEvents(const QStringList &texts)
+    {
+        GSList *components = nullptr;
+        for (const QString &text : texts) {
+            ICalComponent *component = i_cal_component_new_from_string(text.toUtf8().constData());
+            QVERIFY2(component, qPrintable(text));
+            components = g_slist_prepend(components, component);
+        }
+        components = g_slist_reverse(components);
+        GError *error = nullptr;
+        GSList *uids = nullptr;
+        const bool created = e_cal_client_create_objects_sync(m_client, components, E_CAL_OPERATION_FLAG_NONE, &uids,
+                                                              nullptr, &error);
+        g_slist_free_full(components, g_object_unref);
+        g_slist_free_full(uids, g_free);
+        QVERIFY2(created, error ? error->message : "");
+    }
+
+    // Changes one occurrence of a series, as a calendar program does.
+    void changeOccurrence(const QString &text)
+    {
+        ICalComponent *component = i_cal_component_new_from_string(text.toUtf8().constData());
+        QVERIFY(component);
+        GError *error = nullptr;
+        const bool changed = e_cal_client_modify_object_sync(m_client, component, E_CAL_OBJ_MOD_THIS,
+                                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
+        g_object_unref(component);
+        QVERIFY2(changed, error ? error->message : "");
+    }
+
+    void addZone(const QByteArray &text)
+    {
+        ICalComponent *component = i_cal_component_new_from_string(text.constData());
+        QVERIFY(component);
+        ICalTimezone *zone = i_cal_timezone_new();
+        QVERIFY(i_cal_timezone_set_component(zone, component));
+        GError *error = nullptr;
+        const bool added = e_cal_client_add_timezone_sync(m_client, zone, nullptr, &error);
+        g_object_unref(zone);
+        g_object_unref(component);
+        QVERIFY2(added, error ? error->message : "");
+    }
+
+    // One occurrence as both sides are compared: the event's UID, then its
+    // days (all-day) or its instants in UTC.
+    static QString line(const QString &uid, bool allDay, const QDateTime &start, const QDateTime &end)
+    {
+        if (allDay)
+            return uid + u' ' + start.date().toString(Qt::ISODate) + u".."_s + end.date().toString(Qt::ISODate);
+        return uid + u' ' + start.toUTC().toString(Qt::ISODate) + u".."_s + end.toUTC().toString(Qt::ISODate);
+    }
+
+    // The server library's own occurrences of the event `uid` (with the
+    // occurrences its detached components change) in [from, to).
+    QStringList serverInstances(const QString &uid, const QDateTime &from, const QDateTime &to)
+    {
+        GError *error = nullptr;
+        ICalComponent *found = nullptr;
+        if (!e_cal_client_get_object_sync(m_client, uid.toUtf8().constData(), nullptr, &found, nullptr, &error)) {
+            qWarning() << "no event" << uid << (error ? error->message : "");
+            g_clear_error(&error);
+            return {};
+        }
+        ICalComponent *master = found;
+        if (i_cal_component_isa(found) == I_CAL_VCALENDAR_COMPONENT) {
+            master = nullptr;
+            for (ICalComponent *inner = i_cal_component_get_first_component(found, I_CAL_VEVENT_COMPONENT); inner;
+                 inner = i_cal_component_get_next_component(found, I_CAL_VEVENT_COMPONENT)) {
+                if (!master && !i_cal_component_get_first_property(inner, I_CAL_RECURRENCEID_PROPERTY))
+                    master = inner;
+                else
+                    g_object_unref(inner);
+            }
+        }
+        struct Collected {
+            QString uid;
+            QStringList lines;
+        } collected{uid, {}};
+        if (master) {
+            e_cal_client_generate_instances_for_object_sync(
+                m_client, master, time_t(from.toSecsSinceEpoch()), time_t(to.toSecsSinceEpoch()), nullptr,
+                [](ICalComponent *, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **) -> gboolean {
+                    auto *into = static_cast<Collected *>(data);
+                    const auto moment = [](ICalTime *time) {
+                        if (i_cal_time_is_date(time))
+                            return QDateTime(QDate(i_cal_time_get_year(time), i_cal_time_get_month(time),
+                                                   i_cal_time_get_day(time)),
+                                             QTime(0, 0));
+                        return QDateTime::fromSecsSinceEpoch(
+                            qint64(i_cal_time_as_timet_with_zone(time, i_cal_time_get_timezone(time))), Qt::UTC);
+                    };
+                    into->lines << line(into->uid, i_cal_time_is_date(start), moment(start), moment(end));
+                    return TRUE;
+                },
+                &collected);
+        }
+        if (master && master != found)
+            g_object_unref(master);
+        g_object_unref(found);
+        return collected.lines;
+    }
+
+    // What the service shows (today and tomorrow) of the events whose UID
+    // begins with `prefix`.
+    QStringList shownInstances(const QString &prefix) const
+    {
+        QStringList lines;
+        for (const CalendarEvent &event : m_service->events()) {
+            const QString uid = event.id.section(u'@', 0, 0);
+            if (uid.startsWith(prefix))
+                lines << line(uid, event.isAllDay, event.start, event.end);
+        }
+        lines.sort();
+        return lines;
+    }
+
     const CalendarEvent *find(const QString &title) const
     {
         for (const CalendarEvent &event : m_service->events()) {
@@ -319,15 +436,7 @@ private slots:
                                     "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
                                     "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\n"
                                     "END:VTIMEZONE\r\n";
-        ICalComponent *component = i_cal_component_new_from_string(zoneText.constData());
-        QVERIFY(component);
-        ICalTimezone *zone = i_cal_timezone_new();
-        QVERIFY(i_cal_timezone_set_component(zone, component));
-        GError *error = nullptr;
-        const bool added = e_cal_client_add_timezone_sync(m_client, zone, nullptr, &error);
-        g_object_unref(zone);
-        g_object_unref(component);
-        QVERIFY2(added, error ? error->message : "");
+        addZone(zoneText);
 
         const QTimeZone newYork("America/New_York");
         const QDateTime there = QDateTime::currentDateTime().toTimeZone(newYork).addSecs(5 * 3600);
@@ -339,6 +448,114 @@ private slots:
                  + u"\r\nEND:VEVENT\r\n"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"Appel New York"_s), 30000);
         QCOMPARE(find(u"Appel New York"_s)->start.toUTC(), start.toUTC());
+    }
+
+    void instancesAreTheServersOwn()
+    {
+        // Series as calendar programs leave them, read by the program and
+        // expanded by the server's own library: the same occurrences, one
+        // by one, over several days.
+        QVERIFY(m_service);
+        if (!m_client)
+            connectClient();
+        const QTimeZone paris("Europe/Paris");
+        const QDate today = QDateTime::currentDateTime().toTimeZone(paris).date();
+        const auto wall = [](const QDate &date, const char *time) -> QString {
+            return date.toString(u"yyyyMMdd"_s) + u'T' + QString::fromLatin1(time);
+        };
+        const auto vevent = [](const QString &uid, const QString &lines) -> QString {
+            return u"BEGIN:VEVENT\r\nUID:"_s + uid + u"\r\nSUMMARY:"_s + uid + u"\r\n"_s + lines + u"END:VEVENT\r\n"_s;
+        };
+        addZone("BEGIN:VTIMEZONE\r\nTZID:Bureau de Montréal\r\n"
+                "BEGIN:STANDARD\r\nDTSTART:20071104T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\n"
+                "TZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nEND:STANDARD\r\n"
+                "BEGIN:DAYLIGHT\r\nDTSTART:20070311T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
+                "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n");
+        const QDate localToday = QDate::currentDate();
+        addEvents({
+            // Daily, with a day left out; one occurrence moved and one
+            // cancelled below.
+            vevent(u"cmp-series"_s, u"DTSTART;TZID=Europe/Paris:"_s + wall(today.addDays(-10), "090000")
+                       + u"\r\nDTEND;TZID=Europe/Paris:"_s + wall(today.addDays(-10), "100000")
+                       + u"\r\nRRULE:FREQ=DAILY\r\nEXDATE;TZID=Europe/Paris:"_s + wall(today.addDays(1), "090000")
+                       + u"\r\n"_s),
+            vevent(u"cmp-allday"_s, u"DTSTART;VALUE=DATE:"_s + localToday.addDays(-1).toString(u"yyyyMMdd"_s)
+                       + u"\r\nDTEND;VALUE=DATE:"_s + localToday.addDays(2).toString(u"yyyyMMdd"_s) + u"\r\n"_s),
+            vevent(u"cmp-weekend"_s, u"DTSTART;VALUE=DATE:"_s + localToday.addDays(-14).toString(u"yyyyMMdd"_s)
+                       + u"\r\nDTEND;VALUE=DATE:"_s + localToday.addDays(-12).toString(u"yyyyMMdd"_s)
+                       + u"\r\nRRULE:FREQ=WEEKLY\r\n"_s),
+            vevent(u"cmp-ownzone"_s, u"DTSTART;TZID=Bureau de Montréal:"_s + wall(today.addDays(-5), "080000")
+                       + u"\r\nDURATION:PT45M\r\nRRULE:FREQ=DAILY;COUNT=30\r\n"_s),
+            vevent(u"cmp-flight"_s, u"DTSTART;TZID=Europe/Paris:"_s + wall(today.addDays(1), "100000")
+                       + u"\r\nDTEND;TZID=America/New_York:"_s + wall(today.addDays(1), "123000") + u"\r\n"_s),
+            vevent(u"cmp-daily2013"_s,
+                   u"DTSTART;TZID=Europe/Paris:20130110T070000\r\nDURATION:PT15M\r\nRRULE:FREQ=DAILY;COUNT=6000\r\n"_s),
+            vevent(u"cmp-weekdays2013"_s, u"DTSTART;TZID=Europe/Paris:20130107T083000\r\nDURATION:PT15M\r\n"
+                                          u"RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR;COUNT=5000\r\n"_s),
+            vevent(u"cmp-finished2016"_s,
+                   u"DTSTART:20160104T090000Z\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=500\r\n"_s),
+        });
+        changeOccurrence(vevent(u"cmp-series"_s, u"RECURRENCE-ID;TZID=Europe/Paris:"_s + wall(today.addDays(2), "090000")
+                                                     + u"\r\nDTSTART;TZID=Europe/Paris:"_s + wall(today.addDays(2), "143000")
+                                                     + u"\r\nDTEND;TZID=Europe/Paris:"_s + wall(today.addDays(2), "153000")
+                                                     + u"\r\n"_s));
+        changeOccurrence(vevent(u"cmp-series"_s, u"RECURRENCE-ID;TZID=Europe/Paris:"_s + wall(today.addDays(3), "090000")
+                                                     + u"\r\nDTSTART;TZID=Europe/Paris:"_s + wall(today.addDays(3), "090000")
+                                                     + u"\r\nDTEND;TZID=Europe/Paris:"_s + wall(today.addDays(3), "100000")
+                                                     + u"\r\nSTATUS:CANCELLED\r\n"_s));
+
+        // The service's window: today and tomorrow.
+        const QDateTime from(QDate::currentDate(), QTime(0, 0));
+        const QDateTime to = from.addDays(2);
+        QStringList expected;
+        for (const QString &uid : {u"cmp-series"_s, u"cmp-allday"_s, u"cmp-weekend"_s, u"cmp-ownzone"_s,
+                                   u"cmp-flight"_s, u"cmp-daily2013"_s, u"cmp-weekdays2013"_s, u"cmp-finished2016"_s})
+            expected += serverInstances(uid, from, to);
+        expected.sort();
+        expected.removeDuplicates();
+        QVERIFY(expected.size() > 8);
+        qInfo().noquote() << "the server's own occurrences:\n" << expected.join(u'\n');
+        // The service sees the changes through the store's live view.
+        QTRY_COMPARE_WITH_TIMEOUT(shownInstances(u"cmp-"_s), expected, 60000);
+    }
+
+    void yearsOfHistoryLeaveTodayShown()
+    {
+        // Ten years of a synchronised calendar: 300 weekly series of 500
+        // that ended long ago, 40 daily series of 6,000 begun in 2013;
+        // today's meetings among them all show.
+        QVERIFY(m_service);
+        if (!m_client)
+            connectClient();
+        QStringList texts;
+        for (int i = 0; i < 300; ++i) {
+            const QDateTime start(QDate(2016, 1, 4).addDays(i % 7), QTime(8 + i % 9, 0), Qt::UTC);
+            texts << vevent(u"old-%1"_s.arg(i), u"Ancien %1"_s.arg(i), start, start.addSecs(3600),
+                            u"RRULE:FREQ=WEEKLY;COUNT=500\r\n"_s);
+        }
+        for (int i = 0; i < 40; ++i) {
+            const QDateTime start(QDate(2013, 1, 10 + i % 20), QTime(i % 12, 30), Qt::UTC);
+            texts << vevent(u"running-%1"_s.arg(i), u"Quotidien %1"_s.arg(i), start, start.addSecs(900),
+                            u"RRULE:FREQ=DAILY;COUNT=6000\r\n"_s);
+        }
+        // (An event every second is left to the folder's test: the server
+        // itself then takes longer than a call may wait to list the day.)
+        const QDateTime midnight(QDate::currentDate(), QTime(0, 0));
+        for (int i = 0; i < 10; ++i) {
+            const QDateTime start = midnight.addSecs(3600 + i * 7200);
+            texts << vevent(u"today-%1"_s.arg(i), u"Réunion du jour %1"_s.arg(i), start, start.addSecs(1800));
+        }
+        addEvents(texts);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"Réunion du jour 9"_s), 60000);
+        for (int i = 0; i < 10; ++i)
+            QVERIFY2(find(u"Réunion du jour %1"_s.arg(i)), qPrintable(QString::number(i)));
+        qsizetype running = 0;
+        for (const CalendarEvent &event : m_service->events()) {
+            QVERIFY(!event.title.startsWith(u"Ancien"_s));
+            running += event.title.startsWith(u"Quotidien "_s); // not the daily event of the first test
+        }
+        // Each running series once today and once tomorrow.
+        QCOMPARE(running, qsizetype(80));
     }
 };
 

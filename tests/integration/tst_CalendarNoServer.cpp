@@ -42,13 +42,14 @@ private slots:
 
     void serverStoreAloneFindsNoCalendar()
     {
-        // What the server's library says here, recorded: whatever its
-        // status, it offers no calendar.
+        // The bus cannot start the registry: the store's reading of it
+        // fails, which it says by turning unreachable, and it offers no
+        // calendar.
         EdsCalendarStore store;
         QSignalSpy changed(&store, &CalendarStore::changed);
         store.open();
-        QTRY_VERIFY_WITH_TIMEOUT(store.status() != CalendarStore::Status::Connecting || changed.count() > 0, 60000);
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(store.status(), CalendarStore::Status::Unreachable, 60000);
+        QVERIFY(changed.count() > 0);
         qInfo() << "calendar server store without a server:" << int(store.status()) << "with"
                 << store.calendars().size() << "calendars";
         QVERIFY(store.calendars().isEmpty());

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <charconv>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -24,18 +25,83 @@ const QUuid madeIdentifiers = QUuid::fromString(u"6f1c1f0e-4b7e-4d0c-9a55-0c4f3e
 
 } // namespace
 
+bool isNull(icaltimetype time)
+{
+    return time.year == 0 && time.month == 0 && time.day == 0 && time.hour == 0 && time.minute == 0
+        && time.second == 0;
+}
+
+bool isRealTime(icaltimetype time)
+{
+    if (isNull(time) || time.year < 1 || time.year > 9999 || !QDate::isValid(time.year, time.month, time.day))
+        return false;
+    if (time.is_date)
+        return true;
+    // A leap second (60) is a real time, read as the second before it.
+    return time.hour >= 0 && time.hour < 24 && time.minute >= 0 && time.minute < 60 && time.second >= 0
+        && time.second <= 60;
+}
+
+namespace {
+
+// The instant a wall-clock time stands for in a zone whose offset at an
+// instant `offsetAt` gives. `wall` is the wall-clock time counted as if it
+// were UTC. Of two instants that show it, the first; when none does (the
+// clocks jumped over it), the offset in force before the jump.
+template<typename OffsetAt>
+qint64 instantOfWall(qint64 wall, OffsetAt offsetAt)
+{
+    // Zones change their offset at most a few times a year: a day before
+    // and after the wall time, each offset in force around it is seen.
+    const int before = offsetAt(wall - 86400);
+    const int after = offsetAt(wall + 86400);
+    std::optional<qint64> first;
+    for (const int offset : {before, after}) {
+        const qint64 instant = wall - offset;
+        if (offsetAt(instant) == offset && (!first || instant < *first))
+            first = instant;
+    }
+    return first ? *first : wall - before;
+}
+
+qint64 wallOf(const QDate &date, int hour, int minute, int second)
+{
+    return QDateTime(date, QTime(hour, minute, std::min(second, 59)), Qt::UTC).toSecsSinceEpoch();
+}
+
+} // namespace
+
 QDateTime toDateTime(icaltimetype time)
 {
-    if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
+    if (!isRealTime(time))
         return {};
     const QDate date(time.year, time.month, time.day);
     if (time.is_date)
         return QDateTime(date, QTime(0, 0));
+    const int second = std::min(time.second, 59);
     if (icaltime_is_utc(time))
-        return QDateTime(date, QTime(time.hour, time.minute, time.second), Qt::UTC);
-    if (time.zone)
-        return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(time, time.zone), Qt::UTC);
-    return QDateTime(date, QTime(time.hour, time.minute, time.second));
+        return QDateTime(date, QTime(time.hour, time.minute, second), Qt::UTC);
+    const qint64 wall = wallOf(date, time.hour, time.minute, second);
+    if (time.zone) {
+        auto *zone = const_cast<icaltimezone *>(time.zone);
+        icaltimezone *utc = icaltimezone_get_utc_timezone();
+        const auto offsetAt = [zone, utc](qint64 instant) {
+            icaltimetype at = icaltime_from_timet_with_zone(time_t(instant), 0, utc);
+            int daylight = 0;
+            return icaltimezone_get_utc_offset_of_utc_time(zone, &at, &daylight);
+        };
+        return QDateTime::fromSecsSinceEpoch(instantOfWall(wall, offsetAt), Qt::UTC);
+    }
+    // Floating: the local zone, by the same rule (Qt has no answer for a
+    // time the clocks skip, and gives the second of a time shown twice).
+    const QDateTime plain(date, QTime(time.hour, time.minute, second));
+    const auto offsetAt = [](qint64 instant) {
+        return QDateTime::fromSecsSinceEpoch(instant, Qt::LocalTime).offsetFromUtc();
+    };
+    const qint64 instant = instantOfWall(wall, offsetAt);
+    if (plain.isValid() && plain.toSecsSinceEpoch() == instant)
+        return plain;
+    return QDateTime::fromSecsSinceEpoch(instant, Qt::LocalTime);
 }
 
 icaltimetype zoned(icaltimetype time, icalproperty *property, icalcomponent *root)
@@ -131,10 +197,16 @@ QString meetingURL(const QStringList &candidates)
 
 CalendarEvent fromOccurrence(icalcomponent *event, icaltimetype start, icaltimetype end, const CalendarInfo &calendar)
 {
+    return fromOccurrence(event, toDateTime(start), toDateTime(end), start.is_date, calendar);
+}
+
+CalendarEvent fromOccurrence(icalcomponent *event, const QDateTime &start, const QDateTime &end, bool allDay,
+                             const CalendarInfo &calendar)
+{
     CalendarEvent made;
-    made.start = toDateTime(start);
-    made.end = toDateTime(end);
-    made.isAllDay = start.is_date;
+    made.start = start;
+    made.end = end;
+    made.isAllDay = allDay;
 
     const QString summary = text(icalcomponent_get_summary(event));
     made.title = summary.isEmpty() ? u"Sans titre"_s : summary;

@@ -16,6 +16,9 @@ namespace CalendarEventMapping {
 // (a calendar without a colour gives the system red).
 CalendarEvent fromOccurrence(icalcomponent *event, icaltimetype start, icaltimetype end,
                              const CalendarInfo &calendar);
+// The same with the occurrence's moments already worked out.
+CalendarEvent fromOccurrence(icalcomponent *event, const QDateTime &start, const QDateTime &end, bool allDay,
+                             const CalendarInfo &calendar);
 
 // The identity of an occurrence: the store's identifier of the event, "@",
 // and startText(start). An event without identifier gets one made from its
@@ -31,8 +34,19 @@ QString startText(const QDateTime &start);
 QString meetingURL(const QStringList &candidates);
 
 // A moment of iCalendar as a date-time: a date is local midnight, a floating
-// time is local, a time with a zone is that instant. Invalid for a null time.
+// time is local, a time with a zone is that instant. Invalid for a null time
+// and for one that is no real date or time. A local time that a change of
+// offset skips is read with the offset before the change (so 02:30 on the
+// morning clocks go from 02:00 to 03:00 is 03:30); one that comes twice is
+// the first of the two.
 QDateTime toDateTime(icaltimetype time);
+
+// Whether the fields of `time` make a real date (year 1 to 9999) and, unless
+// it is a date, a real time of day. A null time is not real.
+bool isRealTime(icaltimetype time);
+
+// Whether `time` has every field at zero (libical's "no time").
+bool isNull(icaltimetype time);
 
 // The time of `property` with the zone its TZID names (looked up in `root`,
 // then among the built-in zones) when libical did not attach one.

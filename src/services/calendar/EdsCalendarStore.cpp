@@ -4,6 +4,7 @@
 #include "platform/ObjectManagerMirror.h"
 #include "services/calendar/CalendarEventMapping.h"
 #include "services/calendar/EdsSources.h"
+#include "services/calendar/IcalOccurrences.h"
 #include "services/calendar/IcsDocument.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
@@ -145,6 +146,8 @@ struct Expanded {
     QList<QByteArray> missingZones;
     QList<CalendarEvent> events;
     QString refusal;
+    // What was left out, one line for the log each.
+    QStringList warnings;
 };
 
 Expanded expandObjects(const QStringList &objects, const QHash<QByteArray, QByteArray> &zones, bool zonesAsked,
@@ -178,8 +181,14 @@ Expanded expandObjects(const QStringList &objects, const QHash<QByteArray, QByte
     text += "END:VCALENDAR\r\n";
     IcsDocument document(text);
     expanded.refusal = document.refusal();
-    if (document.usable())
-        expanded.events = document.occurrences(from, to, calendar);
+    if (document.usable()) {
+        // Each event the server gives is a unit of its own: its share is
+        // its own, and the calendar's is theirs together.
+        IcalOccurrences::Limits limits;
+        limits.documentSteps = qint64(limits.eventSteps) * (objects.size() + 1);
+        expanded.events = document.occurrences(from, to, calendar, limits);
+        expanded.warnings = document.warnings();
+    }
     return expanded;
 }
 
@@ -582,6 +591,14 @@ void EdsCalendarStore::expand(const std::shared_ptr<Fetch> &fetch, size_t index,
             if (!expanded.refusal.isEmpty())
                 qCWarning(lcServices) << "calendar" << m_calendars.value(uid).info.title
                                       << "gave events that cannot be read:" << expanded.refusal;
+            // Each event left out is logged once, not at every reading.
+            const auto found = m_calendars.find(uid);
+            for (const QString &line : std::as_const(expanded.warnings)) {
+                if (found == m_calendars.end() || found->logged.contains(line))
+                    continue;
+                found->logged.insert(line);
+                qCWarning(lcServices) << "calendar" << found->info.title << line;
+            }
             finishOne(fetch, index, expanded.events, true);
         });
 }

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QHash>
+#include <QSet>
 #include <QThreadPool>
 
 #include <memory>
@@ -55,6 +56,8 @@ private:
         // Time zones the server gave for this calendar's TZIDs, as
         // VTIMEZONE text (empty: it has none of that name).
         QHash<QByteArray, QByteArray> zones;
+        // What was logged of its events, so each is logged once.
+        QSet<QString> logged;
     };
     struct Fetch;
 

@@ -174,8 +174,8 @@ void IcsDocument::setAsideRunawayZones(icalcomponent *calendar)
         // libical would expand such a rule into one change per step.
         icalproperty *property = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
         const char *tzid = property ? icalproperty_get_tzid(property) : nullptr;
-        m_warning = u"time zone %1 changes more often than yearly: set aside"_s.arg(
-            tzid ? QString::fromUtf8(tzid) : u"without TZID"_s);
+        m_warnings.append(u"time zone %1 changes more often than yearly: set aside"_s.arg(
+            tzid ? QString::fromUtf8(tzid) : u"without TZID"_s));
         icalcomponent_remove_component(calendar, zone);
         icalcomponent_free(zone);
     }
@@ -198,18 +198,20 @@ QString IcsDocument::property(const char *name) const
 }
 
 QList<CalendarEvent> IcsDocument::occurrences(const QDateTime &from, const QDateTime &to,
-                                              const CalendarInfo &calendar)
+                                              const CalendarInfo &calendar, IcalOccurrences::Limits limits)
 {
-    IcalOccurrences::Budget budget;
     QList<CalendarEvent> events;
     for (icalcomponent *root : m_calendars) {
-        events += IcalOccurrences::inWindow(root, from, to, calendar, &budget);
-        if (budget.cut)
+        events += IcalOccurrences::inWindow(root, from, to, calendar, &limits);
+        if (limits.documentCut)
             break;
     }
-    if (budget.cut)
-        m_warning = u"repeats more than the reader expands: cut at %1 steps or %2 occurrences"_s.arg(
-            IcalOccurrences::Budget().steps)
-                        .arg(IcalOccurrences::Budget().occurrences);
+    // What the zones gave stays; what this window gave replaces the last.
+    QStringList zones;
+    for (const QString &line : std::as_const(m_warnings)) {
+        if (line.startsWith(u"time zone "_s))
+            zones.append(line);
+    }
+    m_warnings = zones + limits.report;
     return events;
 }

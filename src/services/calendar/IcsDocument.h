@@ -1,12 +1,14 @@
 #pragma once
 
 #include "services/calendar/CalendarInfo.h"
+#include "services/calendar/IcalOccurrences.h"
 #include "shared/values/CalendarEvent.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -18,7 +20,7 @@
 // exports put end to end give); zones whose rules change more often than
 // once a year are set aside (the zone of the same name, when libical knows
 // it, is used instead); nesting deeper than any calendar needs is refused;
-// expanding the events costs at most IcalOccurrences::Budget steps.
+// expanding the events costs at most what IcalOccurrences::Limits allow.
 class IcsDocument
 {
 public:
@@ -35,15 +37,20 @@ public:
     // Why the file was not read, in English for the log; empty when it was
     // or when it is merely not iCalendar.
     const QString &refusal() const { return m_refusal; }
-    // What was set aside while reading, for the log; empty when nothing was.
-    const QString &warning() const { return m_warning; }
+    // What was set aside while reading, one line for the log each (a zone,
+    // an event refused or cut); empty when nothing was.
+    const QStringList &warnings() const { return m_warnings; }
+    // The same on one line.
+    QString warning() const { return m_warnings.join(u"; "); }
 
     // A property of the first calendar that libical keeps as an X or IANA
     // property (X-WR-CALNAME, COLOR), trimmed; empty when absent.
     QString property(const char *name) const;
 
-    // The occurrences of every calendar of the file in [from, to).
-    QList<CalendarEvent> occurrences(const QDateTime &from, const QDateTime &to, const CalendarInfo &calendar);
+    // The occurrences of every calendar of the file in [from, to), within
+    // `limits` (the file's share is spent across its calendars).
+    QList<CalendarEvent> occurrences(const QDateTime &from, const QDateTime &to, const CalendarInfo &calendar,
+                                     IcalOccurrences::Limits limits = {});
 
 private:
     void setAsideRunawayZones(icalcomponent *calendar);
@@ -51,5 +58,5 @@ private:
     icalcomponent *m_root = nullptr;
     std::vector<icalcomponent *> m_calendars;
     QString m_refusal;
-    QString m_warning;
+    QStringList m_warnings;
 };

@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -68,13 +72,58 @@ Version versionOf(const QString &path)
 
 } // namespace
 
+// What one reading of a file gave; made on a reader thread, touching nothing
+// shared.
+struct Reading {
+    bool good = false;
+    QString name;
+    QString colour;
+    bool expanded = false;
+    // Whether the expansion ran out of its first share: the file is read
+    // again, with all its share, behind the files that take less.
+    bool outOfTime = false;
+    QList<CalendarEvent> events;
+    QStringList warnings;
+    QString refusal;
+};
+
+// A first reading expands at most this many steps of the file's rules: a
+// file that needs more is read again behind the others.
+constexpr qint64 quickSteps = 20000;
+
+Reading readFile(const QString &path, const QString &calendarId, const QDateTime &from, const QDateTime &to,
+                 std::chrono::milliseconds allowed, bool quick)
+{
+    Reading reading;
+    IcsDocument document(readSmall(path));
+    reading.refusal = document.refusal();
+    if (!document.usable())
+        return reading;
+    reading.good = true;
+    reading.name = document.property("X-WR-CALNAME");
+    reading.colour = document.property("COLOR");
+    if (reading.colour.isEmpty())
+        reading.colour = document.property("X-APPLE-CALENDAR-COLOR");
+    if (from.isValid()) {
+        IcalOccurrences::Limits limits;
+        limits.deadline = QDeadlineTimer(allowed);
+        if (quick)
+            limits.documentSteps = quickSteps;
+        reading.events = document.occurrences(from, to, CalendarInfo{calendarId, {}, {}, {}}, limits);
+        reading.outOfTime = limits.documentCut && (quick || limits.deadline.hasExpired());
+        reading.expanded = true;
+    }
+    reading.warnings = document.warnings();
+    return reading;
+}
+
 struct IcsFolderStore::Cache {
     struct File {
         Version version;
         // The version whose problems were logged, and what was logged, so
         // each is logged once.
         Version reported;
-        QString warned;
+        QStringList warned;
         bool good = false;
         QString name;
         QString colour;
@@ -82,93 +131,194 @@ struct IcsFolderStore::Cache {
         QDateTime from;
         QDateTime to;
         QList<CalendarEvent> events;
+        // Being read on a reader thread; whether its result comes after
+        // the answer it was read for was given.
+        bool reading = false;
+        bool late = false;
+        // Needed more than a first reading's share last time: read with
+        // the slow ones at once.
+        bool slow = false;
     };
 
+    // A file is first read with a small share (steps and time): one that
+    // needs more (a calendar made to hold the reader) is read again with
+    // the slow ones, and the answer goes without it (with what it gave
+    // before); it is announced once read.
+    static constexpr std::chrono::milliseconds quickRead{100};
+    static constexpr std::chrono::milliseconds fullRead{2000};
+
+    QMutex mutex;
+    QWaitCondition settled;
     QHash<QString, File> files;
     // The window last asked for; files read by a scan are expanded for it.
     QDateTime from;
     QDateTime to;
+    // A result came after its answer was given: the next scan announces it.
+    bool lateResults = false;
+    // Tells the store (on the main thread) that a late result came.
+    std::function<void()> late;
+    QThreadPool *readers = nullptr;
+    // The files that need all their share, one at a time, so they never
+    // take every reader from the others.
+    QThreadPool *slowReaders = nullptr;
 
-    // `path` as it is now, read again only when it changed (or the window
-    // did). `calendarId` names the calendar in identifiers made for events
-    // that have none.
-    const File &file(const QString &path, const QString &calendarId)
+    bool fresh(const File &file, const Version &now) const
     {
-        File &file = files[path];
-        const Version now = versionOf(path);
-        const bool windowKnown = from.isValid();
-        if (now == file.version && (!windowKnown || (file.from == from && file.to == to)))
-            return file;
+        return now == file.version && (!from.isValid() || (file.from == from && file.to == to));
+    }
+
+    // Puts what a reading gave in place; `mutex` is held.
+    void apply(const QString &path, File &file, const Version &now, const Reading &reading,
+               const QDateTime &readFrom, const QDateTime &readTo)
+    {
         const bool sameVersion = now == file.version;
         file.version = now;
-        IcsDocument document(readSmall(path));
         const bool report = !(file.reported == now);
         file.reported = now;
-        if (document.usable()) {
+        if (reading.good) {
             file.good = true;
-            file.name = document.property("X-WR-CALNAME");
-            file.colour = document.property("COLOR");
-            if (file.colour.isEmpty())
-                file.colour = document.property("X-APPLE-CALENDAR-COLOR");
-            if (windowKnown) {
-                file.events = document.occurrences(from, to, CalendarInfo{calendarId, {}, {}, {}});
-                file.from = from;
-                file.to = to;
+            file.name = reading.name;
+            file.colour = reading.colour;
+            if (reading.expanded) {
+                file.events = reading.events;
+                file.from = readFrom;
+                file.to = readTo;
             }
             // Some problems show only once a window is read: each is
             // logged once per version of the file.
-            if ((report || file.warned != document.warning()) && !document.warning().isEmpty())
-                qCWarning(lcServices) << "calendar file" << path << document.warning();
-            if (report || !document.warning().isEmpty())
-                file.warned = document.warning();
-            return file;
+            for (const QString &line : reading.warnings) {
+                if (report || !file.warned.contains(line))
+                    qCWarning(lcServices) << "calendar file" << path << line;
+            }
+            if (report)
+                file.warned.clear();
+            for (const QString &line : reading.warnings) {
+                if (!file.warned.contains(line))
+                    file.warned.append(line);
+            }
+            return;
         }
         if (report && !sameVersion) {
-            if (!document.refusal().isEmpty())
-                qCWarning(lcServices) << "calendar file refused:" << path << document.refusal();
+            if (!reading.refusal.isEmpty())
+                qCWarning(lcServices) << "calendar file refused:" << path << reading.refusal;
             else if (file.good)
                 qCWarning(lcServices) << "calendar file unreadable, its last good version is kept:" << path;
             else
                 qCWarning(lcServices) << "calendar file unreadable:" << path;
         }
         // The last good events that still fall in the window.
-        if (windowKnown && (file.from != from || file.to != to)) {
+        if (readFrom.isValid() && (file.from != readFrom || file.to != readTo)) {
             QList<CalendarEvent> kept;
             for (const CalendarEvent &event : std::as_const(file.events)) {
-                if (event.start < to && (event.end > from || (event.end <= event.start && event.start >= from)))
+                if (event.start < readTo
+                    && (event.end > readFrom || (event.end <= event.start && event.start >= readFrom)))
                     kept.append(event);
             }
             file.events = kept;
-            file.from = from;
-            file.to = to;
+            file.from = readFrom;
+            file.to = readTo;
         }
-        return file;
+    }
+
+    // Reads `path` on a reader thread; `mutex` is held.
+    void startReading(const std::shared_ptr<Cache> &self, const QString &path, const QString &calendarId,
+                      std::chrono::milliseconds allowed)
+    {
+        File &file = files[path];
+        file.reading = true;
+        file.late = false;
+        const QDateTime readFrom = from;
+        const QDateTime readTo = to;
+        (allowed < fullRead ? readers : slowReaders)->start(
+            [self, path, calendarId, readFrom, readTo, allowed] {
+                const Version now = versionOf(path);
+                const Reading reading = readFile(path, calendarId, readFrom, readTo, allowed, allowed < fullRead);
+                QMutexLocker lock(&self->mutex);
+                File &file = self->files[path];
+                if (reading.outOfTime && allowed < fullRead) {
+                    // Again with all its share, with the slow ones; the
+                    // answer waiting for it goes without it.
+                    file.slow = true;
+                    self->startReading(self, path, calendarId, fullRead);
+                    file.late = true;
+                    self->settled.wakeAll();
+                    return;
+                }
+                if (allowed < fullRead)
+                    file.slow = false;
+                const bool late = file.late;
+                self->apply(path, file, now, reading, readFrom, readTo);
+                file.reading = false;
+                file.late = false;
+                self->settled.wakeAll();
+                if (late) {
+                    self->lateResults = true;
+                    lock.unlock();
+                    self->late();
+                }
+            });
+    }
+
+    // Reads the files of `wanted` (path, calendar) that changed since they
+    // were last read (or were read for another window), several at once;
+    // `mutex` is held.
+    void ensure(const std::shared_ptr<Cache> &self, const QList<std::pair<QString, QString>> &wanted)
+    {
+        QStringList waited;
+        for (const auto &[path, calendarId] : wanted) {
+            File &file = files[path];
+            if (file.reading) {
+                // Read for an earlier answer: it announces itself.
+                file.late = true;
+                continue;
+            }
+            if (fresh(file, versionOf(path)))
+                continue;
+            if (file.slow) {
+                startReading(self, path, calendarId, fullRead);
+                file.late = true;
+                continue;
+            }
+            startReading(self, path, calendarId, quickRead);
+            waited.append(path);
+        }
+        // A first reading has a small share: the answer waits for those,
+        // and goes without the files that need more.
+        const auto pending = [&] {
+            return std::any_of(waited.cbegin(), waited.cend(), [&](const QString &path) {
+                const File &file = files[path];
+                return file.reading && !file.slow;
+            });
+        };
+        while (pending())
+            settled.wait(&mutex);
     }
 
     // The files of the folder, calendar by calendar, in name order; the
     // files that changed since the last scan are read. True in `changed`
-    // when a file is new, gone or changed.
-    QList<Entry> scan(const QString &folder, bool &changed)
+    // when a file is new, gone or changed, or was read late.
+    QList<Entry> scan(const std::shared_ptr<Cache> &self, const QString &folder, bool &changed)
     {
         QList<Entry> entries;
         QSet<QString> present;
         const QDir dir(folder);
         const auto icsFilter = QStringList{u"*.ics"_s, u"*.ICS"_s};
+        QMutexLocker lock(&mutex);
+        changed = std::exchange(lateResults, false);
         const auto note = [&](const QString &path) {
             present.insert(path);
             const auto known = files.constFind(path);
             if (known == files.constEnd() || !(known->version == versionOf(path)))
                 changed = true;
         };
+        QList<std::pair<QString, QString>> wanted;
         for (const QFileInfo &info : dir.entryInfoList(icsFilter, QDir::Files | QDir::Readable, QDir::Name)) {
             Entry entry;
             entry.info.id = info.fileName();
             const QString path = info.absoluteFilePath();
             entry.files = {path};
             note(path);
-            const File &read = file(path, entry.info.id);
-            entry.info.title = read.name.isEmpty() ? info.completeBaseName() : read.name;
-            entry.info.color = colourOf(read.colour);
+            wanted.append({path, entry.info.id});
             entry.info.source = IcsFolderStore::sourceTitle();
             entries.append(entry);
         }
@@ -181,7 +331,7 @@ struct IcsFolderStore::Cache {
                 entry.files.append(path);
                 note(path);
                 if (from.isValid())
-                    file(path, entry.info.id);
+                    wanted.append({path, entry.info.id});
             }
             const QString name = firstLine(inside.filePath(u"displayname"_s));
             entry.info.title = name.isEmpty() ? sub.fileName() : name;
@@ -189,8 +339,17 @@ struct IcsFolderStore::Cache {
             entry.info.source = IcsFolderStore::sourceTitle();
             entries.append(entry);
         }
+        ensure(self, wanted);
+        // A file's title and colour are its own, once it has been read.
+        for (Entry &entry : entries) {
+            if (entry.info.id.endsWith(u'/'))
+                continue;
+            const File &read = files[entry.files.constFirst()];
+            entry.info.title = read.name.isEmpty() ? QFileInfo(entry.files.constFirst()).completeBaseName() : read.name;
+            entry.info.color = colourOf(read.colour);
+        }
         for (auto it = files.begin(); it != files.end();) {
-            if (present.contains(it.key())) {
+            if (present.contains(it.key()) || it->reading) {
                 ++it;
             } else {
                 it = files.erase(it);
@@ -201,15 +360,29 @@ struct IcsFolderStore::Cache {
     }
 
     // The occurrences of `entries` in [from, to).
-    QList<CalendarEvent> read(const QList<Entry> &entries, const QDateTime &windowFrom, const QDateTime &windowTo)
+    QList<CalendarEvent> read(const std::shared_ptr<Cache> &self, const QList<Entry> &entries,
+                              const QDateTime &windowFrom, const QDateTime &windowTo)
     {
+        QMutexLocker lock(&mutex);
         from = windowFrom;
         to = windowTo;
+        QList<std::pair<QString, QString>> wanted;
+        for (const Entry &entry : entries) {
+            for (const QString &path : entry.files)
+                wanted.append({path, entry.info.id});
+        }
+        ensure(self, wanted);
         QList<CalendarEvent> events;
         for (const Entry &entry : entries) {
             const QColor colour = entry.info.color.isValid() ? entry.info.color : Color::systemRedDark();
             for (const QString &path : entry.files) {
-                for (CalendarEvent event : file(path, entry.info.id).events) {
+                const File &file = files[path];
+                for (CalendarEvent event : file.events) {
+                    // A file still being read for this window gives what
+                    // it gave before, inside the window.
+                    if (file.from != from
+                        && !(event.start < to && (event.end > from || (event.end <= event.start && event.start >= from))))
+                        continue;
                     event.color = colour;
                     event.calendarTitle = entry.info.title;
                     events.append(event);
@@ -227,6 +400,11 @@ IcsFolderStore::IcsFolderStore(QString folder, QObject *parent)
     , m_cache(std::make_shared<Cache>())
 {
     m_worker.setMaxThreadCount(1);
+    m_readers.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    m_slowReaders.setMaxThreadCount(1);
+    m_cache->readers = &m_readers;
+    m_cache->slowReaders = &m_slowReaders;
+    m_cache->late = [this] { QMetaObject::invokeMethod(this, &IcsFolderStore::lateRead, Qt::QueuedConnection); };
     connect(&m_watch, &FolderWatch::changed, this, &IcsFolderStore::changeSeen);
 }
 
@@ -234,6 +412,8 @@ IcsFolderStore::~IcsFolderStore()
 {
     MainQueue::shared().cancel(m_pendingScan);
     m_worker.waitForDone();
+    m_readers.waitForDone();
+    m_slowReaders.waitForDone();
 }
 
 QString IcsFolderStore::defaultFolder()
@@ -277,7 +457,7 @@ void IcsFolderStore::scan()
     const QString folder = m_folder;
     m_worker.start([this, folder, readable, cache = m_cache] {
         bool changed = false;
-        const QList<Entry> entries = readable ? cache->scan(folder, changed) : QList<Entry>();
+        const QList<Entry> entries = readable ? cache->scan(cache, folder, changed) : QList<Entry>();
         QMetaObject::invokeMethod(
             this, [this, entries, readable, changed] { scanned(entries, readable, changed); },
             Qt::QueuedConnection);
@@ -307,6 +487,17 @@ void IcsFolderStore::scanned(const QList<Entry> &entries, bool readable, bool fi
         emit this->changed();
 }
 
+void IcsFolderStore::lateRead()
+{
+    // Files read late come one after the other: announced together, soon.
+    if (m_pendingScan)
+        return;
+    m_pendingScan = MainQueue::shared().schedule(50ms, [this] {
+        m_pendingScan = 0;
+        scan();
+    });
+}
+
 void IcsFolderStore::changeSeen()
 {
     // Writers touch several files in a row: read the folder once they are done.
@@ -330,7 +521,7 @@ void IcsFolderStore::fetchOccurrences(const QDateTime &from, const QDateTime &to
         return;
     }
     m_worker.start([this, wanted, from, to, done = std::move(done), cache = m_cache] {
-        const QList<CalendarEvent> events = cache->read(wanted, from, to);
+        const QList<CalendarEvent> events = cache->read(cache, wanted, from, to);
         QMetaObject::invokeMethod(this, [events, done] { done(events); }, Qt::QueuedConnection);
     });
 }

@@ -16,10 +16,13 @@
 // file or folder name; its colour is COLOR or X-APPLE-CALENDAR-COLOR (or the
 // sub-folder's `color` file).
 //
-// The folders are watched (not each file); files are read and expanded on a
-// worker thread, and only those that changed since they were last read. What
-// each file gave is kept as events of the window last asked for, so a file
-// damaged while being written keeps its last good events.
+// The folders are watched (not each file); files are read and expanded on
+// reader threads, several at once, and only those that changed since they
+// were last read. What each file gave is kept as events of the window last
+// asked for, so a file damaged while being written keeps its last good
+// events. A file that takes long to read never holds the others back: the
+// answer is given without it (with what it gave before), and it is
+// announced once it has been read.
 class IcsFolderStore final : public CalendarStore
 {
     Q_OBJECT
@@ -55,6 +58,7 @@ private:
     void scan();
     void scanned(const QList<Entry> &entries, bool readable, bool filesChanged);
     void changeSeen();
+    void lateRead();
 
     QString m_folder;
     Status m_status = Status::Connecting;
@@ -63,6 +67,10 @@ private:
     MainQueue::Handle m_pendingScan = 0;
     bool m_opened = false;
     std::shared_ptr<Cache> m_cache;
-    // Last member: its threads end before the rest goes away.
+    // Last members: their threads end before the rest goes away. The
+    // worker answers scans and fetches one at a time; the readers read
+    // the files they need.
+    QThreadPool m_slowReaders;
+    QThreadPool m_readers;
     QThreadPool m_worker;
 };

@@ -37,7 +37,7 @@ QUrl ForecastClient::address(const QUrl &host, const ForecastQuery &query)
 QString ForecastClient::failureText(const QNetworkReply &reply)
 {
     if (Network::tooLarge(reply))
-        return u"réponse illisible"_s;
+        return Network::failureText(reply);
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200)
         return u"le serveur a répondu "_s + QString::number(status.toInt());

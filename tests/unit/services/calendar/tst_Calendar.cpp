@@ -20,6 +20,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -466,34 +467,347 @@ private slots:
         QVERIFY(document.warning().isEmpty());
     }
 
-    void workIsCappedPerFile_data()
+    void costlyEventLosesOnlyItsOwnOccurrences_data()
     {
         QTest::addColumn<QByteArray>("events");
-        QTest::newRow("every second") << event("s", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("every second") << event("s", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n")
+                                      << QStringList{u"\"s\""_s};
         QTest::newRow("three of them")
             << event("a", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n")
                    + event("b", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n")
-                   + event("c", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n");
-        // COUNT is counted from the start: such a rule cannot be taken up
-        // near the window.
-        QTest::newRow("counted from 1900")
-            << event("n", "DTSTART:19000101T000000Z\r\nRRULE:FREQ=MINUTELY;COUNT=100000000\r\n");
+                   + event("c", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=SECONDLY\r\n")
+            << QStringList{u"\"a\""_s, u"\"b\""_s, u"\"c\""_s};
+        // COUNT is counted from the start, and BY parts keep the steps from
+        // being counted out: walked from 1900, until its share is spent.
+        QTest::newRow("counted from 1900, with BY parts")
+            << event("n", "DTSTART:19000101T000000Z\r\nRRULE:FREQ=MINUTELY;BYSECOND=0,30;COUNT=100000000\r\n")
+            << QStringList{u"\"n\""_s};
         QTest::newRow("every second of the day")
             << event("d", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=DAILY;BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,"
                           "15,16,17,18,19,20,21,22,23;BYMINUTE=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,"
                           "22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,"
                           "53,54,55,56,57,58,59;BYSECOND=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,"
                           "22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,"
-                          "53,54,55,56,57,58,59\r\n");
+                          "53,54,55,56,57,58,59\r\n")
+            << QStringList{u"\"d\""_s};
     }
 
-    void workIsCappedPerFile()
+    void costlyEventLosesOnlyItsOwnOccurrences()
     {
+        // The costly events come first; the meetings before and after them
+        // are shown whatever they cost.
         QFETCH(QByteArray, events);
+        QFETCH(QStringList, named);
+        const QByteArray before = event("avant", "DTSTART:20260314T090000Z\r\nDTEND:20260314T100000Z\r\n");
+        const QByteArray after = event("apres", "DTSTART:20260314T140000Z\r\nDTEND:20260314T150000Z\r\n");
+        IcsDocument document(calendar(before + events + after));
+        QCOMPARE(summary(document.occurrences(local(3, 14), local(3, 16), testCalendar)),
+                 QStringList({u"avant 03-14 09:00/03-14 10:00"_s, u"apres 03-14 14:00/03-14 15:00"_s}));
+        // One line for each, naming it.
+        QCOMPARE(document.warnings().size(), named.size());
+        for (qsizetype i = 0; i < named.size(); ++i) {
+            QVERIFY2(document.warnings().at(i).contains(named.at(i)), qPrintable(document.warnings().at(i)));
+            QVERIFY(document.warnings().at(i).contains(u"left out"_s));
+        }
+    }
+
+    void yearsOfHistoryLeaveTodayShown()
+    {
+        // Ten years of a real calendar: 300 weekly series of 500 that ended
+        // long ago, 40 daily series of 6,000 begun in 2013 and running
+        // still, one event every second, and the day's meetings among them.
+        QByteArray events;
+        for (int i = 0; i < 300; ++i) {
+            const QByteArray start = QDateTime(QDate(2016, 1, 4).addDays(i % 7), QTime(8 + i % 9, 0), Qt::UTC)
+                                         .toString(u"yyyyMMdd'T'HHmmss'Z'"_s)
+                                         .toLatin1();
+            events += event("fini-" + QByteArray::number(i),
+                            "DTSTART:" + start + "\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=500\r\n");
+        }
+        for (int i = 0; i < 20; ++i)
+            events += event("reunion-" + QByteArray::number(i),
+                            "DTSTART:20260314T" + QByteArray::number(100000 + i * 100) + "Z\r\nDURATION:PT30M\r\n");
+        events += event("secondes", "DTSTART:20260301T000000Z\r\nRRULE:FREQ=SECONDLY\r\n");
+        for (int i = 0; i < 40; ++i)
+            events += event("quotidien-" + QByteArray::number(i),
+                            "DTSTART;TZID=Europe/Paris:201301" + QByteArray::number(10 + i % 20) + "T0"
+                                + QByteArray::number(7 + i % 3) + "0000\r\nDURATION:PT15M\r\n"
+                                  "RRULE:FREQ=DAILY;COUNT=6000\r\n");
+        // The same, as Google writes a weekly series: walked from its
+        // start, within its share.
+        events += event("google", "DTSTART;TZID=Europe/Paris:20130107T083000\r\nDURATION:PT15M\r\n"
+                                  "RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR,SA;COUNT=5000\r\n");
         IcsDocument document(calendar(events));
-        const auto found = document.occurrences(local(3, 14), local(3, 16), testCalendar);
-        QVERIFY(found.size() <= IcalOccurrences::Budget().occurrences);
-        QVERIFY(document.warning().contains(u"cut"_s));
+        const QList<CalendarEvent> found = document.occurrences(local(3, 14), local(3, 16), testCalendar);
+        QStringList meetings;
+        int daily = 0;
+        int google = 0;
+        for (const CalendarEvent &occurrence : found) {
+            QVERIFY2(!occurrence.title.startsWith(u"fini-"_s), qPrintable(occurrence.title));
+            QVERIFY(occurrence.title != u"secondes"_s);
+            if (occurrence.title.startsWith(u"reunion-"_s))
+                meetings << occurrence.title;
+            daily += occurrence.title.startsWith(u"quotidien-"_s);
+            google += occurrence.title == u"google"_s;
+        }
+        QCOMPARE(meetings.size(), 20);
+        QCOMPARE(daily, 80);
+        QCOMPARE(google, 1); // Saturday the 14th; none on Sunday
+        QCOMPARE(document.warnings().size(), 1);
+        QVERIFY(document.warnings().constFirst().contains(u"\"secondes\""_s));
+    }
+
+    void invalidDatesRefuseTheirEventAlone_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("property");
+        // What a seeded run of the fuzz target found: day 57 with an hourly rule.
+        QTest::newRow("day 57, hourly") << QByteArray("DTSTART:20250157T130000Z\r\nRRULE:FREQ=HOURLY\r\n")
+                                        << u"DTSTART"_s;
+        QTest::newRow("month 13") << QByteArray("DTSTART:20261301T130000Z\r\n") << u"DTSTART"_s;
+        QTest::newRow("month 00, daily") << QByteArray("DTSTART:20260014T130000Z\r\nRRULE:FREQ=DAILY\r\n")
+                                         << u"DTSTART"_s;
+        QTest::newRow("year 0000") << QByteArray("DTSTART;VALUE=DATE:00000314\r\nRRULE:FREQ=YEARLY\r\n")
+                                   << u"DTSTART"_s;
+        QTest::newRow("30 February") << QByteArray("DTSTART:20260230T100000\r\n") << u"DTSTART"_s;
+        QTest::newRow("hour 25") << QByteArray("DTSTART:20260314T250000Z\r\n") << u"DTSTART"_s;
+        QTest::newRow("DTEND") << QByteArray("DTSTART:20260314T100000Z\r\nDTEND:20260399T110000Z\r\n") << u"DTEND"_s;
+        QTest::newRow("EXDATE")
+            << QByteArray("DTSTART:20260314T100000Z\r\nRRULE:FREQ=DAILY\r\nEXDATE:20261315T100000Z\r\n")
+            << u"EXDATE"_s;
+        QTest::newRow("RDATE") << QByteArray("DTSTART:20260314T100000Z\r\nRDATE:20260032T100000Z\r\n") << u"RDATE"_s;
+        QTest::newRow("RDATE period's end")
+            << QByteArray("DTSTART:20260314T100000Z\r\nRDATE;VALUE=PERIOD:20260315T100000Z/20261340T100000Z\r\n")
+            << u"RDATE"_s;
+        QTest::newRow("UNTIL") << QByteArray("DTSTART:20260314T100000Z\r\nRRULE:FREQ=MINUTELY;UNTIL=20261377T000000Z\r\n")
+                               << u"UNTIL"_s;
+    }
+
+    void invalidDatesRefuseTheirEventAlone()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, property);
+        const QByteArray neighbour = event("voisin", "DTSTART:20260314T090000Z\r\nDTEND:20260314T100000Z\r\n");
+        IcsDocument document(calendar(neighbour + event("faux", lines) + neighbour));
+        QCOMPARE(summary(document.occurrences(local(3, 14), local(3, 16), testCalendar)),
+                 QStringList({u"voisin 03-14 09:00/03-14 10:00"_s, u"voisin 03-14 09:00/03-14 10:00"_s}));
+        QCOMPARE(document.warnings().size(), 1);
+        QVERIFY2(document.warnings().constFirst().contains(u"\"faux\""_s), qPrintable(document.warning()));
+        QVERIFY2(document.warnings().constFirst().contains(property), qPrintable(document.warning()));
+    }
+
+    void invalidRecurrenceIdRefusesTheChangeAlone()
+    {
+        // The series goes on without the change that cannot be placed.
+        IcsDocument document(calendar(
+            event("serie", "DTSTART:20260314T090000Z\r\nDURATION:PT1H\r\nRRULE:FREQ=DAILY;COUNT=2\r\n")
+            + event("serie", "RECURRENCE-ID:20260399T090000Z\r\nDTSTART:20260314T120000Z\r\nDURATION:PT1H\r\n")));
+        QCOMPARE(summary(document.occurrences(local(3, 14), local(3, 16), testCalendar)),
+                 QStringList({u"serie 03-14 09:00/03-14 10:00"_s, u"serie 03-15 09:00/03-15 10:00"_s}));
+        QCOMPARE(document.warnings().size(), 1);
+        QVERIFY(document.warnings().constFirst().contains(u"RECURRENCE-ID"_s));
+    }
+
+    void hostileFilesOfTheFuzzSeeds()
+    {
+        // Each file of the folder the calendar fuzz target is seeded from
+        // holds events that must be left out beside one that must not.
+        const QDir hostile(fixture(u"hostile"_s));
+        const QStringList names = hostile.entryList({u"*.ics"_s}, QDir::Files, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names) {
+            QFile file(hostile.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            IcsDocument document(file.readAll());
+            QVERIFY2(document.usable(), qPrintable(name));
+            QCOMPARE(summary(document.occurrences(local(3, 14), local(3, 16), testCalendar)),
+                     QStringList{u"Voisin 03-14 09:00/03-14 10:00"_s});
+            QVERIFY2(!document.warnings().isEmpty(), qPrintable(name));
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------
+// When each occurrence begins and ends: zones of their own at each end,
+// periods, changes of offset, and the recurrence examples of RFC 5545.
+class TestOccurrenceTimes : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray calendar(const QByteArray &events)
+    {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events + "END:VCALENDAR\r\n";
+    }
+
+    static QByteArray event(const QByteArray &lines)
+    {
+        return "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:e\r\n" + lines + "END:VEVENT\r\n";
+    }
+
+    static QDateTime utcAt(const QString &text)
+    {
+        QDateTime moment = QDateTime::fromString(text, u"yyyy-MM-dd HH:mm"_s);
+        moment.setTimeSpec(Qt::UTC);
+        return moment;
+    }
+
+private slots:
+    void lengthsAndOffsets_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QStringList>("events");
+        const QDateTime march14 = local(3, 14);
+        // 10:00 in Paris to 12:30 in New York (summer time there since the
+        // 8th): 7 h 30, not 2 h 30.
+        QTest::newRow("flight, each end in its zone")
+            << QByteArray("DTSTART;TZID=Europe/Paris:20260314T100000\r\nDTEND;TZID=America/New_York:20260314T123000\r\n")
+            << march14 << QStringList{u"e 03-14 09:00/03-14 16:30"_s};
+        QTest::newRow("train, Paris to London")
+            << QByteArray("DTSTART;TZID=Europe/Paris:20260314T080000\r\nDTEND;TZID=Europe/London:20260314T093000\r\n")
+            << march14 << QStringList{u"e 03-14 07:00/03-14 09:30"_s};
+        QTest::newRow("start in a zone, end in UTC")
+            << QByteArray("DTSTART;TZID=Europe/Paris:20260314T100000\r\nDTEND:20260314T110000Z\r\n") << march14
+            << QStringList{u"e 03-14 09:00/03-14 11:00"_s};
+        QTest::newRow("repeating, each end in its zone")
+            << QByteArray("DTSTART;TZID=Europe/Paris:20260301T100000\r\nDTEND;TZID=America/New_York:20260301T053000\r\n"
+                          "RRULE:FREQ=DAILY\r\n")
+            << march14 << QStringList{u"e 03-14 09:00/03-14 10:30"_s, u"e 03-15 09:00/03-15 10:30"_s};
+        // West of UTC, an occurrence late in the window (as the calendar
+        // server's own expansion lists it).
+        QTest::newRow("repeating west of UTC, late in the window")
+            << QByteArray("DTSTART;TZID=America/New_York:20260310T183000\r\nDURATION:PT15M\r\nRRULE:FREQ=DAILY\r\n")
+            << march14 << QStringList{u"e 03-14 22:30/03-14 22:45"_s, u"e 03-15 22:30/03-15 22:45"_s};
+        // A period keeps its own end (or length); DTSTART keeps the event's.
+        QTest::newRow("RDATE periods")
+            << QByteArray("DTSTART:20260314T080000Z\r\nDTEND:20260314T083000Z\r\n"
+                          "RDATE;VALUE=PERIOD:20260314T140000Z/20260314T170000Z,20260315T080000Z/PT2H\r\n")
+            << march14
+            << QStringList{u"e 03-14 08:00/03-14 08:30"_s, u"e 03-14 14:00/03-14 17:00"_s,
+                           u"e 03-15 08:00/03-15 10:00"_s};
+        // Paris skips 02:00–03:00 on 29 March: a time inside is read with
+        // the offset before the change (02:30 is 03:30 summer time).
+        QTest::newRow("floating time the clocks skip")
+            << QByteArray("DTSTART:20260329T023000\r\nDTEND:20260329T043000\r\n") << local(3, 29)
+            << QStringList{u"e 03-29 01:30/03-29 02:30"_s};
+        QTest::newRow("zoned time the clocks skip")
+            << QByteArray("DTSTART;TZID=America/New_York:20260308T023000\r\nDURATION:PT1H\r\n") << local(3, 7)
+            << QStringList{u"e 03-08 07:30/03-08 08:30"_s};
+        // New York shows 01:30 twice on 1 November: the first, summer time.
+        QTest::newRow("zoned time shown twice")
+            << QByteArray("DTSTART;TZID=America/New_York:20261101T013000\r\nDURATION:PT1H\r\n")
+            << local(10, 31) << QStringList{u"e 11-01 05:30/11-01 06:30"_s};
+        QTest::newRow("floating time shown twice")
+            << QByteArray("DTSTART:20261025T023000\r\nDURATION:PT30M\r\n") << local(10, 25)
+            << QStringList{u"e 10-25 00:30/10-25 01:00"_s};
+        // Three hours across the change are three hours (05:30 summer time),
+        // not the wall clock's 04:30.
+        QTest::newRow("occurrence across the change keeps its length")
+            << QByteArray("DTSTART;TZID=Europe/Paris:20260327T013000\r\nDTEND;TZID=Europe/Paris:20260327T043000\r\n"
+                          "RRULE:FREQ=DAILY;COUNT=5\r\n")
+            << local(3, 29) << QStringList{u"e 03-29 00:30/03-29 03:30"_s, u"e 03-29 23:30/03-30 02:30"_s};
+        // A day of DURATION is a day of the calendar: 23 hours here.
+        QTest::newRow("a day across the change")
+            << QByteArray("DTSTART;TZID=Europe/Paris:20260328T120000\r\nDURATION:P1DT1H\r\n") << local(3, 28)
+            << QStringList{u"e 03-28 11:00/03-29 11:00"_s};
+        QTest::newRow("all-day over the change stays whole days")
+            << QByteArray("DTSTART;VALUE=DATE:20260328\r\nDTEND;VALUE=DATE:20260331\r\n") << local(3, 28)
+            << QStringList{u"e 03-27 23:00/03-30 22:00 all-day"_s};
+        QTest::newRow("all-day repeating, several days")
+            << QByteArray("DTSTART;VALUE=DATE:20260307\r\nDURATION:P2D\r\nRRULE:FREQ=WEEKLY\r\n") << march14
+            << QStringList{u"e 03-13 23:00/03-15 23:00 all-day"_s};
+    }
+
+    void lengthsAndOffsets()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QDateTime, from);
+        QFETCH(QStringList, events);
+        IcsDocument document(calendar(event(lines)));
+        QCOMPARE(summary(document.occurrences(from, from.addDays(2), testCalendar)), events);
+        QVERIFY2(document.warnings().isEmpty(), qPrintable(document.warning()));
+    }
+
+    void rfcRecurrenceExamples_data()
+    {
+        // RFC 5545 3.8.5.3, in New York time; each row lists the
+        // occurrences the RFC gives between `from` and `to` (UTC).
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("starts");
+        const QByteArray sep2 = "DTSTART;TZID=America/New_York:19970902T090000\r\n";
+        QTest::newRow("daily for 10 occurrences")
+            << sep2 + "RRULE:FREQ=DAILY;COUNT=10\r\n" << u"1997-09-01 00:00"_s << u"1997-10-01 00:00"_s
+            << QStringList{u"1997-09-02 13:00"_s, u"1997-09-03 13:00"_s, u"1997-09-04 13:00"_s, u"1997-09-05 13:00"_s,
+                           u"1997-09-06 13:00"_s, u"1997-09-07 13:00"_s, u"1997-09-08 13:00"_s, u"1997-09-09 13:00"_s,
+                           u"1997-09-10 13:00"_s, u"1997-09-11 13:00"_s};
+        QTest::newRow("daily until December 24, 1997")
+            << sep2 + "RRULE:FREQ=DAILY;UNTIL=19971224T000000Z\r\n" << u"1997-12-20 00:00"_s
+            << u"1998-01-01 00:00"_s
+            << QStringList{u"1997-12-20 14:00"_s, u"1997-12-21 14:00"_s, u"1997-12-22 14:00"_s, u"1997-12-23 14:00"_s};
+        QTest::newRow("every other day, forever")
+            << sep2 + "RRULE:FREQ=DAILY;INTERVAL=2\r\n" << u"1997-12-01 00:00"_s << u"1997-12-06 00:00"_s
+            << QStringList{u"1997-12-01 14:00"_s, u"1997-12-03 14:00"_s, u"1997-12-05 14:00"_s};
+        QTest::newRow("every 10 days, 5 occurrences")
+            << sep2 + "RRULE:FREQ=DAILY;INTERVAL=10;COUNT=5\r\n" << u"1997-09-01 00:00"_s << u"1998-01-01 00:00"_s
+            << QStringList{u"1997-09-02 13:00"_s, u"1997-09-12 13:00"_s, u"1997-09-22 13:00"_s, u"1997-10-02 13:00"_s,
+                           u"1997-10-12 13:00"_s};
+        QTest::newRow("weekly for 10 occurrences")
+            << sep2 + "RRULE:FREQ=WEEKLY;COUNT=10\r\n" << u"1997-10-20 00:00"_s << u"1998-01-01 00:00"_s
+            << QStringList{u"1997-10-21 13:00"_s, u"1997-10-28 14:00"_s, u"1997-11-04 14:00"_s};
+        QTest::newRow("monthly on the first Friday for 10 occurrences")
+            << QByteArray("DTSTART;TZID=America/New_York:19970905T090000\r\nRRULE:FREQ=MONTHLY;COUNT=10;BYDAY=1FR\r\n")
+            << u"1998-02-01 00:00"_s << u"1998-12-01 00:00"_s
+            << QStringList{u"1998-02-06 14:00"_s, u"1998-03-06 14:00"_s, u"1998-04-03 14:00"_s, u"1998-05-01 13:00"_s,
+                           u"1998-06-05 13:00"_s};
+        QTest::newRow("monthly on the 2nd and 15th for 10 occurrences")
+            << sep2 + "RRULE:FREQ=MONTHLY;COUNT=10;BYMONTHDAY=2,15\r\n" << u"1997-12-01 00:00"_s
+            << u"1998-03-01 00:00"_s
+            << QStringList{u"1997-12-02 14:00"_s, u"1997-12-15 14:00"_s, u"1998-01-02 14:00"_s, u"1998-01-15 14:00"_s};
+        QTest::newRow("every day in January, for 3 years")
+            << QByteArray("DTSTART;TZID=America/New_York:19980101T090000\r\n"
+                          "RRULE:FREQ=YEARLY;UNTIL=20000131T140000Z;BYMONTH=1;BYDAY=SU,MO,TU,WE,TH,FR,SA\r\n")
+            << u"2000-01-30 00:00"_s << u"2000-03-01 00:00"_s
+            << QStringList{u"2000-01-30 14:00"_s, u"2000-01-31 14:00"_s};
+        QTest::newRow("every 15 minutes for 6 occurrences")
+            << sep2 + "RRULE:FREQ=MINUTELY;INTERVAL=15;COUNT=6\r\n" << u"1997-09-02 00:00"_s << u"1997-09-03 00:00"_s
+            << QStringList{u"1997-09-02 13:00"_s, u"1997-09-02 13:15"_s, u"1997-09-02 13:30"_s, u"1997-09-02 13:45"_s,
+                           u"1997-09-02 14:00"_s, u"1997-09-02 14:15"_s};
+        QTest::newRow("third of TU, WE or TH for 3 months")
+            << QByteArray("DTSTART;TZID=America/New_York:19970904T090000\r\n"
+                          "RRULE:FREQ=MONTHLY;COUNT=3;BYDAY=TU,WE,TH;BYSETPOS=3\r\n")
+            << u"1997-09-01 00:00"_s << u"1998-01-01 00:00"_s
+            << QStringList{u"1997-09-04 13:00"_s, u"1997-10-07 13:00"_s, u"1997-11-06 14:00"_s};
+        QTest::newRow("week starting on Monday")
+            << QByteArray("DTSTART;TZID=America/New_York:19970805T090000\r\n"
+                          "RRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=4;BYDAY=TU,SU;WKST=MO\r\n")
+            << u"1997-08-01 00:00"_s << u"1997-09-01 00:00"_s
+            << QStringList{u"1997-08-05 13:00"_s, u"1997-08-10 13:00"_s, u"1997-08-19 13:00"_s, u"1997-08-24 13:00"_s};
+        QTest::newRow("week starting on Sunday")
+            << QByteArray("DTSTART;TZID=America/New_York:19970805T090000\r\n"
+                          "RRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=4;BYDAY=TU,SU;WKST=SU\r\n")
+            << u"1997-08-01 00:00"_s << u"1997-09-02 00:00"_s
+            << QStringList{u"1997-08-05 13:00"_s, u"1997-08-17 13:00"_s, u"1997-08-19 13:00"_s, u"1997-08-31 13:00"_s};
+        QTest::newRow("invalid dates (30 February) are passed over")
+            << QByteArray("DTSTART;TZID=America/New_York:20070115T090000\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=15,30;COUNT=5\r\n")
+            << u"2007-01-01 00:00"_s << u"2007-12-01 00:00"_s
+            << QStringList{u"2007-01-15 14:00"_s, u"2007-01-30 14:00"_s, u"2007-02-15 14:00"_s, u"2007-03-15 13:00"_s,
+                           u"2007-03-30 13:00"_s};
+    }
+
+    void rfcRecurrenceExamples()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, starts);
+        IcsDocument document(calendar(event(lines)));
+        QStringList found;
+        for (const CalendarEvent &occurrence : document.occurrences(utcAt(from), utcAt(to), testCalendar))
+            found << occurrence.start.toUTC().toString(u"yyyy-MM-dd HH:mm"_s);
+        QCOMPARE(found, starts);
     }
 };
 
@@ -723,23 +1037,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(store.status() == CalendarStore::Status::Reachable, 10000);
         QVERIFY(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s));
 
+        // Files are read on reader threads, which log from there.
+        static QMutex lock;
         static QStringList logged;
         logged.clear();
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const auto record = [](QtMsgType, const QMessageLogContext &, const QString &text) {
+            const QMutexLocker locked(&lock);
             logged << text;
-        });
+        };
+        const QtMessageHandler previous = qInstallMessageHandler(record);
         const auto write = [&](const QString &name, const QByteArray &text) {
             QFile file(folder + u'/' + name);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(text);
         };
         const auto mentions = [](const QString &name) {
+            const QMutexLocker locked(&lock);
             return std::count_if(logged.cbegin(), logged.cend(), [&](const QString &line) { return line.contains(name); });
         };
         write(u"travail/review.ics"_s, "\x01\x02 not a calendar");
         // 400,000 components in each other: refused, and the rest is read.
         write(u"profond.ics"_s, QByteArray("BEGIN:VCALENDAR\r\n").repeated(400000));
         QTRY_VERIFY_WITH_TIMEOUT(store.calendars().size() == 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mentions(u"profond.ics"_s) > 0, 10000);
         for (int i = 0; i < 3; ++i) {
             const QStringList found = titles(fetch(store, local(3, 14), local(3, 15)));
             QVERIFY(found.contains(u"Revue de design"_s));
@@ -752,16 +1072,23 @@ private slots:
 
         // A file cut while its events are expanded (seen only once a window
         // is read) is named once too.
-        logged.clear();
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+        {
+            const QMutexLocker locked(&lock);
+            logged.clear();
+        }
+        qInstallMessageHandler(record);
         write(u"secondes.ics"_s, "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:20260314T000000Z\r\n"
                                  "RRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(store.calendars().size() == 4, 10000);
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(fetch(store, local(3, 14), local(3, 15)).size() > 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(mentions(u"secondes.ics"_s) > 0, 10000);
+        for (int i = 0; i < 3; ++i) {
+            const QStringList found = titles(fetch(store, local(3, 14), local(3, 15)));
+            QVERIFY(found.contains(u"Revue de design"_s));
+            QVERIFY(!found.contains(u"Sans titre"_s));
+        }
         qInstallMessageHandler(previous);
         QCOMPARE(mentions(u"secondes.ics"_s), 1);
-        QVERIFY(logged.join(u'\n').contains(u"cut"_s));
+        QVERIFY(logged.join(u'\n').contains(u"left out"_s));
     }
 
     void folderThatCannotBeMadeIsUnreachable()
@@ -1403,7 +1730,8 @@ private slots:
     }
 };
 
-ORVO_TEST_MAIN(QCoreApplication, TestIcalOccurrences, TestRealWorldFiles, TestHostileFiles, TestMeetingLinks,
+ORVO_TEST_MAIN(QCoreApplication, TestIcalOccurrences, TestRealWorldFiles, TestHostileFiles, TestOccurrenceTimes,
+               TestMeetingLinks,
                TestIcsFolderStore, TestCombinedCalendarStore, TestCalendarService, TestEdsSources)
 
 #include "tst_Calendar.moc"

@@ -231,7 +231,8 @@ private slots:
         m_server->answer("/v1/forecast", {200, body, {}, false});
         const Fetched fetched = fetch();
         QVERIFY(!fetched.result.snapshot);
-        QCOMPARE(fetched.result.error, u"réponse illisible"_s);
+        // Said as what it is: the body is not unreadable, it is too large.
+        QCOMPARE(fetched.result.error, u"réponse trop volumineuse"_s);
     }
 
     void unreachableServer()
