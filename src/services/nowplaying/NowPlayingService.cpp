@@ -2,7 +2,7 @@
 
 #include "design/DemoArt.h"
 #include "services/nowplaying/DesktopEntryLauncher.h"
-#include "services/nowplaying/TrackText.h"
+#include "mpris/TrackText.h"
 
 #include "shared/AppSettings.h"
 #include "shared/BoundedImage.h"

@@ -13,7 +13,7 @@
 #include "services/nowplaying/BridgeLineDecoder.h"
 #include "services/nowplaying/DesktopEntryLauncher.h"
 #include "services/nowplaying/NowPlayingService.h"
-#include "services/nowplaying/TrackText.h"
+#include "mpris/TrackText.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/Log.h"
@@ -426,6 +426,24 @@ private slots:
             << QString(TrackText::maximumLength - 2, u'a') + u"\U0001F3B5\U0001F3B5"_qs
             << QString(TrackText::maximumLength - 2, u'a') + ellipsis;
         QTest::newRow("emoji kept whole") << u"Chanson \U0001F3B5"_qs << u"Chanson \U0001F3B5"_qs;
+        // Format characters would reverse or hide what is drawn.
+        QTest::newRow("right-to-left override") << u"\u202EtsitrA"_qs << u"tsitrA"_qs;
+        QTest::newRow("every embedding and override") << u"a\u202Ab\u202Bc\u202Cd\u202De\u202Ef"_qs << u"abcdef"_qs;
+        QTest::newRow("isolates and marks") << u"\u2066a\u2067b\u2068c\u2069\u200E\u200F\u061C"_qs << u"abc"_qs;
+        QTest::newRow("zero-width space, word joiner, byte-order mark")
+            << u"\uFEFFTi\u200Btre\u2060"_qs << u"Titre"_qs;
+        QTest::newRow("soft hyphen") << u"Cha\u00ADson"_qs << u"Chason"_qs;
+        QTest::newRow("tag characters") << u"Flag\U000E0067\U000E0062\U000E007F"_qs << u"Flag"_qs;
+        QTest::newRow("overrides around a break") << u"\u202EUn\n\u202EDeux"_qs << u"Un Deux"_qs;
+        QTest::newRow("a megabyte of overrides, then text") << QString(1 << 20, QChar(0x202E)) + u"fin"_qs << u"fin"_qs;
+        // The joiners shape scripts and emoji sequences between two
+        // characters; elsewhere they only hide.
+        QTest::newRow("joined emoji family")
+            << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs;
+        QTest::newRow("non-joiner inside a word") << u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"_qs
+                                                  << u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"_qs;
+        QTest::newRow("joiners at the ends and by a space") << u"\u200D\u200CUn\u200D Deux\u200C"_qs << u"Un Deux"_qs;
+        QTest::newRow("joiner by a break") << u"Un\u200D\nDeux"_qs << u"Un Deux"_qs;
     }
 
     void trackTexts()
@@ -434,6 +452,7 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(TrackText::clean(text), shown);
         QVERIFY(TrackText::clean(text).size() <= TrackText::maximumLength);
+        QCOMPARE(TrackText::clean(shown), shown); // the helper cleans first, Orvo again
         // Both backends show the same cleaned texts, in every field.
         const QString title = u"T"_qs + text;
         QJsonObject state;
