@@ -3,6 +3,7 @@
 
 #include "fakes/FakeMediaRemoteBridge.h"
 #include "fakes/FakeScriptingMusicProvider.h"
+#include "fakes/LocalHttpServer.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
 
@@ -233,6 +234,18 @@ class TestNowPlayingService : public QObject
         s.isPlaying = playing;
         s.trackID = QStringLiteral("/track/") + title;
         return s;
+    }
+
+    // A square PNG of one colour.
+    static QByteArray pngOf(const QColor &colour, int size)
+    {
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
     }
 
     void useScripting()
@@ -594,15 +607,64 @@ private slots:
         QCOMPARE(m_service->artworkID(), id);
     }
 
+    // A Spotify cover goes through Network, with its own limits (4 MiB,
+    // 5 s in all) on the program's clock. A download that fails clears the
+    // cover, as a missing file does.
+    void scriptedArtworkOverHttp_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("served") << u"served"_qs << true;
+        QTest::newRow("not found") << u"404"_qs << false;
+        QTest::newRow("announced over 4 MiB") << u"big"_qs << false;
+        QTest::newRow("body stalls after the headers") << u"stall"_qs << false;
+        QTest::newRow("never answers") << u"hang"_qs << false;
+    }
+
+    void scriptedArtworkOverHttp()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, shown);
+        LocalHttpServer server;
+        LocalHttpServer::Answer cover;
+        cover.body = pngOf(Qt::red, 20);
+        if (answer == u"404")
+            cover.status = 404;
+        else if (answer == u"big")
+            cover.body = QByteArray(4 * 1024 * 1024 + 1, 'x');
+        cover.stallBody = answer == u"stall";
+        cover.hang = answer == u"hang";
+        server.answer("/cover.png", cover);
+
+        QImage old(20, 20, QImage::Format_RGB32);
+        old.fill(Qt::green);
+        m_service->setArtwork(old);
+        useScripting();
+        auto track = snapshot(QStringLiteral("Sur Spotify"));
+        track.app = ScriptingMusicProvider::App::Spotify;
+        track.artworkURL = server.url(QStringLiteral("/cover.png")).toString();
+        m_scripting->answer = track;
+        m_clock->advance(2s);
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("/cover.png"), 1, 10000);
+        if (answer == u"stall" || answer == u"hang") {
+            // Only the clock ends it: 5 s after it was asked for.
+            m_clock->advance(4900ms);
+            QCoreApplication::processEvents();
+            QVERIFY(m_service->hasArtwork());
+            m_clock->advance(100ms);
+        }
+        if (shown) {
+            QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), m_service->hasArtwork()
+                                      && m_service->artwork().pixelColor(5, 5) == QColor(Qt::red)),
+                                     10000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), !m_service->hasArtwork()), 10000);
+        }
+    }
+
     void artworkRefreshAndClearing()
     {
-        QImage red(40, 40, QImage::Format_RGB32);
-        red.fill(QColor(230, 20, 20));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "PNG");
-        const QString b64 = QString::fromLatin1(png.toBase64());
+        const QString b64 = QString::fromLatin1(pngOf(QColor(230, 20, 20), 40).toBase64());
 
         // A new identifier without data asks for it once.
         m_bridge->line(R"({"type":"state","title":"T","artworkId":"1-1"})");
@@ -649,13 +711,7 @@ private slots:
 
         const QList<QColor> colours{Qt::red, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
         for (int i = 0; i < colours.size(); ++i) {
-            QImage art(600, 600, QImage::Format_RGB32);
-            art.fill(colours.at(i));
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            art.save(&buffer, "PNG");
-            line(QStringLiteral("art-%1").arg(i), png);
+            line(QStringLiteral("art-%1").arg(i), pngOf(colours.at(i), 600));
         }
         QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), m_service->hasArtwork()
                                                             && m_service->artwork().pixelColor(5, 5) == QColor(Qt::magenta)),
