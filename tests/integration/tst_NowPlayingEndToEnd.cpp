@@ -263,7 +263,10 @@ private slots:
                 QVERIFY(runPlayerctl(ctl, {QStringLiteral("--player=mpv"), QStringLiteral("position"), move}));
             QTRY_COMPARE_WITH_TIMEOUT(mprisStatus(mpvService), QStringLiteral("Paused"), 10000);
             if (!move.isEmpty())
-                QTRY_VERIFY_WITH_TIMEOUT(std::abs(service.item()->elapsed - move.toDouble()) < 0.05, 10000);
+                // mpv lands near the asked position, not always on it: where
+                // it landed is checked against playerctl below.
+                QTRY_VERIFY2_WITH_TIMEOUT(std::abs(service.item()->elapsed - move.toDouble()) < 1,
+                                          qPrintable(QString::number(service.item()->elapsed)), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!service.item()->isPlaying, 10000);
             const auto reference = playerctl(ctl, QStringLiteral("mpv"), fields);
             QVERIFY(reference);

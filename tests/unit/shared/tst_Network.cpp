@@ -237,7 +237,7 @@ private slots:
             QVERIFY(!result->snapshot);
             QCOMPARE(result->error, u"délai dépassé"_s);
         }
-        QCOMPARE(server.count("/v1/forecast"), 1);
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void refusedConnectionReadsInFrench()
