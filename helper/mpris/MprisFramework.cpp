@@ -182,7 +182,7 @@ void getInfo(NPQueue *queue, NPInfoCallback callback, void *context)
             position = MprisMetadata::microseconds(MprisMetadata::plain(reply.value().variant()));
         if (position && *position < 0)
             position = 0;
-        deliverInfo(queue, callback, context, guard.data(), position);
+        deliverInfo(queue, callback, context, guard.data(), guard->positionFrom(position));
     });
 }
 

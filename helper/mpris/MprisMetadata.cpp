@@ -1,10 +1,13 @@
 #include "MprisMetadata.h"
 
+#include "TrackText.h"
+
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusSignature>
 #include <QDBusVariant>
 #include <QStringList>
+#include <QUrl>
 
 #include <cmath>
 #include <limits>
@@ -131,6 +134,21 @@ QString joinedTexts(const QVariant &value)
     return parts.join(QStringLiteral(", "));
 }
 
+// The file name an address ends with, percent-decoded, without its
+// extension ("file:///m/Ma%20chanson.flac" gives "Ma chanson"); empty when
+// the address names no file.
+QString fileTitle(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.isValid())
+        return {};
+    QString name = url.fileName(QUrl::FullyDecoded);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
+    return name;
+}
+
 } // namespace
 
 QVariant plain(const QVariant &value)
@@ -195,9 +213,13 @@ std::optional<qint64> secondsToMicroseconds(double seconds)
 Track track(const QVariantMap &metadata)
 {
     Track result;
-    result.title = text(metadata.value(QStringLiteral("xesam:title"))).value_or(QString());
-    result.artist = joinedTexts(metadata.value(QStringLiteral("xesam:artist")));
-    result.album = text(metadata.value(QStringLiteral("xesam:album"))).value_or(QString());
+    // Cut and cleaned once, here, so that whatever a player sends costs no
+    // more than a short line on its way to Orvo.
+    result.title = TrackText::clean(text(metadata.value(QStringLiteral("xesam:title"))).value_or(QString()));
+    if (result.title.isEmpty()) // an untagged file (vlc sends no title then)
+        result.title = TrackText::clean(fileTitle(text(metadata.value(QStringLiteral("xesam:url"))).value_or(QString())));
+    result.artist = TrackText::clean(joinedTexts(metadata.value(QStringLiteral("xesam:artist"))));
+    result.album = TrackText::clean(text(metadata.value(QStringLiteral("xesam:album"))).value_or(QString()));
     result.artUrl = text(metadata.value(QStringLiteral("mpris:artUrl"))).value_or(QString());
     const QVariant id = metadata.value(QStringLiteral("mpris:trackid"));
     if (id.metaType() == QMetaType::fromType<QDBusObjectPath>())

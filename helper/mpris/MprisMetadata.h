@@ -45,7 +45,9 @@ struct Track
     bool operator==(const Track &) const = default;
 };
 
-// From a plain metadata map (keys of the xesam and mpris vocabularies).
+// From a plain metadata map (keys of the xesam and mpris vocabularies). The
+// texts are made one short line (TrackText); a track without a title is
+// named after the file its xesam:url names, when it names one.
 Track track(const QVariantMap &plainMetadata);
 
 } // namespace MprisMetadata

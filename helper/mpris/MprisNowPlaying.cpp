@@ -10,13 +10,16 @@
 
 namespace {
 
+// Playing before paused; among those, a player with a title (its own or its
+// file's name) before one that has nothing to show.
 int statusRank(const MprisPlayer *player)
 {
+    const int titled = player->title().isEmpty() ? 0 : 1;
     if (player->playbackStatus() == u"Playing")
-        return 2;
+        return 4 + titled;
     if (player->playbackStatus() == u"Paused")
-        return 1;
-    return 0;
+        return 2 + titled;
+    return titled;
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 #include <vector>
 
 // Follows every MPRIS player on the session bus and chooses the now-playing
-// one: a playing player before a paused one, and among equals the one that
-// changed last. A stopped player is never chosen, even when it keeps its
+// one: a playing player before a paused one, a titled one before one with
+// nothing to show, and among equals the one that changed last. A stopped player is never chosen, even when it keeps its
 // track's data (mpv and others do): nothing plays there. Announces changes of the chosen player through the process's
 // notification centre once notifications are asked for.
 class MprisNowPlaying : public QObject

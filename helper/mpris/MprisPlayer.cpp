@@ -10,7 +10,10 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace Mpris {
 quint64 nextChangeStamp()
@@ -85,8 +88,11 @@ void MprisPlayer::onPropertiesChanged(const QString &interface, const QVariantMa
         fetchAll(interface);
 }
 
-void MprisPlayer::onSeeked(qlonglong)
+void MprisPlayer::onSeeked(qlonglong position)
 {
+    m_seekedMicro = std::max<qlonglong>(0, position);
+    m_seekClock.start();
+    m_playedSinceSeekMs = 0;
     m_lastChange = Mpris::nextChangeStamp();
     emit changed(InfoChanged);
 }
@@ -113,6 +119,7 @@ void MprisPlayer::apply(const QString &interface, const QVariantMap &properties)
         if (properties.contains(QStringLiteral("PlaybackStatus"))) {
             const QString status = plainText(properties.value(QStringLiteral("PlaybackStatus")));
             if (status != m_status) {
+                rebaseSeek();
                 m_status = status;
                 changes |= PlayingChanged | InfoChanged;
             }
@@ -120,6 +127,7 @@ void MprisPlayer::apply(const QString &interface, const QVariantMap &properties)
         if (properties.contains(QStringLiteral("Rate"))) {
             const std::optional<double> rate = MprisMetadata::number(plain(properties.value(QStringLiteral("Rate"))));
             if (rate && *rate != m_rate) {
+                rebaseSeek();
                 m_rate = *rate;
                 changes |= InfoChanged;
             }
@@ -132,8 +140,10 @@ void MprisPlayer::apply(const QString &interface, const QVariantMap &properties)
                 m_metadata = metadata;
                 m_track = track;
                 changes |= InfoChanged;
-                if (newTrack)
+                if (newTrack) {
                     changes |= TrackChanged;
+                    m_seekedMicro.reset();
+                }
                 setArtUrl(QUrl(m_track.artUrl));
             }
         }
@@ -152,6 +162,40 @@ void MprisPlayer::setArtUrl(const QUrl &url)
     m_artwork.clear();
     if (!url.isEmpty())
         m_loader->load(url);
+}
+
+qint64 MprisPlayer::seekedNow() const
+{
+    if (!isPlaying() || !(m_rate > 0))
+        return *m_seekedMicro;
+    const double moved = double(m_seekClock.elapsed()) * 1000.0 * m_rate;
+    const qint64 room = std::numeric_limits<qint64>::max() - *m_seekedMicro;
+    return moved >= double(room) ? std::numeric_limits<qint64>::max() : *m_seekedMicro + qint64(moved);
+}
+
+void MprisPlayer::rebaseSeek()
+{
+    if (!m_seekedMicro)
+        return;
+    if (isPlaying())
+        m_playedSinceSeekMs += m_seekClock.elapsed();
+    m_seekedMicro = seekedNow();
+    m_seekClock.start();
+}
+
+std::optional<qint64> MprisPlayer::positionFrom(std::optional<qint64> readMicro)
+{
+    if (!m_seekedMicro)
+        return readMicro;
+    constexpr qint64 agreeMicro = 1'000'000;
+    constexpr qint64 trustedPlayMs = 5000;
+    const qint64 seeked = seekedNow();
+    const qint64 played = m_playedSinceSeekMs + (isPlaying() ? m_seekClock.elapsed() : 0);
+    if ((readMicro && std::llabs(*readMicro - seeked) <= agreeMicro) || played > trustedPlayMs) {
+        m_seekedMicro.reset(); // the player's own reading has caught up
+        return readMicro;
+    }
+    return seeked;
 }
 
 double MprisPlayer::lengthSeconds() const

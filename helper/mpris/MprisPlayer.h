@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,14 @@ public:
     // Both property sets have been asked for once (answered or not).
     bool isInitialised() const { return m_pendingFetches == 0; }
 
+    // The position to report, from a fresh read of Position (none when the
+    // read failed). By MPRIS, Seeked carries the new position, but players
+    // update Position later: audacious about 200 ms after Seeked, Elisa
+    // about 400 ms after and never while paused. So after a Seeked, its
+    // position (moved on by the time played since) counts until a read
+    // agrees with it, the track changes, or 5 s have been played.
+    std::optional<qint64> positionFrom(std::optional<qint64> readMicro);
+
     void callMethod(const QString &method);
     void setPosition(double seconds);
 
@@ -67,6 +76,9 @@ private:
     void fetchAll(const QString &interface);
     void apply(const QString &interface, const QVariantMap &properties);
     void setArtUrl(const QUrl &url);
+    // The seek's position now, and the time played since it.
+    qint64 seekedNow() const;
+    void rebaseSeek();
 
     QDBusConnection m_bus;
     QString m_service;
@@ -80,6 +92,9 @@ private:
     QByteArray m_artwork;
     quint64 m_lastChange = 0;
     int m_pendingFetches = 0;
+    std::optional<qint64> m_seekedMicro; // where the last Seeked put the track, as of m_seekClock's start
+    QElapsedTimer m_seekClock;
+    qint64 m_playedSinceSeekMs = 0; // before m_seekClock's start
     ArtworkLoader *m_loader;
 };
 

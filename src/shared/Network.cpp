@@ -1,6 +1,7 @@
 #include "Network.h"
 
 #include "shared/Log.h"
+#include "shared/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -42,23 +43,106 @@ QPointer<Connectivity> installedConnectivity;
 
 thread_local QNetworkAccessManager *threadSession = nullptr;
 
-// Aborts `reply` as timed out when the deadline passes first.
-void armDeadline(QNetworkReply *reply, QDeadlineTimer deadline)
+bool onMainThread()
 {
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
-        reply->setProperty("orvo.timedOut", true);
-        reply->abort();
-    });
-    timer->start(std::max<qint64>(0, deadline.remainingTime()));
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
-void sendNow(const QNetworkRequest &request, const Network::Done &done, const QByteArray &verb,
+// One time-out of a request, restartable. On the main thread it runs on the
+// main queue, so that tests run it on their virtual clock; a request of
+// another thread (which has no main queue) uses a timer of its own thread.
+// Owned by the reply.
+class ReplyTimeout final : public QObject
+{
+public:
+    ReplyTimeout(QNetworkReply *reply, std::chrono::milliseconds delay)
+        : QObject(reply)
+        , m_reply(reply)
+        , m_delay(std::max(delay, std::chrono::milliseconds(0)))
+    {
+        arm();
+    }
+    ~ReplyTimeout() override { disarm(); }
+
+    void restart()
+    {
+        disarm();
+        arm();
+    }
+    void stop() { disarm(); }
+
+private:
+    void arm()
+    {
+        if (onMainThread()) {
+            m_queue = &MainQueue::shared();
+            m_handle = m_queue->schedule(m_delay, [self = QPointer<ReplyTimeout>(this)] {
+                if (self) {
+                    self->m_handle = 0;
+                    self->fire();
+                }
+            });
+            return;
+        }
+        if (!m_timer) {
+            m_timer = new QTimer(this);
+            m_timer->setSingleShot(true);
+            connect(m_timer, &QTimer::timeout, this, &ReplyTimeout::fire);
+        }
+        m_timer->start(m_delay);
+    }
+
+    void disarm()
+    {
+        // Only on the queue it was scheduled on (a test may have put its
+        // own queue in place or taken it away meanwhile).
+        if (m_handle && m_queue == &MainQueue::shared())
+            m_queue->cancel(m_handle);
+        m_handle = 0;
+        if (m_timer)
+            m_timer->stop();
+    }
+
+    void fire()
+    {
+        if (m_reply->isFinished())
+            return;
+        m_reply->setProperty("orvo.timedOut", true);
+        m_reply->abort();
+    }
+
+    QNetworkReply *m_reply;
+    std::chrono::milliseconds m_delay;
+    MainQueue *m_queue = nullptr;
+    MainQueue::Handle m_handle = 0;
+    QTimer *m_timer = nullptr;
+};
+
+// The two time-outs of a request: no data moving for `idle` (restarted by
+// every sign of progress: headers, data either way), and the deadline.
+void armTimeouts(QNetworkReply *reply, std::chrono::milliseconds idle, QDeadlineTimer deadline)
+{
+    auto *whole = new ReplyTimeout(reply, std::chrono::milliseconds(deadline.remainingTime()));
+    auto *moving = new ReplyTimeout(reply, idle);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, moving, &ReplyTimeout::restart);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, moving, &ReplyTimeout::restart);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, moving, &ReplyTimeout::restart);
+    QObject::connect(reply, &QNetworkReply::finished, moving, &ReplyTimeout::stop);
+    QObject::connect(reply, &QNetworkReply::finished, whole, &ReplyTimeout::stop);
+}
+
+void sendNow(QNetworkRequest request, const Network::Done &done, const QByteArray &verb,
              const QByteArray &body, QDeadlineTimer deadline)
 {
+    // The request's own transfer time-out, else the program's; Qt's own
+    // timer (which no test clock reaches) stays off.
+    const std::chrono::milliseconds idle = request.transferTimeout() > 0
+        ? std::chrono::milliseconds(request.transferTimeout())
+        : Network::timeouts().request;
+    request.setTransferTimeout(0);
     QNetworkReply *reply = Network::session().sendCustomRequest(request, verb, body);
-    armDeadline(reply, deadline);
+    armTimeouts(reply, idle, deadline);
     if (const QVariant cap = request.attribute(Network::maximumBody); cap.isValid()) {
         const qint64 maximum = cap.toLongLong();
         const auto check = [reply, maximum] {
@@ -73,17 +157,20 @@ void sendNow(const QNetworkRequest &request, const Network::Done &done, const QB
     }
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         reply->deleteLater();
-        // Qt ends a transfer that stalls past the request timeout with
-        // abort(), reported as OperationCanceledError; the only other cancel
-        // before `done` is the answer-size cap's, which says so itself.
-        const bool cancelled = reply->error() == QNetworkReply::OperationCanceledError
-                               && !reply->property("orvo.tooLarge").toBool();
-        if (cancelled || reply->error() == QNetworkReply::TimeoutError)
+        if (reply->error() == QNetworkReply::TimeoutError)
             reply->setProperty("orvo.timedOut", true);
         if (reply->property("orvo.timedOut").toBool())
             qCInfo(lcNetwork) << "request timed out:" << reply->url().host();
         done(*reply);
     });
+}
+
+QDeadlineTimer deadlineOf(const QNetworkRequest &request)
+{
+    std::chrono::milliseconds resource = Network::timeouts().resource;
+    if (const QVariant own = request.attribute(Network::deadline); own.isValid())
+        resource = std::min(resource, std::chrono::milliseconds(own.toLongLong()));
+    return QDeadlineTimer(resource);
 }
 
 } // namespace
@@ -116,7 +203,6 @@ QNetworkAccessManager &session()
                              Qt::DirectConnection);
         }
     }
-    threadSession->setTransferTimeout(int(timeouts().request.count()));
     return *threadSession;
 }
 
@@ -135,10 +221,8 @@ void setConnectivity(Connectivity *chosen)
 
 void send(const QNetworkRequest &request, Done done, const QByteArray &verb, const QByteArray &body)
 {
-    const QDeadlineTimer deadline(timeouts().resource);
-    const QCoreApplication *app = QCoreApplication::instance();
-    const bool onMain = app && QThread::currentThread() == app->thread();
-    Connectivity *online = onMain ? &connectivity() : nullptr;
+    const QDeadlineTimer deadline = deadlineOf(request);
+    Connectivity *online = onMainThread() ? &connectivity() : nullptr;
     if (!online || online->isOnline()) {
         sendNow(request, done, verb, body, deadline);
         return;
@@ -148,13 +232,14 @@ void send(const QNetworkRequest &request, Done done, const QByteArray &verb, con
     // request then fails as it would have).
     qCInfo(lcNetwork) << "offline: waiting for the network";
     auto *waiter = new QObject(online);
-    auto *timer = new QTimer(waiter);
-    timer->setSingleShot(true);
-    const auto sent = std::make_shared<bool>(false);
-    const auto go = [waiter, sent, request, done, verb, body, deadline] {
-        if (*sent)
+    MainQueue *queue = &MainQueue::shared();
+    const auto state = std::make_shared<std::pair<bool, MainQueue::Handle>>(false, 0);
+    const auto go = [waiter, state, queue, request, done, verb, body, deadline] {
+        if (state->first)
             return;
-        *sent = true;
+        state->first = true;
+        if (state->second && queue == &MainQueue::shared())
+            queue->cancel(state->second);
         waiter->deleteLater();
         sendNow(request, done, verb, body, deadline);
     };
@@ -162,8 +247,11 @@ void send(const QNetworkRequest &request, Done done, const QByteArray &verb, con
         if (online->isOnline())
             go();
     });
-    QObject::connect(timer, &QTimer::timeout, waiter, go);
-    timer->start(std::max<qint64>(0, deadline.remainingTime()));
+    state->second = queue->schedule(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())),
+                                    [go, state] {
+                                        state->second = 0;
+                                        go();
+                                    });
 }
 
 bool timedOut(const QNetworkReply &reply)

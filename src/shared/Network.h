@@ -43,7 +43,8 @@ void setTimeouts(const Timeouts &timeouts);
 // The calling thread's session (a QNetworkAccessManager belongs to one
 // thread): created on first use in each thread and kept while the thread
 // lives. Redirects are followed only within the same scheme, host and port,
-// so a token or cookie never travels to another host.
+// so a token or cookie never travels to another host. Its time-outs are not
+// Qt's: send() runs them (on MainQueue for the main thread).
 QNetworkAccessManager &session();
 
 // Called once with the finished reply (deleted afterwards), on the thread
@@ -52,9 +53,12 @@ using Done = std::function<void(QNetworkReply &reply)>;
 
 // Sends `request` through session(). While the machine is offline the
 // request waits for the network instead of failing at once; a request not
-// finished within the resource timeout is aborted (see timedOut). Needs an
+// finished within the resource timeout, or with no data moving for the
+// request timeout (headers or body), is aborted (see timedOut). Needs an
 // event loop on the calling thread; only the main thread waits for the
-// network, other threads send at once.
+// network, other threads send at once. The time-outs of the main thread run
+// on MainQueue::shared() (a test's virtual clock); another thread has no
+// main queue and uses timers of its own.
 void send(const QNetworkRequest &request, Done done, const QByteArray &verb = QByteArrayLiteral("GET"),
           const QByteArray &body = {});
 
@@ -71,6 +75,12 @@ QString failureText(const QNetworkReply &reply);
 // its answer grows past that size, before it is all held in memory; see
 // tooLarge.
 inline constexpr auto maximumBody = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
+// A request given this attribute (a number of milliseconds) must be finished
+// that long after it was made, when that comes before the resource timeout.
+// Its request timeout (no data moving) is QNetworkRequest::transferTimeout
+// when set. Both run on MainQueue, like every timer of the program.
+inline constexpr auto deadline = QNetworkRequest::Attribute(QNetworkRequest::User + 2);
 
 // Whether `reply` was aborted for an answer larger than its maximumBody.
 bool tooLarge(const QNetworkReply &reply);

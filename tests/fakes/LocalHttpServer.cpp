@@ -72,13 +72,17 @@ void LocalHttpServer::read(QTcpSocket *socket)
         m_requests.append(request);
 
         const QByteArray path = request.path.split('?').value(0);
-        const Answer answer = m_answers.value(path, Answer{404, QByteArrayLiteral("{}"), {}, false});
+        const Answer answer = m_answers.value(path, Answer{404, QByteArrayLiteral("{}"), {}, false, false});
         if (answer.hang)
             continue;
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
         for (const auto &[name, value] : answer.headers)
             reply += name + ": " + value + "\r\n";
         reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (answer.stallBody) {
+            socket->write(reply);
+            continue; // the body never comes; the connection stays open
+        }
         reply += answer.body;
         socket->write(reply);
         socket->disconnectFromHost();

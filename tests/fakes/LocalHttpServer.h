@@ -24,6 +24,9 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         // Accept the request and never answer.
         bool hang = false;
+        // Send the status line and the headers (with the body's length),
+        // then nothing more: a body that stalls.
+        bool stallBody = false;
     };
 
     struct Request {

@@ -14,7 +14,7 @@ FakeMprisPlayer::FakeMprisPlayer(const QString &name, const QString &identity, c
     , m_desktopEntry(desktopEntry)
 {
     new FakeMprisRoot(this);
-    new FakeMprisPlayerInterface(this);
+    m_player = new FakeMprisPlayerInterface(this);
     m_registered = m_bus.registerObject(QStringLiteral("/org/mpris/MediaPlayer2"), this, QDBusConnection::ExportAdaptors)
         && m_bus.registerService(m_service);
 }
@@ -41,6 +41,17 @@ QVariantMap FakeMprisPlayer::track(const QString &id, const QString &title, cons
     return map;
 }
 
+QVariantMap FakeMprisPlayer::untitledTrack(const QString &id, const QString &url, qlonglong lengthMicro)
+{
+    QVariantMap map{
+        {QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(id))},
+        {QStringLiteral("mpris:length"), lengthMicro},
+    };
+    if (!url.isEmpty())
+        map.insert(QStringLiteral("xesam:url"), url);
+    return map;
+}
+
 void FakeMprisPlayer::announce(const QString &interface, const QVariantMap &changed)
 {
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"),
@@ -53,6 +64,8 @@ void FakeMprisPlayer::announce(const QString &interface, const QVariantMap &chan
 void FakeMprisPlayer::setStatus(const QString &status)
 {
     m_status = status;
+    if (status == u"Playing" && m_seekOrder == SeekOrder::SeekedThenPositionWhilePlaying)
+        catchUpPosition();
     announce(QStringLiteral("org.mpris.MediaPlayer2.Player"), {{QStringLiteral("PlaybackStatus"), status}});
 }
 
@@ -68,6 +81,7 @@ void FakeMprisPlayer::next()
     // private bus): the new track is announced at once without its length,
     // which follows in a second PropertiesChanged once the file is open.
     m_position = 0;
+    m_latePosition.reset();
     QVariantMap next = track(QStringLiteral("/org/example/track/next"), QStringLiteral("Suivant"),
                              {QStringLiteral("Autre")}, QStringLiteral("Album"), 100000000);
     QVariantMap opening = next;
@@ -76,16 +90,39 @@ void FakeMprisPlayer::next()
     setMetadata(next);
 }
 
+void FakeMprisPlayer::seekTo(qlonglong micro)
+{
+    micro = std::max<qlonglong>(0, micro);
+    if (m_seekOrder == SeekOrder::PositionThenSeeked) {
+        m_position = micro;
+        m_latePosition.reset();
+    } else {
+        m_latePosition = micro;
+    }
+    m_player->announceSeek(micro);
+}
+
+void FakeMprisPlayer::catchUpPosition()
+{
+    if (!m_latePosition)
+        return;
+    if (m_seekOrder == SeekOrder::SeekedThenPositionWhilePlaying && m_status != u"Playing")
+        return;
+    m_position = *m_latePosition;
+    m_latePosition.reset();
+}
+
 void FakeMprisPlayer::seekBy(qlonglong offset)
 {
-    m_position = std::max<qlonglong>(0, m_position + offset);
+    seekTo(m_latePosition.value_or(m_position) + offset);
 }
 
 void FakeMprisPlayer::setPositionFor(const QDBusObjectPath &track, qlonglong micro)
 {
     record(QStringLiteral("SetPosition %1 %2").arg(track.path()).arg(micro));
+    // A position for another track is ignored, as MPRIS says.
     if (track.path() == m_metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path())
-        m_position = micro;
+        seekTo(micro);
 }
 
 FakeMprisRoot::FakeMprisRoot(FakeMprisPlayer *player)
@@ -140,11 +177,9 @@ void FakeMprisPlayerInterface::Seek(qlonglong offset)
     m_player->record(QStringLiteral("Seek %1").arg(offset));
     // A real player moves and tells where it landed.
     m_player->seekBy(offset);
-    emit Seeked(m_player->position());
 }
 
 void FakeMprisPlayerInterface::SetPosition(const QDBusObjectPath &track, qlonglong position)
 {
     m_player->setPositionFor(track, position);
-    emit Seeked(position);
 }

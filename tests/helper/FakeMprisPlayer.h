@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
+class FakeMprisPlayerInterface;
+
 // An MPRIS player for tests, on a connection of its own to the session bus,
 // under org.mpris.MediaPlayer2.<name>. It behaves like a small real player
 // (play, pause, next track, set position) and records every call it gets.
@@ -30,6 +34,27 @@ public:
     QString status() const { return m_status; }
     QVariantMap metadata() const { return m_metadata; }
     qlonglong position() const { return m_position; }
+
+    // When Position follows a move, against Seeked.
+    enum class SeekOrder {
+        // Position first, then Seeked (mpv with mpv-mpris).
+        PositionThenSeeked,
+        // Seeked first; Position only later (audacious: about 200 ms after
+        // Seeked, 5 of 6 seeks measured with dbus-monitor). Here "later" is
+        // when the test calls catchUpPosition().
+        SeekedThenPosition,
+        // As SeekedThenPosition, and never while paused (Elisa: about 400 ms
+        // after Seeked, and only once it plays): catchUpPosition() does
+        // nothing while paused; playing again applies it.
+        SeekedThenPositionWhilePlaying,
+    };
+    void setSeekOrder(SeekOrder order) { m_seekOrder = order; }
+    // Applies a position announced by Seeked but not yet in Position.
+    void catchUpPosition();
+    bool positionBehind() const { return m_latePosition.has_value(); }
+    // A move made in the player itself (its own slider), announced as the
+    // seek order says.
+    void seekTo(qlonglong micro);
     double rate() const { return m_rate; }
 
     // Changes announced with PropertiesChanged, as players do.
@@ -45,6 +70,10 @@ public:
 
     static QVariantMap track(const QString &id, const QString &title, const QStringList &artists, const QString &album,
                              qlonglong lengthMicro, const QString &artUrl = {});
+    // An untagged file as vlc 3.0 announces it: no xesam:title (nor artist
+    // or album), only its address and length; `url` empty leaves the
+    // address out too (a stream that names no file).
+    static QVariantMap untitledTrack(const QString &id, const QString &url, qlonglong lengthMicro);
 
 private:
     void announce(const QString &interface, const QVariantMap &changed);
@@ -60,6 +89,9 @@ private:
     QVariantMap m_metadata;
     qlonglong m_position = 0;
     double m_rate = 1.0;
+    SeekOrder m_seekOrder = SeekOrder::PositionThenSeeked;
+    std::optional<qlonglong> m_latePosition;
+    FakeMprisPlayerInterface *m_player = nullptr;
 };
 
 class FakeMprisRoot : public QDBusAbstractAdaptor
@@ -125,6 +157,9 @@ public slots:
 
 signals:
     void Seeked(qlonglong position);
+
+public:
+    void announceSeek(qlonglong position) { emit Seeked(position); }
 
 private:
     FakeMprisPlayer *m_player;

@@ -8,6 +8,7 @@
 #include "NowPlayingInfo.h"
 #include "framework/FrameworkApi.h"
 #include "mpris/ArtworkLoader.h"
+#include "mpris/TrackText.h"
 #include "notify/NotificationCentre.h"
 
 #include <QCoreApplication>
@@ -146,6 +147,7 @@ struct InfoAnswers
 } // namespace
 
 Q_DECLARE_METATYPE(NowPlayingInfo)
+Q_DECLARE_METATYPE(FakeMprisPlayer::SeekOrder)
 
 class TestMprisFramework : public QObject
 {
@@ -189,7 +191,12 @@ class TestMprisFramework : public QObject
             Api *api;
             bool arrived = false;
             Client client;
-        } answer{&api, false, {}};
+        };
+        // On the heap: the framework keys what an info request saw by its
+        // context, so a stack address that an earlier readInfo() used would
+        // read that request's player instead of the one chosen now.
+        const auto owned = std::make_unique<Answer>(Answer{&api, false, {}});
+        Answer &answer = *owned;
         api.getClient(&mainQueue, [](void *context, NPClient *client) {
             auto *a = static_cast<Answer *>(context);
             a->arrived = true;
@@ -332,6 +339,63 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(player.calls(), expected, 10000);
     }
 
+    // Players that announce a move with Seeked before Position follows (or
+    // only once they play): the position reported is the one Seeked
+    // carries, and a move of 15 s from it lands 15 s further.
+    void positionAfterASeek_data()
+    {
+        QTest::addColumn<FakeMprisPlayer::SeekOrder>("order");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Position first (mpv)") << FakeMprisPlayer::SeekOrder::PositionThenSeeked << QStringLiteral("Playing");
+        QTest::newRow("Seeked first, playing (audacious)") << FakeMprisPlayer::SeekOrder::SeekedThenPosition << QStringLiteral("Playing");
+        QTest::newRow("Seeked first, paused (audacious)") << FakeMprisPlayer::SeekOrder::SeekedThenPosition << QStringLiteral("Paused");
+        QTest::newRow("Position never while paused (Elisa)") << FakeMprisPlayer::SeekOrder::SeekedThenPositionWhilePlaying
+                                                             << QStringLiteral("Paused");
+    }
+
+    void positionAfterASeek()
+    {
+        QFETCH(FakeMprisPlayer::SeekOrder, order);
+        QFETCH(QString, status);
+        const bool playing = status == u"Playing";
+        FakeMprisPlayer player(QStringLiteral("seeker"), QStringLiteral("Chercheur"), QStringLiteral("org.example.Seeker"));
+        player.setSeekOrder(order);
+        player.setPosition(2000000);
+        player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/s/1"), QStringLiteral("Long"), {}, {}, 600000000));
+        player.setStatus(status);
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Long"), 10000);
+        QCOMPARE(realOf(*readInfo(), NP_INFO_ELAPSED_TIME), 2.0);
+
+        // Moved in the player itself: Seeked says 2:00, Position still 0:02.
+        player.seekTo(120000000);
+        QTRY_VERIFY_WITH_TIMEOUT(realOf(*readInfo(), NP_INFO_ELAPSED_TIME).value_or(0) >= 120, 10000);
+        for (int i = 0; i < 3; ++i) { // and it stays so while Position lags
+            const double elapsed = realOf(*readInfo(), NP_INFO_ELAPSED_TIME).value_or(0);
+            QVERIFY2(playing ? elapsed >= 120 && elapsed < 125 : elapsed == 120, qPrintable(QString::number(elapsed)));
+        }
+        QCOMPARE(player.positionBehind(), order != FakeMprisPlayer::SeekOrder::PositionThenSeeked);
+
+        // "Avancer de 15 s": Orvo sends the shown position plus 15 s.
+        const double shown = *realOf(*readInfo(), NP_INFO_ELAPSED_TIME);
+        api.setElapsed(shown + 15);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.calls().filter(QStringLiteral("SetPosition /s/1")).isEmpty(), 10000);
+        const qlonglong sent = player.calls().filter(QStringLiteral("SetPosition /s/1")).constLast().section(u' ', 2).toLongLong();
+        QVERIFY2(sent >= 135000000 && sent < 140000000, qPrintable(QString::number(sent)));
+        QTRY_VERIFY_WITH_TIMEOUT(realOf(*readInfo(), NP_INFO_ELAPSED_TIME).value_or(0) >= 135, 10000);
+
+        // The player's own reading catches up (Elisa's only once it plays):
+        // from then on it counts again.
+        player.catchUpPosition();
+        if (order == FakeMprisPlayer::SeekOrder::SeekedThenPositionWhilePlaying) {
+            QVERIFY(player.positionBehind());
+            QCOMPARE(realOf(*readInfo(), NP_INFO_ELAPSED_TIME), double(sent) / 1e6);
+            player.setStatus(QStringLiteral("Playing"));
+        }
+        QVERIFY(!player.positionBehind());
+        const double caughtUp = *realOf(*readInfo(), NP_INFO_ELAPSED_TIME);
+        QVERIFY2(caughtUp >= double(sent) / 1e6 && caughtUp < double(sent) / 1e6 + 5, qPrintable(QString::number(caughtUp)));
+    }
+
     void choiceOfPlayer()
     {
         FakeMprisPlayer first(QStringLiteral("first"), QStringLiteral("Premier"), QStringLiteral("org.example.First"));
@@ -355,6 +419,62 @@ private slots:
         second.setStatus(QStringLiteral("Paused"));
         first.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/3"), QStringLiteral("Trois"), {}, {}, 1000000));
         QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Trois"), 10000); // both paused: the last changed
+    }
+
+    // A playing player without a title shows its file's name; with no file
+    // either, a playing player with a title goes first, even when the
+    // untitled one changed last.
+    void untitledTrack_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("local file") << QStringLiteral("file:///home/u/Musique/Ma%20chanson%20%C3%A9t%C3%A9.live.flac")
+                                    << QStringLiteral("Ma chanson été.live");
+        QTest::newRow("address with a query") << QStringLiteral("http://radio.example/direct/Emission.mp3?jeton=1")
+                                              << QStringLiteral("Emission");
+        QTest::newRow("name that is all extension") << QStringLiteral("file:///tmp/.ogg") << QStringLiteral(".ogg");
+        QTest::newRow("encoded override in the name") << QStringLiteral("file:///tmp/%E2%80%AEpm3.exe") << QStringLiteral("pm3");
+        QTest::newRow("stream naming no file") << QStringLiteral("http://radio.example/") << QString();
+        QTest::newRow("no address") << QString() << QString();
+    }
+
+    void untitledTrack()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        FakeMprisPlayer titled(QStringLiteral("titled"), QStringLiteral("Titré"), QStringLiteral("org.example.Titled"));
+        titled.setMetadata(FakeMprisPlayer::track(QStringLiteral("/t/1"), QStringLiteral("Avec titre"), {}, {}, 1000000));
+        titled.setStatus(QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Avec titre"), 10000);
+
+        FakeMprisPlayer vlc(QStringLiteral("vlc"), QStringLiteral("VLC media player"), QStringLiteral("vlc"));
+        vlc.setMetadata(FakeMprisPlayer::untitledTrack(QStringLiteral("/org/videolan/vlc/playlist/3"), url, 5000000));
+        vlc.setStatus(QStringLiteral("Playing"));
+        knownToFramework(vlc);
+        QCOMPARE(nowPlayingTitle(), shown.isEmpty() ? QStringLiteral("Avec titre") : shown);
+
+        // Alone, the untitled player is still what plays.
+        titled.setStatus(QStringLiteral("Paused"));
+        QTRY_COMPARE_WITH_TIMEOUT(readClient().name, std::optional(QStringLiteral("VLC media player")), 10000);
+        QCOMPARE(nowPlayingTitle(), shown);
+    }
+
+    // Texts of any length and with invisible characters are cut and cleaned
+    // before they leave the framework.
+    void textsAreCleanedAndCut()
+    {
+        FakeMprisPlayer player(QStringLiteral("texts"), QStringLiteral("Textes"), QStringLiteral("org.example.Texts"));
+        const QString huge(1 << 20, u'x');
+        player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/x/1"), QStringLiteral("\u202EEmrot\u200B\nsuite"),
+                                                  {QStringLiteral("Un\u2066"), huge}, huge, 1000000));
+        player.setStatus(QStringLiteral("Playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(nowPlayingTitle(), QStringLiteral("Emrot suite"), 10000);
+        const NowPlayingInfo info = *readInfo();
+        const QString artist = stringOf(info, NP_INFO_ARTIST);
+        QCOMPARE(artist.size(), TrackText::maximumLength);
+        QVERIFY(artist.startsWith(QStringLiteral("Un, xxx")));
+        QVERIFY(artist.endsWith(QChar(0x2026)));
+        QCOMPARE(stringOf(info, NP_INFO_ALBUM), TrackText::clean(huge));
     }
 
     // A stopped player that keeps its track data is passed over, also when it
@@ -636,7 +756,13 @@ private slots:
             }, &answers);
             QTRY_VERIFY_WITH_TIMEOUT(answers.count > 0, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!nowPlayingTitle().contains(QStringLiteral("Partant")), 10000);
-            QTest::qWait(50); // let any late second answer arrive
+            // A second answer would be queued behind the first: once work
+            // queued after it has run, and a later request was answered
+            // in full, none came.
+            bool drained = false;
+            mainQueue.async(&mainQueue, [](void *context) { *static_cast<bool *>(context) = true; }, &drained);
+            QTRY_VERIFY_WITH_TIMEOUT(drained, 10000);
+            QVERIFY(!readInfo().has_value() || !nowPlayingTitle().contains(QStringLiteral("Partant")));
             QCOMPARE(answers.count, 1);
             QVERIFY(rogue.hasLeft());
         }

@@ -26,6 +26,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 
 namespace {
@@ -60,8 +61,9 @@ private:
     QtMainQueue m_queue;
 };
 
-// A second of silence as a WAV file whose INFO chunk names title and artist.
-QByteArray taggedWav(const QByteArray &title, const QByteArray &artist)
+// `seconds` of silence as a WAV file whose INFO chunk names title, artist
+// and (when given) album.
+QByteArray taggedWav(const QByteArray &title, const QByteArray &artist, const QByteArray &album = {}, int seconds = 1)
 {
     auto le32 = [](quint32 v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; };
     auto le16 = [](quint16 v) { QByteArray b(2, 0); qToLittleEndian(v, b.data()); return b; };
@@ -71,17 +73,49 @@ QByteArray taggedWav(const QByteArray &title, const QByteArray &artist)
             value.append('\0');
         return QByteArray(id) + le32(quint32(value.size())) + value;
     };
-    const QByteArray info = "INFO" + text("INAM", title) + text("IART", artist);
+    QByteArray info = "INFO" + text("INAM", title) + text("IART", artist);
+    if (!album.isEmpty())
+        info += text("IPRD", album);
     const QByteArray list = "LIST" + le32(quint32(info.size())) + info;
     const quint32 rate = 8000;
-    const QByteArray samples(int(rate) * 2, '\0');
+    const QByteArray samples(int(rate) * 2 * seconds, '\0');
     const QByteArray fmt = "fmt " + le32(16) + le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
     const QByteArray data = "data" + le32(quint32(samples.size())) + samples;
     const QByteArray body = "WAVE" + fmt + list + data;
     return "RIFF" + le32(quint32(body.size())) + body;
 }
 
+// What the reference MPRIS reader, playerctl, reads of `player`: one field
+// per name of `fields`, or nothing when it fails.
+std::optional<QStringList> playerctl(const QString &program, const QString &player, const QStringList &fields)
+{
+    QStringList format;
+    for (const QString &field : fields)
+        format.append(QStringLiteral("{{%1}}").arg(field));
+    QProcess process;
+    process.start(program, {QStringLiteral("--player=") + player, QStringLiteral("metadata"), QStringLiteral("--format"),
+                            format.join(u'\t')});
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (out.endsWith(u'\n'))
+        out.chop(1);
+    const QStringList values = out.split(u'\t');
+    if (values.size() != fields.size())
+        return std::nullopt;
+    return values;
+}
+
+bool runPlayerctl(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FakeMprisPlayer::SeekOrder)
 
 class TestNowPlayingEndToEnd : public QObject
 {
@@ -89,6 +123,24 @@ class TestNowPlayingEndToEnd : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<TestSettings> m_settings;
+
+    // mpv with its MPRIS plugin, playing `wav` (written as `name`) in a loop
+    // to no audio device, once it is on the bus.
+    void startMpv(QProcess &player, const QString &mpv, const QString &plugin, const QString &name, const QByteArray &wav)
+    {
+        const QString file = m_dir.filePath(name);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(wav) == wav.size());
+        out.close();
+        player.setProgram(mpv);
+        player.setArguments({QStringLiteral("--no-config"), QStringLiteral("--ao=null"), QStringLiteral("--vo=null"),
+                             QStringLiteral("--no-terminal"), QStringLiteral("--loop-file=inf"),
+                             QStringLiteral("--script=") + plugin, file});
+        player.start();
+        QVERIFY(player.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.mpris.MediaPlayer2.mpv")), 10000);
+    }
 
 private slots:
     void init()
@@ -145,6 +197,93 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!queue.delays.contains(MediaRemoteBridge::restartStep));
         QVERIFY(!service.bridge().isRunning());
+    }
+
+    // A move made in a player that updates Position only after Seeked, and
+    // never while paused (Elisa): the shown position is the one Seeked
+    // carried, and "Avancer de 15 s" moves 15 s from there.
+    void skipAfterASeekInThePlayer_data()
+    {
+        QTest::addColumn<FakeMprisPlayer::SeekOrder>("order");
+        QTest::newRow("Elisa") << FakeMprisPlayer::SeekOrder::SeekedThenPositionWhilePlaying;
+        QTest::newRow("audacious") << FakeMprisPlayer::SeekOrder::SeekedThenPosition;
+    }
+
+    void skipAfterASeekInThePlayer()
+    {
+        QFETCH(FakeMprisPlayer::SeekOrder, order);
+        FakeMprisPlayer player(QStringLiteral("seeking"), QStringLiteral("Lecteur"), QStringLiteral("org.example.Seeking"));
+        player.setSeekOrder(order);
+        player.setPosition(2000000);
+        player.setMetadata(FakeMprisPlayer::track(QStringLiteral("/e/9"), QStringLiteral("Longue"), {QStringLiteral("A")},
+                                                  QStringLiteral("B"), 600000000));
+        player.setStatus(QStringLiteral("Paused"));
+
+        NowPlayingService service(*m_settings);
+        service.start();
+        QTRY_VERIFY_WITH_TIMEOUT(service.item() && service.item()->title == u"Longue", 10000);
+        QCOMPARE(service.item()->elapsed, 2.0);
+
+        player.seekTo(120000000); // the user drags the player's slider to 2:00
+        QTRY_COMPARE_WITH_TIMEOUT(service.item()->elapsed, 120.0, 10000);
+        service.skip(15);
+        QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("SetPosition /e/9 135000000")), 10000);
+        service.skip(-15);
+        QTRY_VERIFY_WITH_TIMEOUT(player.calls().contains(QStringLiteral("SetPosition /e/9 120000000")), 10000);
+        service.stop();
+    }
+
+    // Differential: what Orvo reads of a real player agrees with what the
+    // reference reader, playerctl, reads of it, also after a move.
+    void agreesWithPlayerctl()
+    {
+        const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+        const QString plugin = QStringLiteral("/usr/lib/mpv-mpris/mpris.so");
+        const QString ctl = QStandardPaths::findExecutable(QStringLiteral("playerctl"));
+        if (mpv.isEmpty() || !QFile::exists(plugin) || ctl.isEmpty())
+            QSKIP("mpv, mpv-mpris and playerctl are not installed (scripts/install-deps installs them)");
+        QProcess player;
+        startMpv(player, mpv, plugin, QStringLiteral("differential.wav"), taggedWav("Même lecture", "Les Deux", "Pareil", 30));
+        if (QTest::currentTestFailed())
+            return;
+        const auto mpvService = QStringLiteral("org.mpris.MediaPlayer2.mpv");
+
+        NowPlayingService service(*m_settings);
+        service.start();
+        QTRY_VERIFY_WITH_TIMEOUT(service.item() && service.item()->title == u"Même lecture" && service.item()->isPlaying, 10000);
+
+        const QStringList fields{QStringLiteral("title"), QStringLiteral("artist"), QStringLiteral("album"),
+                                 QStringLiteral("mpris:length"), QStringLiteral("status"), QStringLiteral("position")};
+        // Paused, so that both readings stand still; then moved by playerctl
+        // (mpv announces it with Seeked).
+        for (const QString &move : {QString(), QStringLiteral("12.5")}) {
+            if (move.isEmpty())
+                QVERIFY(runPlayerctl(ctl, {QStringLiteral("--player=mpv"), QStringLiteral("pause")}));
+            else
+                QVERIFY(runPlayerctl(ctl, {QStringLiteral("--player=mpv"), QStringLiteral("position"), move}));
+            QTRY_COMPARE_WITH_TIMEOUT(mprisStatus(mpvService), QStringLiteral("Paused"), 10000);
+            if (!move.isEmpty())
+                // mpv lands near the asked position, not always on it: where
+                // it landed is checked against playerctl below.
+                QTRY_VERIFY2_WITH_TIMEOUT(std::abs(service.item()->elapsed - move.toDouble()) < 1,
+                                          qPrintable(QString::number(service.item()->elapsed)), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!service.item()->isPlaying, 10000);
+            const auto reference = playerctl(ctl, QStringLiteral("mpv"), fields);
+            QVERIFY(reference);
+            const NowPlayingItem item = *service.item();
+            QCOMPARE(item.title, reference->at(0));
+            QCOMPARE(item.artist, reference->at(1));
+            QCOMPARE(item.album, reference->at(2));
+            QVERIFY2(std::abs(item.duration - reference->at(3).toDouble() / 1e6) < 0.01,
+                     qPrintable(QStringLiteral("%1 / %2").arg(item.duration).arg(reference->at(3))));
+            QCOMPARE(reference->at(4), QStringLiteral("Paused"));
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(service.item()->elapsed - playerctl(ctl, QStringLiteral("mpv"), fields)->at(5).toDouble() / 1e6)
+                                         < 0.1,
+                                     10000);
+        }
+        service.stop();
+        player.kill();
+        player.waitForFinished(3000);
     }
 
     void scriptingPlayers()
@@ -212,21 +351,11 @@ private slots:
         const QString plugin = QStringLiteral("/usr/lib/mpv-mpris/mpris.so");
         if (mpv.isEmpty() || !QFile::exists(plugin))
             QSKIP("mpv and mpv-mpris are not installed (scripts/install-deps installs them)");
-        const QString file = m_dir.filePath(QStringLiteral("song.wav"));
-        QFile wav(file);
-        QVERIFY(wav.open(QIODevice::WriteOnly));
-        wav.write(taggedWav("Chanson réelle", "Interprète"));
-        wav.close();
-
         QProcess player;
-        player.setProgram(mpv);
-        player.setArguments({QStringLiteral("--no-config"), QStringLiteral("--ao=null"), QStringLiteral("--vo=null"),
-                             QStringLiteral("--no-terminal"), QStringLiteral("--loop-file=inf"),
-                             QStringLiteral("--script=") + plugin, file});
-        player.start();
-        QVERIFY(player.waitForStarted(5000));
+        startMpv(player, mpv, plugin, QStringLiteral("song.wav"), taggedWav("Chanson réelle", "Interprète"));
+        if (QTest::currentTestFailed())
+            return;
         const auto mpvService = QStringLiteral("org.mpris.MediaPlayer2.mpv");
-        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(mpvService), 10000);
 
         NowPlayingService service(*m_settings);
         service.start();

@@ -2,7 +2,7 @@
 
 #include "design/DemoArt.h"
 #include "services/nowplaying/DesktopEntryLauncher.h"
-#include "services/nowplaying/TrackText.h"
+#include "mpris/TrackText.h"
 
 #include "shared/AppSettings.h"
 #include "shared/BoundedImage.h"
@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -199,21 +198,17 @@ void NowPlayingService::loadScriptArtwork(const ScriptingMusicProvider::Snapshot
     }
     const QString scheme = url.scheme().toLower();
     if ((scheme == u"http" || scheme == u"https") && !url.host().isEmpty()) {
+        // At most 4 MiB within 5 s in all; redirects only where they keep
+        // the transfer as safe (never from https to http).
         QNetworkRequest request(url);
         request.setTransferTimeout(int(scriptArtworkTimeout.count()));
+        request.setAttribute(Network::deadline, qint64(scriptArtworkTimeout.count()));
+        request.setAttribute(Network::maximumBody, scriptArtworkMaximumBytes);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply *reply = Network::session().get(request);
-        QTimer::singleShot(scriptArtworkTimeout, reply, [reply] { reply->abort(); }); // whole download
-        auto tooLarge = [reply] { return reply->bytesAvailable() > scriptArtworkMaximumBytes; };
-        connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLarge] {
-            if (tooLarge())
-                reply->abort();
-        });
-        connect(reply, &QNetworkReply::finished, this, [reply, done] {
-            reply->deleteLater();
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-            done(ok ? reply->read(scriptArtworkMaximumBytes) : QByteArray());
+        Network::send(request, [done](QNetworkReply &reply) {
+            const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const bool ok = reply.error() == QNetworkReply::NoError && status >= 200 && status < 300;
+            done(ok ? reply.read(scriptArtworkMaximumBytes) : QByteArray());
         });
         return;
     }

@@ -1,6 +1,5 @@
 list(APPEND ORVO_SOURCES
     services/nowplaying/NowPlayingItem.h
-    services/nowplaying/TrackText.h services/nowplaying/TrackText.cpp
     services/nowplaying/NowPlayingService.h services/nowplaying/NowPlayingService.cpp
     services/nowplaying/MediaRemotePayload.h services/nowplaying/MediaRemotePayload.cpp
     services/nowplaying/BridgeLineDecoder.h services/nowplaying/BridgeLineDecoder.cpp

@@ -23,7 +23,14 @@ void exchange(QNetworkRequest request, QObject *owner, Done done, const QByteArr
             // An aborted reply (a time-out) is closed and has no body.
             if (reply.isOpen())
                 answer.body = reply.readAll();
-            if (answer.status == 0 && reply.error() != QNetworkReply::NoError)
+            // Not only when no status came: an answer whose body stalls past
+            // the time-out, or whose connection drops mid-body, did not
+            // arrive either, whatever its headers said.
+            const QNetworkReply::NetworkError error = reply.error();
+            const bool transferFailed = error != QNetworkReply::NoError
+                && (answer.status == 0 || Network::timedOut(reply) || Network::tooLarge(reply)
+                    || error < QNetworkReply::ProxyConnectionRefusedError);
+            if (transferFailed)
                 answer.transferError = Network::failureText(reply);
             done(answer);
         },

@@ -18,8 +18,9 @@ class QObject;
 namespace UsageHttp {
 
 struct Answer {
-    // Set when no HTTP answer came (no route, refused, timed out…): a short
-    // description for the user, never holding the request's headers.
+    // Set when no whole HTTP answer came (no route, refused, timed out, also
+    // after the headers…): a short description for the user, never holding
+    // the request's headers.
     std::optional<QString> transferError;
     // The HTTP status; 0 when the answer was not HTTP.
     int status = 0;

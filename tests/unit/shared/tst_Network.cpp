@@ -1,5 +1,10 @@
 #include "shared/Network.h"
 
+#include "fakes/LocalHttpServer.h"
+#include "fakes/ManualClock.h"
+#include "services/usage/UsageHttp.h"
+#include "services/weather/ForecastClient.h"
+
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTcpServer>
@@ -116,7 +121,7 @@ private slots:
     {
         QCOMPARE(Network::timeouts().request, 30s);
         QCOMPARE(Network::timeouts().resource, 60s);
-        QCOMPARE(Network::session().transferTimeout(), 30000);
+        QCOMPARE(Network::session().transferTimeout(), 0); // Qt's own timer is off: ours run on MainQueue
         QCOMPARE(Network::session().redirectPolicy(), QNetworkRequest::SameOriginRedirectPolicy);
     }
 
@@ -142,6 +147,97 @@ private slots:
         QCOMPARE(outcome.error, QNetworkReply::OperationCanceledError);
         QVERIFY(outcome.timedOut);
         QCOMPARE(outcome.failure, u"délai d'attente dépassé"_s);
+    }
+
+    // Both time-outs run on the main queue: on a test's virtual clock they
+    // fall due when it is moved, never before.
+    void timeoutsRunOnTheMainQueue_data()
+    {
+        QTest::addColumn<int>("requestMs");
+        QTest::addColumn<int>("resourceMs");
+        QTest::addColumn<int>("ownDeadlineMs"); // 0: none
+        QTest::addColumn<int>("dueMs");
+        QTest::newRow("request timeout") << 30000 << 60000 << 0 << 30000;
+        QTest::newRow("resource timeout") << 90000 << 60000 << 0 << 60000;
+        QTest::newRow("the request's own deadline") << 30000 << 60000 << 5000 << 5000;
+    }
+    void timeoutsRunOnTheMainQueue()
+    {
+        QFETCH(int, requestMs);
+        QFETCH(int, resourceMs);
+        QFETCH(int, ownDeadlineMs);
+        QFETCH(int, dueMs);
+        Network::setTimeouts({std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)});
+        ManualClock clock;
+        clock.install();
+        LocalServer server; // accepts, never answers
+        QNetworkRequest request(server.url(u"/"_s));
+        if (ownDeadlineMs)
+            request.setAttribute(Network::deadline, qint64(ownDeadlineMs));
+        Outcome outcome;
+        Network::send(request, record(outcome));
+        QTRY_COMPARE_WITH_TIMEOUT(server.paths.size(), 1, 10000); // on its way: only the clock is left
+        QCOMPARE(clock.pendingCount(), 2);
+        clock.advance(std::chrono::milliseconds(dueMs - 1));
+        QCoreApplication::processEvents();
+        QVERIFY(!outcome.done);
+        clock.advance(1ms);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 10000);
+        QVERIFY(outcome.timedOut);
+        QCOMPARE(outcome.failure, u"délai d'attente dépassé"_s);
+        QCOMPARE(clock.pendingCount(), 0); // the other time-out went with the reply
+    }
+
+    // A server that sends its status and headers, then stalls the body past
+    // the request timeout: every user of Network reads the time-out, not an
+    // unreadable answer.
+    void bodyStalledAfterTheHeaders_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("Network") << u"network"_s;
+        QTest::newRow("usage (Claude and Codex)") << u"usage"_s;
+        QTest::newRow("weather") << u"weather"_s;
+    }
+    void bodyStalledAfterTheHeaders()
+    {
+        QFETCH(QString, user);
+        // Long enough for the headers to arrive first on a loaded machine
+        // (the status read below shows they did).
+        Network::setTimeouts({3s, 60s});
+        LocalHttpServer server;
+        LocalHttpServer::Answer stalled;
+        stalled.body = QByteArray(1000, '{');
+        stalled.stallBody = true;
+        server.answer("/v1/forecast", stalled);
+        const QUrl url = server.url(u"/v1/forecast"_s);
+        QObject owner;
+        if (user == u"network") {
+            Outcome outcome;
+            int status = 0;
+            Network::send(QNetworkRequest(url), [&](QNetworkReply &reply) {
+                record(outcome)(reply);
+                status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 20000);
+            QCOMPARE(status, 200);
+            QVERIFY(outcome.timedOut);
+            QCOMPARE(outcome.failure, u"délai d'attente dépassé"_s);
+        } else if (user == u"usage") {
+            std::optional<UsageHttp::Answer> answer;
+            UsageHttp::exchange(QNetworkRequest(url), &owner, [&](const UsageHttp::Answer &a) { answer = a; });
+            QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+            QCOMPARE(answer->status, 200);
+            QCOMPARE(answer->transferError, std::optional(u"délai d'attente dépassé"_s));
+        } else {
+            ForecastClient client(server.url());
+            std::optional<ForecastClient::Result> result;
+            client.fetch(ForecastQuery{48.85, 2.35, u"Paris"_s, false, TemperatureUnit::Celsius}, &owner,
+                         [&](const ForecastClient::Result &r) { result = r; });
+            QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+            QVERIFY(!result->snapshot);
+            QCOMPARE(result->error, u"délai dépassé"_s);
+        }
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void refusedConnectionReadsInFrench()

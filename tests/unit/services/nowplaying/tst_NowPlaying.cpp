@@ -3,6 +3,7 @@
 
 #include "fakes/FakeMediaRemoteBridge.h"
 #include "fakes/FakeScriptingMusicProvider.h"
+#include "fakes/LocalHttpServer.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
 
@@ -13,7 +14,7 @@
 #include "services/nowplaying/BridgeLineDecoder.h"
 #include "services/nowplaying/DesktopEntryLauncher.h"
 #include "services/nowplaying/NowPlayingService.h"
-#include "services/nowplaying/TrackText.h"
+#include "mpris/TrackText.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
 #include "shared/Log.h"
@@ -235,6 +236,18 @@ class TestNowPlayingService : public QObject
         return s;
     }
 
+    // A square PNG of one colour.
+    static QByteArray pngOf(const QColor &colour, int size)
+    {
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
+
     void useScripting()
     {
         m_settings->setMusicSource(MusicSource::Scripting);
@@ -426,6 +439,24 @@ private slots:
             << QString(TrackText::maximumLength - 2, u'a') + u"\U0001F3B5\U0001F3B5"_qs
             << QString(TrackText::maximumLength - 2, u'a') + ellipsis;
         QTest::newRow("emoji kept whole") << u"Chanson \U0001F3B5"_qs << u"Chanson \U0001F3B5"_qs;
+        // Format characters would reverse or hide what is drawn.
+        QTest::newRow("right-to-left override") << u"\u202EtsitrA"_qs << u"tsitrA"_qs;
+        QTest::newRow("every embedding and override") << u"a\u202Ab\u202Bc\u202Cd\u202De\u202Ef"_qs << u"abcdef"_qs;
+        QTest::newRow("isolates and marks") << u"\u2066a\u2067b\u2068c\u2069\u200E\u200F\u061C"_qs << u"abc"_qs;
+        QTest::newRow("zero-width space, word joiner, byte-order mark")
+            << u"\uFEFFTi\u200Btre\u2060"_qs << u"Titre"_qs;
+        QTest::newRow("soft hyphen") << u"Cha\u00ADson"_qs << u"Chason"_qs;
+        QTest::newRow("tag characters") << u"Flag\U000E0067\U000E0062\U000E007F"_qs << u"Flag"_qs;
+        QTest::newRow("overrides around a break") << u"\u202EUn\n\u202EDeux"_qs << u"Un Deux"_qs;
+        QTest::newRow("a megabyte of overrides, then text") << QString(1 << 20, QChar(0x202E)) + u"fin"_qs << u"fin"_qs;
+        // The joiners shape scripts and emoji sequences between two
+        // characters; elsewhere they only hide.
+        QTest::newRow("joined emoji family")
+            << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs;
+        QTest::newRow("non-joiner inside a word") << u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"_qs
+                                                  << u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"_qs;
+        QTest::newRow("joiners at the ends and by a space") << u"\u200D\u200CUn\u200D Deux\u200C"_qs << u"Un Deux"_qs;
+        QTest::newRow("joiner by a break") << u"Un\u200D\nDeux"_qs << u"Un Deux"_qs;
     }
 
     void trackTexts()
@@ -434,6 +465,7 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(TrackText::clean(text), shown);
         QVERIFY(TrackText::clean(text).size() <= TrackText::maximumLength);
+        QCOMPARE(TrackText::clean(shown), shown); // the helper cleans first, Orvo again
         // Both backends show the same cleaned texts, in every field.
         const QString title = u"T"_qs + text;
         QJsonObject state;
@@ -575,15 +607,64 @@ private slots:
         QCOMPARE(m_service->artworkID(), id);
     }
 
+    // A Spotify cover goes through Network, with its own limits (4 MiB,
+    // 5 s in all) on the program's clock. A download that fails clears the
+    // cover, as a missing file does.
+    void scriptedArtworkOverHttp_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("served") << u"served"_qs << true;
+        QTest::newRow("not found") << u"404"_qs << false;
+        QTest::newRow("announced over 4 MiB") << u"big"_qs << false;
+        QTest::newRow("body stalls after the headers") << u"stall"_qs << false;
+        QTest::newRow("never answers") << u"hang"_qs << false;
+    }
+
+    void scriptedArtworkOverHttp()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, shown);
+        LocalHttpServer server;
+        LocalHttpServer::Answer cover;
+        cover.body = pngOf(Qt::red, 20);
+        if (answer == u"404")
+            cover.status = 404;
+        else if (answer == u"big")
+            cover.body = QByteArray(4 * 1024 * 1024 + 1, 'x');
+        cover.stallBody = answer == u"stall";
+        cover.hang = answer == u"hang";
+        server.answer("/cover.png", cover);
+
+        QImage old(20, 20, QImage::Format_RGB32);
+        old.fill(Qt::green);
+        m_service->setArtwork(old);
+        useScripting();
+        auto track = snapshot(QStringLiteral("Sur Spotify"));
+        track.app = ScriptingMusicProvider::App::Spotify;
+        track.artworkURL = server.url(QStringLiteral("/cover.png")).toString();
+        m_scripting->answer = track;
+        m_clock->advance(2s);
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("/cover.png"), 1, 10000);
+        if (answer == u"stall" || answer == u"hang") {
+            // Only the clock ends it: 5 s after it was asked for.
+            m_clock->advance(4900ms);
+            QCoreApplication::processEvents();
+            QVERIFY(m_service->hasArtwork());
+            m_clock->advance(100ms);
+        }
+        if (shown) {
+            QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), m_service->hasArtwork()
+                                      && m_service->artwork().pixelColor(5, 5) == QColor(Qt::red)),
+                                     10000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), !m_service->hasArtwork()), 10000);
+        }
+    }
+
     void artworkRefreshAndClearing()
     {
-        QImage red(40, 40, QImage::Format_RGB32);
-        red.fill(QColor(230, 20, 20));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "PNG");
-        const QString b64 = QString::fromLatin1(png.toBase64());
+        const QString b64 = QString::fromLatin1(pngOf(QColor(230, 20, 20), 40).toBase64());
 
         // A new identifier without data asks for it once.
         m_bridge->line(R"({"type":"state","title":"T","artworkId":"1-1"})");
@@ -630,13 +711,7 @@ private slots:
 
         const QList<QColor> colours{Qt::red, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
         for (int i = 0; i < colours.size(); ++i) {
-            QImage art(600, 600, QImage::Format_RGB32);
-            art.fill(colours.at(i));
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            art.save(&buffer, "PNG");
-            line(QStringLiteral("art-%1").arg(i), png);
+            line(QStringLiteral("art-%1").arg(i), pngOf(colours.at(i), 600));
         }
         QTRY_VERIFY_WITH_TIMEOUT((m_clock->runPosted(), m_service->hasArtwork()
                                                             && m_service->artwork().pixelColor(5, 5) == QColor(Qt::magenta)),
