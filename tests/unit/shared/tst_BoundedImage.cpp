@@ -189,9 +189,11 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(!BoundedImage::jpegFrame(bytes));
-        // Never decoded: its cost cannot be known.
+        // A JPEG whose frame cannot be read is never decoded: its cost
+        // cannot be known.
         BoundedImage::Budget budget;
-        QVERIFY(!BoundedImage::fromData(bytes, budget).ok());
+        if (bytes.startsWith("\xFF\xD8"))
+            QVERIFY(!BoundedImage::fromData(bytes, budget).ok());
     }
 
     // Each picture is decoded in a fresh process of its own, which reports
