@@ -80,7 +80,7 @@ namespace {
 // « a », « a » et « b », « a » et 2 autres …
 QString namesText(const QStringList &names, const QString &others)
 {
-    const auto quoted = [](const QString &name) { return u"« "_s + name + u" »"_s; };
+    const auto quoted = [](const QString &name) -> QString { return u"« "_s + name + u" »"_s; };
     if (names.size() == 1)
         return quoted(names.first());
     if (names.size() == 2)

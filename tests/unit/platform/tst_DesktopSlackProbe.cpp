@@ -68,9 +68,9 @@ class TestDesktopSlackProbe : public QObject
             file.write(bytes);
         return file.fileName();
     }
-    QString entry(const QString &icon)
+    QString entry(const QString &icon, const QString &name = u"slack.desktop"_s)
     {
-        return write(u"slack.desktop"_s, "[Desktop Entry]\nName=Slack\nIcon=" + icon.toUtf8() + "\nExec=slack\n");
+        return write(name, "[Desktop Entry]\nName=Slack\nIcon=" + icon.toUtf8() + "\nExec=slack\n");
     }
     QString fifo(const QString &name)
     {
@@ -155,7 +155,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answer->calls, 1, 30000);
         QVERIFY(answer->icon.isNull());
         // The lane is free for the next icon: nothing was left waiting.
-        const auto next = load(entry(write(u"next.png"_s, png(64, 64))), &owner);
+        const auto next = load(entry(write(u"next.png"_s, png(64, 64)), u"next.desktop"_s), &owner);
         QTRY_COMPARE_WITH_TIMEOUT(next->calls, 1, 30000);
         QCOMPARE(next->icon.size(), QSize(64, 64));
     }
@@ -168,7 +168,7 @@ private slots:
         owner.reset();
         QVERIFY(DecodeLane::icons().waitForIdle(30000));
         // The answer was posted by then: let it come, then look.
-        const auto later = load(entry(write(u"later.png"_s, png(32, 32))), this);
+        const auto later = load(entry(write(u"later.png"_s, png(32, 32)), u"later.desktop"_s), this);
         QTRY_COMPARE_WITH_TIMEOUT(later->calls, 1, 30000);
         QCOMPARE(answer->calls, 0);
     }

@@ -16,7 +16,7 @@ namespace {
 
 QByteArray seed(const QString &name)
 {
-    QFile file(QStringLiteral(ORVO_TEST_DATA "/images/") + name);
+    QFile file(QStringLiteral(ORVO_TEST_IMAGES "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

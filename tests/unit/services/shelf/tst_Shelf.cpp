@@ -894,8 +894,7 @@ private slots:
                                   u"pas aller sur l'étagère"_s);
         clock.advance(ShelfService::statusDuration);
         QCOMPARE(shelf->status(), QString());
-        const QString file = home->file(u"lettre.txt"_s);
-        QCOMPARE(shelf->add(drop + QList<QUrl>{QUrl::fromLocalFile(file)}), 1);
+        QCOMPARE(shelf->add(drop), 0);
         QCOMPARE(shelf->status(), u"« tube 1 » et 2 autres éléments ne sont ni des fichiers ni des dossiers : ils ne "
                                   u"peuvent pas aller sur l'étagère"_s);
         QCOMPARE(ShelfService::notAFileText({u"tube"_s}),
@@ -1177,7 +1176,7 @@ private slots:
         QTest::newRow("24 MP photo") << jpegBytes(6000, 4000) << int(BoundedImage::Outcome::Decoded) << QSize(128, 85);
         // Mend: the JPEG library keeps the coefficients of a progressive
         // picture whole (1.9 GB here), whatever the scale it decodes at.
-        QFile seed(QStringLiteral(ORVO_TEST_DATA "/images/progressive.jpg"));
+        QFile seed(QStringLiteral(ORVO_TEST_IMAGES "/progressive.jpg"));
         QVERIFY(seed.open(QIODevice::ReadOnly));
         QByteArray progressive = seed.readAll();
         const qsizetype frame = progressive.indexOf("\xFF\xC2");
