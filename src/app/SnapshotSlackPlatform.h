@@ -11,7 +11,7 @@ class SnapshotSlackPlatform final : public SlackPlatform
 public:
     std::optional<QString> location() const override { return std::nullopt; }
     bool isRunning() const override { return true; }
-    QImage icon(const QString &) const override { return {}; }
+    void icon(const QString &, IconDone done) override { done({}); }
     void open(const QString &) override {}
     std::optional<QString> badge() const override { return std::nullopt; }
 };

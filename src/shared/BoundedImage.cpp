@@ -4,7 +4,13 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <QList>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +115,161 @@ qint64 BoundedImage::decodedPixels(const QSize &size, const QByteArray &format, 
     return (qint64(size.width()) / scale + 1) * (qint64(size.height()) / scale + 1);
 }
 
+std::optional<BoundedImage::JpegFrame> BoundedImage::jpegFrame(const QByteArray &data)
+{
+    const auto byte = [&](qsizetype i) { return int(uchar(data.at(i))); };
+    const auto word = [&](qsizetype i) { return (byte(i) << 8) | byte(i + 1); };
+    if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return std::nullopt;
+    std::optional<JpegFrame> frame;
+    struct Sampling {
+        int h = 1;
+        int v = 1;
+    };
+    QList<Sampling> sampling;
+    qsizetype at = 2;
+    while (at + 1 < data.size()) {
+        // The library skips whatever stands between segments, up to the
+        // next marker; so does this walk.
+        if (byte(at) != 0xFF) {
+            ++at;
+            continue;
+        }
+        const int marker = byte(at + 1);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        at += 2;
+        // Markers without a length.
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0xD9 || marker == 0x00)
+            break;
+        if (at + 2 > data.size())
+            break;
+        const int length = word(at);
+        if (length < 2)
+            break;
+        const qsizetype body = at + 2;
+        const qsizetype end = at + length;
+        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (isFrame) {
+            if (end > data.size() || length < 8)
+                return std::nullopt;
+            JpegFrame found;
+            found.marker = marker;
+            found.size = QSize(word(body + 3), word(body + 1));
+            found.components = byte(body + 5);
+            // Progressive frames, Huffman or arithmetic coded.
+            found.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            // Lossless and hierarchical frames are not decoded here.
+            found.decodable = marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
+            if (found.components < 1 || 8 + 3 * found.components > length)
+                return std::nullopt;
+            sampling.clear();
+            for (int c = 0; c < found.components; ++c) {
+                const int factors = byte(body + 6 + 3 * c + 1);
+                sampling.append({std::max(1, factors >> 4), std::max(1, factors & 0x0F)});
+            }
+            frame = found;
+        } else if (marker == 0xDA) {
+            // The first scan tells whether the picture comes in one scan
+            // or in several (then the library keeps every coefficient of
+            // the whole picture until the last one).
+            if (frame && body < data.size())
+                frame->multiScan = frame->progressive || byte(body) < frame->components;
+            if (frame)
+                frame->scanSeen = true;
+            break;
+        }
+        at = end;
+    }
+    if (!frame)
+        return std::nullopt;
+    if (!frame->scanSeen)
+        frame->multiScan = true; // unknown: counted as the dearer kind
+    // The coefficient buffer the library allocates for a multi-scan
+    // picture: every component's 8 × 8 blocks, rounded up to whole units of
+    // its sampling, 64 coefficients of two bytes each.
+    int hMax = 1;
+    int vMax = 1;
+    for (const Sampling &s : std::as_const(sampling)) {
+        hMax = std::max(hMax, s.h);
+        vMax = std::max(vMax, s.v);
+    }
+    const auto up = [](qint64 value, qint64 unit) { return (value + unit - 1) / unit * unit; };
+    const auto ceilDiv = [](qint64 value, qint64 by) { return (value + by - 1) / by; };
+    qint64 blocks = 0;
+    for (const Sampling &s : std::as_const(sampling)) {
+        const qint64 across = up(ceilDiv(qint64(frame->size.width()) * s.h, qint64(hMax) * 8), s.h);
+        const qint64 down = up(ceilDiv(qint64(frame->size.height()) * s.v, qint64(vMax) * 8), s.v);
+        blocks += across * down;
+    }
+    frame->coefficientBytes = blocks * 64 * 2;
+    return frame;
+}
+
+namespace {
+
+// The first picture of an icon file may be a whole PNG of any size, whatever
+// its directory entry says; Qt decodes it as such.
+QSize iconEntrySize(const QByteArray &data)
+{
+    const auto byte = [&](qsizetype i) { return quint32(uchar(data.at(i))); };
+    const auto le32 = [&](qsizetype i) { return byte(i) | (byte(i + 1) << 8) | (byte(i + 2) << 16) | (byte(i + 3) << 24); };
+    const auto be32 = [&](qsizetype i) { return (byte(i) << 24) | (byte(i + 1) << 16) | (byte(i + 2) << 8) | byte(i + 3); };
+    if (data.size() < 6 + 16)
+        return {};
+    const qint64 offset = le32(6 + 12);
+    if (offset < 0 || offset + 24 > data.size())
+        return {};
+    if (data.mid(offset, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return QSize(int(std::min<quint32>(be32(offset + 16), INT_MAX)), int(std::min<quint32>(be32(offset + 20), INT_MAX)));
+    // A bitmap: its own header's size (the height covers the mask too).
+    if (offset + 12 <= data.size()) {
+        const qint32 width = qint32(le32(offset + 4));
+        const qint32 height = qint32(le32(offset + 8));
+        const qint64 w = std::abs(qint64(width));
+        const qint64 h = std::abs(qint64(height)) / 2;
+        return QSize(int(std::min<qint64>(w, INT_MAX)), int(std::min<qint64>(h, INT_MAX)));
+    }
+    return {};
+}
+
+int bytesPerPixel(QImage::Format format)
+{
+    if (format == QImage::Format_Invalid)
+        return 4;
+    return std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+}
+
+} // namespace
+
+qint64 BoundedImage::decodeCost(const QByteArray &data, const QByteArray &format, const QSize &size,
+                                QImage::Format pixels, const QSize &box, Qt::AspectRatioMode fit)
+{
+    const qint64 pixelBytes = bytesPerPixel(pixels);
+    const qint64 boxPixels = box.isValid() ? qint64(box.width()) * box.height() : 0;
+    if (format == "jpeg") {
+        const std::optional<JpegFrame> frame = jpegFrame(data);
+        if (!frame || !frame->decodable)
+            return std::numeric_limits<qint64>::max();
+        qint64 bytes = decodedPixels(frame->size, format, box, fit) * 4 + boxPixels * 4;
+        if (frame->multiScan)
+            bytes += frame->coefficientBytes;
+        return (bytes + 3) / 4;
+    }
+    qint64 full = qint64(size.width()) * size.height();
+    if (format == "ico") {
+        const QSize entry = iconEntrySize(data);
+        full = std::max(full, qint64(entry.width()) * entry.height());
+    }
+    // Qt's GIF reader keeps the screen and a copy to restore between frames.
+    const qint64 copies = format == "gif" ? 2 : 1;
+    return (full * pixelBytes * copies + 3) / 4 + boxPixels;
+}
+
 BoundedImage::Result BoundedImage::fromData(const QByteArray &data, const Budget &budget)
 {
     Result result;
@@ -121,14 +282,15 @@ BoundedImage::Result BoundedImage::fromData(const QByteArray &data, const Budget
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QSize size = allocatedSize(data, reader.format(), reader.size());
+    const QByteArray format = reader.format();
+    const QSize size = allocatedSize(data, format, reader.size());
     // A picture whose size the header does not tell is not decoded: its
     // cost cannot be known beforehand.
     if (!size.isValid() || size.isEmpty()) {
         result.outcome = Outcome::NotAnImage;
         return result;
     }
-    if (decodedPixels(size, reader.format(), budget.box, budget.fit) > budget.maxPixels) {
+    if (decodeCost(data, format, size, reader.imageFormat(), budget.box, budget.fit) > budget.maxPixels) {
         result.outcome = Outcome::TooManyPixels;
         return result;
     }

@@ -44,3 +44,9 @@ DecodeLane &DecodeLane::artwork()
     static DecodeLane *lane = new DecodeLane(QStringLiteral("orvo.artwork"));
     return *lane;
 }
+
+DecodeLane &DecodeLane::icons()
+{
+    static DecodeLane *lane = new DecodeLane(QStringLiteral("orvo.icons"));
+    return *lane;
+}

@@ -9,11 +9,11 @@
 class QThreadPool;
 
 // One worker thread of the program's own for one kind of work on outside
-// input (shelf thumbnails, artwork): jobs run one at a time, in order. The
-// lane is never waited for when the program quits, so a job stuck in the
-// kernel (a hung network mount) cannot keep it from quitting; Qt's global
-// pool, which the application waits for at exit, is never used for such
-// work. Safe on any thread.
+// input (shelf thumbnails, artwork, application icons): jobs run one at a
+// time, in order. The lane is never waited for when the program quits, so a
+// job stuck in the kernel (a hung network mount) cannot keep it from
+// quitting; Qt's global pool, which the application waits for at exit, is
+// never used for such work. Safe on any thread.
 class DecodeLane
 {
 public:
@@ -38,6 +38,8 @@ public:
     // The lanes of the program.
     static DecodeLane &thumbnails();
     static DecodeLane &artwork();
+    // Application icons named by desktop entries.
+    static DecodeLane &icons();
 
 private:
     QThreadPool *m_pool;

@@ -783,7 +783,12 @@ bool UserDefaults::writeLocked()
         return false;
     }
     QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
+    // The file names the user's files and private copies: the user's alone,
+    // also when an older one was readable by others.
+    const bool opened = file.open(QIODevice::WriteOnly);
+    if (opened)
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!opened || file.write(bytes) < 0 || !file.commit()) {
         qCWarning(lcSettings).noquote() << "réglages non enregistrés :" << file.errorString();
         return false;
     }

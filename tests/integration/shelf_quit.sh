@@ -56,8 +56,14 @@ export QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic LC_ALL=C.UTF-8
 "$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)
 orvo_pid=$!
 wait_window '^Orvo$' 100 || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
-# The shelf is loaded at start: give its thumbnails time to be asked for.
-sleep 2
+# The shelf is loaded at start and its thumbnails asked for: the bomb's,
+# refused from its header, is the sign (the pipes are left out at once).
+for _ in $(seq 600); do
+    grep -q "over the budget:.*bombe.png" "$out/orvo.log" && break
+    kill -0 "$orvo_pid" 2>/dev/null || break
+    sleep 0.05
+done
+grep -q "over the budget:.*bombe.png" "$out/orvo.log" || { echo "FAIL: the shelf's thumbnails were never asked for"; cat "$out/orvo.log"; exit 1; }
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended by itself"; cat "$out/orvo.log"; exit 1; }
 
 start=$(date +%s.%N)

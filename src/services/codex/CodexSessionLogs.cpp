@@ -7,10 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <zstd.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <ctime>
 #include <memory>
 
 namespace CodexSessionLogs {
@@ -18,6 +23,15 @@ namespace CodexSessionLogs {
 namespace {
 
 std::atomic<bool> decompressorAvailable{true};
+std::atomic<qint64> decodeCpuLimitMs{0};
+
+// The processor time this thread has used.
+std::chrono::milliseconds threadCpu()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::milliseconds(qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000);
+}
 
 QStringList entriesNewestFirst(const QString &folder, QDir::Filters kind = QDir::AllEntries)
 {
@@ -118,28 +132,33 @@ bool readZstd(QFile &file, LineSplitter &splitter)
     ZSTD_initDStream(stream.get());
     QByteArray in(qsizetype(ZSTD_DStreamInSize()), Qt::Uninitialized);
     QByteArray out(qsizetype(ZSTD_DStreamOutSize()), Qt::Uninitialized);
-    // Both sides are bounded: what is read from the file and what it
-    // decompresses to (a small file may expand without end).
-    qint64 readLeft = maxFileBytes;
-    qint64 decodedLeft = maxDecodedBytes;
-    while (readLeft > 0) {
-        const qint64 got = file.read(in.data(), std::min<qint64>(in.size(), readLeft));
+    // The newest records are at the end: the whole stream is decoded,
+    // whatever it expands to, within a bound of processor time (a small
+    // file may expand without end). Memory stays one line and two buffers.
+    const qint64 limitMs = decodeCpuLimitMs.load();
+    const std::chrono::milliseconds deadline =
+        threadCpu() + (limitMs > 0 ? std::chrono::milliseconds(limitMs) : maxDecodeCpu);
+    int rounds = 0;
+    for (;;) {
+        const qint64 got = file.read(in.data(), in.size());
         if (got <= 0)
             return true; // end of file, or a read error: keep what was read
-        readLeft -= got;
         ZSTD_inBuffer input{in.constData(), size_t(got), 0};
-        while (input.pos < input.size) {
+        // Until the input is used up and the decoder has nothing left in
+        // hand (a full output buffer may leave some).
+        bool full = true;
+        while (input.pos < input.size || full) {
             ZSTD_outBuffer output{out.data(), size_t(out.size()), 0};
             const size_t status = ZSTD_decompressStream(stream.get(), &output, &input);
             if (ZSTD_isError(status))
                 return true; // damaged: whatever was decoded is used
             splitter.feed(QByteArrayView(out.constData(), qsizetype(output.pos)));
-            decodedLeft -= qint64(output.pos);
-            if (decodedLeft <= 0)
+            full = output.pos == output.size;
+            // The clock is asked every few megabytes.
+            if (++rounds % 32 == 0 && threadCpu() > deadline)
                 return true;
         }
     }
-    return true;
 }
 
 } // namespace
@@ -147,6 +166,11 @@ bool readZstd(QFile &file, LineSplitter &splitter)
 void setDecompressorAvailable(bool available)
 {
     decompressorAvailable = available;
+}
+
+void setDecodeCpuLimit(std::chrono::milliseconds limit)
+{
+    decodeCpuLimitMs = limit.count();
 }
 
 QStringList newestRolloutFiles(const QString &home, int limit)
@@ -194,19 +218,63 @@ bool forEachLine(const QString &path, const std::function<void(QByteArrayView)> 
     return read;
 }
 
+namespace {
+
+// What a compressed log held when it was last decoded, by path, while it
+// stays the same file (size, times): decoding a large one to its end each
+// refresh would cost seconds a minute.
+struct Decoded {
+    QByteArray identity;
+    std::optional<CodexUsage> newest;
+};
+
+QByteArray identityOf(const QString &path)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QByteArray::number(qint64(status.st_dev)) + ':' + QByteArray::number(qint64(status.st_ino)) + ':'
+           + QByteArray::number(qint64(status.st_size)) + ':' + QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.'
+           + QByteArray::number(qint64(status.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(status.st_ctim.tv_sec))
+           + '.' + QByteArray::number(qint64(status.st_ctim.tv_nsec));
+}
+
+QMutex decodedMutex;
+QHash<QString, Decoded> decodedLogs;
+
+} // namespace
+
 std::variant<CodexUsage, CodexError> readLocalLogs(const QString &home)
 {
     const QStringList files = newestRolloutFiles(home, fileLimit);
     for (const QString &path : files) {
+        const bool compressed = QFileInfo(path).suffix() == u"zst";
+        const QByteArray identity = compressed && decompressorAvailable ? identityOf(path) : QByteArray();
+        if (!identity.isEmpty()) {
+            const QMutexLocker lock(&decodedMutex);
+            const auto known = decodedLogs.constFind(path);
+            if (known != decodedLogs.cend() && known->identity == identity) {
+                if (known->newest)
+                    return *known->newest;
+                continue;
+            }
+        }
         const QDateTime modified = QFileInfo(path).lastModified();
         const QDateTime fileTime = modified.isValid() ? modified.toUTC() : QDateTime();
         const QDateTime now = Clock::shared().now();
         // Lines come in file order: the last reading found is the newest.
         std::optional<CodexUsage> newest;
-        forEachLine(path, [&](QByteArrayView text) {
+        const bool read = forEachLine(path, [&](QByteArrayView text) {
             if (auto reading = CodexParsers::parseLogLine(text, fileTime, now))
                 newest = std::move(reading);
         });
+        if (read && !identity.isEmpty() && identity == identityOf(path)) {
+            const QMutexLocker lock(&decodedMutex);
+            // Only the logs of the latest look are kept.
+            if (decodedLogs.size() >= 4 * fileLimit)
+                decodedLogs.clear();
+            decodedLogs.insert(path, Decoded{identity, newest});
+        }
         if (newest)
             return *newest;
     }

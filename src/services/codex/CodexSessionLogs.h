@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <variant>
 
@@ -25,10 +26,10 @@ QStringList newestRolloutFiles(const QString &home, int limit);
 // the file's size; a line longer than maxLineBytes is skipped. Only regular
 // files are read (a link to one is followed; a FIFO or a device is not
 // opened), and the work per file is bounded: of a plain file the last
-// maxFileBytes, of a compressed one the first maxFileBytes, decoded to at most
-// maxDecodedBytes. Returns false when the file cannot be read at all (or is
-// compressed and no decompressor is there). A decompression error midway ends
-// the walk with the lines read.
+// maxFileBytes; a compressed one is decoded to its end, whatever it decodes
+// to, within maxDecodeCpu of the thread's processor time. Returns false when
+// the file cannot be read at all (or is compressed and no decompressor is
+// there). A decompression error midway ends the walk with the lines read.
 bool forEachLine(const QString &path, const std::function<void(QByteArrayView)> &line);
 
 // The newest reading in the newest 8 files, else noData.
@@ -37,9 +38,15 @@ std::variant<CodexUsage, CodexError> readLocalLogs(const QString &home);
 inline constexpr int fileLimit = 8;
 inline constexpr qsizetype maxLineBytes = 16 * 1024 * 1024;
 inline constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
-inline constexpr qint64 maxDecodedBytes = 1024 * 1024 * 1024;
+// Processor time spent decoding one compressed log at most: its newest
+// records are at its end, so it is read to the end (2 GiB of log take
+// about four seconds); a file that would take longer is cut there.
+inline constexpr std::chrono::milliseconds maxDecodeCpu{30000};
 
 // Tests take the decompressor away to see compressed logs skipped.
 void setDecompressorAvailable(bool available);
+// Tests and fuzzing shorten the processor time a compressed log may take
+// (zero: back to maxDecodeCpu).
+void setDecodeCpuLimit(std::chrono::milliseconds limit);
 
 } // namespace CodexSessionLogs

@@ -46,9 +46,6 @@ QString copyName(const ShelfDropItem &item)
     return name;
 }
 
-// How long a status text stays.
-constexpr std::chrono::seconds statusDuration{8};
-
 QString nameOf(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -78,14 +75,35 @@ struct ShelfService::PendingShare {
 
 ShelfService::~ShelfService() = default;
 
-QString ShelfService::notAFileText(const QString &name)
+namespace {
+
+// « a », « a » et « b », « a » et 2 autres …
+QString namesText(const QStringList &names, const QString &others)
 {
-    return u"« "_s + name + u" » n'est ni un fichier ni un dossier : il ne peut pas aller sur l'étagère"_s;
+    const auto quoted = [](const QString &name) -> QString { return u"« "_s + name + u" »"_s; };
+    if (names.size() == 1)
+        return quoted(names.first());
+    if (names.size() == 2)
+        return quoted(names.at(0)) + u" et "_s + quoted(names.at(1));
+    return quoted(names.first()) + u" et "_s + QString::number(names.size() - 1) + u' ' + others;
 }
 
-QString ShelfService::folderNotSentText(const QString &name)
+} // namespace
+
+QString ShelfService::notAFileText(const QStringList &names)
 {
-    return u"KDE Connect n'envoie pas les dossiers : « "_s + name + u" » n'a pas été envoyé"_s;
+    if (names.size() <= 1)
+        return u"« "_s + names.value(0) + u" » n'est ni un fichier ni un dossier : il ne peut pas aller sur l'étagère"_s;
+    return namesText(names, u"autres éléments"_s)
+           + u" ne sont ni des fichiers ni des dossiers : ils ne peuvent pas aller sur l'étagère"_s;
+}
+
+QString ShelfService::folderNotSentText(const QStringList &names)
+{
+    if (names.size() <= 1)
+        return u"KDE Connect n'envoie pas les dossiers : « "_s + names.value(0) + u" » n'a pas été envoyé"_s;
+    return u"KDE Connect n'envoie pas les dossiers : "_s + namesText(names, u"autres dossiers"_s)
+           + u" n'ont pas été envoyés"_s;
 }
 
 QString ShelfService::noDeviceText()
@@ -188,7 +206,7 @@ int ShelfService::add(const QList<QUrl> &urls)
 {
     QList<ShelfItem> items = m_items;
     QList<ShelfItem> added;
-    QString refused;
+    QStringList refused;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
@@ -199,7 +217,7 @@ int ShelfService::add(const QList<QUrl> &urls)
         // anything when opened: only files and folders go on the shelf.
         if (!BoundedImage::isFileOrFolder(path)) {
             qCInfo(lcServices) << "not a file or folder, kept off the shelf:" << path;
-            refused = nameOf(path);
+            refused.append(nameOf(path));
             continue;
         }
         const bool present =
@@ -213,7 +231,7 @@ int ShelfService::add(const QList<QUrl> &urls)
         added.append(item);
     }
     if (!refused.isEmpty())
-        setStatus(notAFileText(refused));
+        setStatus(notAFileText(refused), StatusKind::Note);
     if (added.isEmpty())
         return 0;
     // Icons first, so the new tiles have a picture when they appear.
@@ -309,19 +327,33 @@ void ShelfService::setThumbnail(const QString &path, const QImage &image)
     emit thumbnailChanged(path);
 }
 
-void ShelfService::setStatus(const QString &status)
+void ShelfService::setStatus(const QString &status, StatusKind kind)
+{
+    // A note on show keeps its full time: what comes meanwhile waits, the
+    // newest progress in place of an older one.
+    if (m_statusClear && m_statusKind == StatusKind::Note) {
+        if (kind == StatusKind::Progress)
+            m_waitingStatus.removeIf([](const auto &waiting) { return waiting.second == StatusKind::Progress; });
+        m_waitingStatus.append({status, kind});
+        return;
+    }
+    showStatus(status, kind);
+}
+
+void ShelfService::showStatus(const QString &status, StatusKind kind)
 {
     if (m_statusClear) {
         MainQueue::shared().cancel(m_statusClear);
         m_statusClear = 0;
     }
+    m_statusKind = kind;
     if (!status.isEmpty()) {
         QPointer<ShelfService> self(this);
         m_statusClear = MainQueue::shared().schedule(statusDuration, [self] {
             if (!self)
                 return;
             self->m_statusClear = 0;
-            self->setStatus({});
+            self->statusTimeUp();
         });
     }
     if (m_status == status)
@@ -329,6 +361,16 @@ void ShelfService::setStatus(const QString &status)
     m_status = status;
     emit statusChanged();
     emit changed();
+}
+
+void ShelfService::statusTimeUp()
+{
+    if (m_waitingStatus.isEmpty()) {
+        showStatus({}, StatusKind::Progress);
+        return;
+    }
+    const auto [status, kind] = m_waitingStatus.takeFirst();
+    showStatus(status, kind);
 }
 
 QVariantList ShelfService::shareDevices() const
@@ -373,15 +415,15 @@ void ShelfService::airDrop(const QList<QUrl> &urls, const QStringList &copies)
     // KDE Connect sends files, not folders (a folder's address reaches the
     // phone as nothing it can fetch): folders are left out.
     QList<QUrl> files;
-    QString folder;
+    QStringList folders;
     for (const QUrl &url : urls) {
         if (url.isLocalFile() && BoundedImage::isRegularFile(url.toLocalFile()))
             files.append(url);
         else if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
-            folder = nameOf(url.toLocalFile());
+            folders.append(nameOf(url.toLocalFile()));
     }
-    if (!folder.isEmpty())
-        setStatus(folderNotSentText(folder));
+    if (!folders.isEmpty())
+        setStatus(folderNotSentText(folders), StatusKind::Note);
     if (files.isEmpty()) {
         shareFinished(copies, false);
         return;
@@ -394,7 +436,7 @@ void ShelfService::airDrop(const QList<QUrl> &urls, const QStringList &copies)
             return;
         }
         if (devices.isEmpty()) {
-            self->setStatus(noDeviceText());
+            self->setStatus(noDeviceText(), StatusKind::Progress);
             self->shareFinished(copies, false);
             return;
         }
@@ -440,13 +482,13 @@ void ShelfService::cancelShare()
 
 void ShelfService::sendTo(const QList<QUrl> &files, const QStringList &copies, const NearbySharing::Device &device)
 {
-    setStatus(sendingText(device.name));
+    setStatus(sendingText(device.name), StatusKind::Progress);
     QPointer<ShelfService> self(this);
     QPointer<SharedCopyReaper> reaper(m_reaper);
     const QString name = device.name;
     m_sharing->share(files, device.id, [self, reaper, copies, name](bool sent) {
         if (!sent && self)
-            self->setStatus(notSentText(name));
+            self->setStatus(notSentText(name), StatusKind::Progress);
         if (self) {
             self->shareFinished(copies, sent);
             return;

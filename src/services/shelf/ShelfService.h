@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QtQmlIntegration>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -112,9 +113,12 @@ public:
     // The shelf folder, created when missing.
     static QString folder();
 
-    // Status texts.
-    static QString notAFileText(const QString &name);
-    static QString folderNotSentText(const QString &name);
+    // How long a status text stays.
+    static constexpr std::chrono::seconds statusDuration{8};
+    // Status texts. Several refused items are named up to two, then
+    // counted.
+    static QString notAFileText(const QStringList &names);
+    static QString folderNotSentText(const QStringList &names);
     static QString noDeviceText();
     static QString sendingText(const QString &device);
     static QString notSentText(const QString &device);
@@ -137,7 +141,13 @@ private:
     void save();
     void loadThumbnail(const QString &path);
     void setThumbnail(const QString &path, const QImage &image);
-    void setStatus(const QString &status);
+    // A note says what was left out; it stays for its full time, and what
+    // comes meanwhile waits for its turn. Progress (sending, sent or not)
+    // replaces progress still on show or waiting.
+    enum class StatusKind { Note, Progress };
+    void setStatus(const QString &status, StatusKind kind);
+    void showStatus(const QString &status, StatusKind kind);
+    void statusTimeUp();
     void sendTo(const QList<QUrl> &files, const QStringList &copies, const NearbySharing::Device &device);
     void shareFinished(const QStringList &copies, bool sent);
     QVariantList itemValues() const;
@@ -149,6 +159,8 @@ private:
     QHash<QString, QImage> m_thumbnails;
     QSet<QString> m_thumbnailsAsked;
     QString m_status;
+    StatusKind m_statusKind = StatusKind::Progress;
+    QList<std::pair<QString, StatusKind>> m_waitingStatus;
     MainQueue::Handle m_statusClear = 0;
     std::unique_ptr<PendingShare> m_pendingShare;
     bool m_started = false;

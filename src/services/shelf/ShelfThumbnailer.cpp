@@ -1,5 +1,7 @@
 #include "ShelfThumbnailer.h"
 
+#include "shared/Log.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <glib.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -88,12 +93,30 @@ BoundedImage::Budget ShelfThumbnailer::budget()
     return budget;
 }
 
+QByteArray ShelfThumbnailer::thumbnailUri(const QString &path)
+{
+    // GLib's own encoding, which the desktop's thumbnailers hash: Qt's
+    // differs (it leaves "[", "]" and ";" as they are, for one).
+    gchar *uri = g_filename_to_uri(QFile::encodeName(path).constData(), nullptr, nullptr);
+    if (!uri)
+        return {};
+    const QByteArray text(uri);
+    g_free(uri);
+    return text;
+}
+
 QString ShelfThumbnailer::cachePath(const QString &path, const QString &size)
 {
-    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    const QByteArray uri = thumbnailUri(path);
+    if (uri.isEmpty())
+        return {};
     const QByteArray md5 = QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/thumbnails/"_s + size + u'/'
-           + QString::fromLatin1(md5) + u".png"_s;
+    return cacheRoot() + u'/' + size + u'/' + QString::fromLatin1(md5) + u".png"_s;
+}
+
+QString ShelfThumbnailer::cacheRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/thumbnails"_s;
 }
 
 namespace {
@@ -106,6 +129,19 @@ QString modificationTime(const QString &path)
     return QString::number(qint64(status.st_mtim.tv_sec));
 }
 
+// Creates `folder` and every missing folder above it, each 0700.
+bool makePrivateFolders(const QString &folder)
+{
+    struct stat status{};
+    const QByteArray name = QFile::encodeName(folder);
+    if (::stat(name.constData(), &status) == 0)
+        return S_ISDIR(status.st_mode);
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent == folder || !makePrivateFolders(parent))
+        return false;
+    return ::mkdir(name.constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(folder).isDir());
+}
+
 // A cache entry is small: a larger file there is not one of ours to read.
 constexpr qint64 cacheEntryMaxBytes = 4 * 1024 * 1024;
 
@@ -116,7 +152,9 @@ QImage ShelfThumbnailer::cachedThumbnail(const QString &path)
     const QString mtime = modificationTime(path);
     if (mtime.isEmpty())
         return {};
-    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
+    const QString uri = QString::fromLatin1(thumbnailUri(path));
+    if (uri.isEmpty())
+        return {};
     for (const QString &size : {u"normal"_s, u"large"_s}) {
         // The cache is outside input too: read within a budget, and only a
         // regular file.
@@ -145,13 +183,15 @@ bool ShelfThumbnailer::storeThumbnail(const QString &path, const QImage &image)
     if (mtime.isEmpty() || image.isNull())
         return false;
     const QString target = cachePath(path, u"normal"_s);
-    const QString folder = QFileInfo(target).absolutePath();
-    // The cache's folders are the user's alone (the standard asks for 0700).
-    if (!QDir().mkpath(folder))
+    if (target.isEmpty())
         return false;
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The cache's folders are the user's alone (the standard asks for 0700):
+    // every one made here is made so; folders already there are left as
+    // they are.
+    if (!makePrivateFolders(QFileInfo(target).absolutePath()))
+        return false;
     QImage entry = image;
-    entry.setText(u"Thumb::URI"_s, QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
+    entry.setText(u"Thumb::URI"_s, QString::fromLatin1(thumbnailUri(path)));
     entry.setText(u"Thumb::MTime"_s, mtime);
     entry.setText(u"Software"_s, u"Orvo"_s);
     QSaveFile file(target);
@@ -178,6 +218,8 @@ QImage ShelfThumbnailer::thumbnail(const QString &path)
     if (!type.name().startsWith(u"image/"_s))
         return {};
     const BoundedImage::Result result = BoundedImage::fromFile(path, budget());
+    if (result.outcome == BoundedImage::Outcome::TooManyBytes || result.outcome == BoundedImage::Outcome::TooManyPixels)
+        qCInfo(lcServices).noquote() << "no thumbnail, the picture is over the budget:" << path;
     if (!result.ok())
         return {};
     QImage image = result.image;

@@ -35,6 +35,12 @@ public:
     // private to the user); false when it could not.
     static bool storeThumbnail(const QString &path, const QImage &image);
     // Where the cache keeps the thumbnail of `path` at `size` ("large",
-    // "normal").
+    // "normal"): the MD5 of its URI, in hexadecimal, ".png"; empty for a
+    // relative path.
     static QString cachePath(const QString &path, const QString &size);
+    // The URI the cache names a file by, as GLib writes it (and with it
+    // every thumbnailer of the desktop).
+    static QByteArray thumbnailUri(const QString &path);
+    // The cache's folder ("thumbnails" in the user's cache folder).
+    static QString cacheRoot();
 };

@@ -9,3 +9,7 @@ list(APPEND ORVO_SOURCES
     services/shelf/SharedCopyReaper.h services/shelf/SharedCopyReaper.cpp
     services/shelf/ShelfService.h services/shelf/ShelfService.cpp
 )
+# Thumbnail names are URIs as GLib writes them (g_filename_to_uri).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ORVO_SHELF_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_SHELF_GLIB)

@@ -1,13 +1,13 @@
 #include "SlackPlatform.h"
 
 #include "platform/DesktopApps.h"
+#include "platform/DesktopSlackProbe.h"
 #include "shared/Log.h"
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QProcess>
 
 using namespace Qt::StringLiterals;
@@ -76,24 +76,9 @@ bool LinuxSlackPlatform::isRunning() const
     return false;
 }
 
-QImage LinuxSlackPlatform::icon(const QString &location) const
+void LinuxSlackPlatform::icon(const QString &location, IconDone done)
 {
-    QFile file(location);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'['))
-            inEntry = line == u"[Desktop Entry]";
-        else if (inEntry && line.startsWith(u"Icon="_s)) {
-            const QString name = line.mid(5);
-            if (QFileInfo(name).isAbsolute())
-                return QImage(name);
-            return QIcon::fromTheme(name).pixmap(128, 128).toImage();
-        }
-    }
-    return {};
+    DesktopSlackProbe::loadIcon(location, this, std::move(done));
 }
 
 void LinuxSlackPlatform::open(const QString &location)

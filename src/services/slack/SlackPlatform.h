@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 // What the Slack service asks of the desktop: where Slack's desktop entry
@@ -20,7 +21,10 @@ public:
     virtual std::optional<QString> location() const = 0;
     // Whether a Slack process runs now.
     virtual bool isRunning() const = 0;
-    virtual QImage icon(const QString &location) const = 0;
+    // The icon Slack's desktop entry names; `done` once, on the main thread
+    // (a null image when there is none). Never decoded on the main thread.
+    using IconDone = std::function<void(const QImage &icon)>;
+    virtual void icon(const QString &location, IconDone done) = 0;
     virtual void open(const QString &location) = 0;
     // The badge Slack last showed in the launcher: a count, "•" for unread
     // messages without a count, none when it shows nothing.
@@ -47,7 +51,7 @@ public:
 
     std::optional<QString> location() const override;
     bool isRunning() const override;
-    QImage icon(const QString &location) const override;
+    void icon(const QString &location, IconDone done) override;
     void open(const QString &location) override;
     std::optional<QString> badge() const override { return m_badge; }
 

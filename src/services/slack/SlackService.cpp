@@ -149,7 +149,7 @@ void SlackService::refreshAppState()
     const std::optional<QString> location = m_platform->location();
     setIsInstalled(location.has_value());
     if (m_icon.isNull() && location)
-        setIcon(m_platform->icon(*location));
+        requestIcon(*location);
     setIsRunning(m_platform->isRunning());
     if (!m_isRunning)
         setBadge(std::nullopt);
@@ -263,7 +263,7 @@ void SlackService::applyDemo()
     if (!m_platform)
         m_platform = std::make_unique<LinuxSlackPlatform>();
     if (const auto location = m_platform->location())
-        setIcon(m_platform->icon(*location));
+        requestIcon(*location);
     setIsInstalled(true);
     setIsRunning(true);
     setBadge(QStringLiteral("3"));
@@ -307,6 +307,18 @@ void SlackService::setNotifications(const QList<SlackNotification> &notification
         return;
     emit notificationsChanged();
     emit changed();
+}
+
+void SlackService::requestIcon(const QString &location)
+{
+    if (m_iconAsked == location)
+        return;
+    m_iconAsked = location;
+    QPointer<SlackService> self(this);
+    m_platform->icon(location, [self](const QImage &icon) {
+        if (self)
+            self->setIcon(icon);
+    });
 }
 
 void SlackService::setIcon(const QImage &icon)

@@ -126,6 +126,9 @@ public:
     void setNotifications(const QList<SlackNotification> &notifications);
     void setContentAccess(ContentAccess access);
     void setIcon(const QImage &icon);
+    // Asks the platform for the icon of the entry at `location`, once per
+    // entry.
+    void requestIcon(const QString &location);
 
 signals:
     void isInstalledChanged();
@@ -149,6 +152,7 @@ private:
     QList<SlackNotification> m_notifications;
     ContentAccess m_contentAccess = ContentAccess::Unknown;
     QImage m_icon;
+    QString m_iconAsked;
 
     AppSettings *m_settings;
     std::unique_ptr<SlackPlatform> m_platform;

@@ -54,7 +54,7 @@ class ScriptedSlack final : public SlackPlatform
 public:
     std::optional<QString> location() const override { return installed ? std::optional(u"/x/slack.desktop"_s) : std::nullopt; }
     bool isRunning() const override { return running; }
-    QImage icon(const QString &) const override { return {}; }
+    void icon(const QString &, IconDone done) override { done({}); }
     void open(const QString &) override {}
     std::optional<QString> badge() const override { return shownBadge; }
 

@@ -181,6 +181,31 @@ private slots:
         QCOMPARE(UserDefaults(m_dir->path()).intValue(u"seekInterval"_s), 30);
     }
 
+    // The file names the user's files and the shelf's private copies: it
+    // is the user's alone, also when an older one was readable by others.
+    void fileIsPrivate()
+    {
+        const QString path = m_dir->filePath(u"defaults.json"_s);
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+        {
+            UserDefaults defaults(m_dir->path());
+            defaults.setString(u"k"_s, u"v"_s);
+            defaults.flush();
+        }
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(QFile::permissions(path) & (owner | others), owner);
+
+        QVERIFY(QFile::setPermissions(path, owner | QFile::ReadGroup | QFile::ReadOther));
+        {
+            UserDefaults defaults(m_dir->path());
+            defaults.setString(u"k"_s, u"w"_s);
+            defaults.flush();
+        }
+        QCOMPARE(UserDefaults(m_dir->path()).stringValue(u"k"_s), u"w"_s);
+        QCOMPARE(QFile::permissions(path) & (owner | others), owner);
+    }
+
     // A value that cannot be read is left out (its setting reads as its
     // default), kept in the file as it was, and replaced once set again.
     void unreadableValueReadsAsAbsent()

@@ -173,6 +173,68 @@ void TestCodexLogs::truncatedCompressedLog()
     QCOMPARE(readPercent(), 41.0);
 }
 
+namespace {
+
+// A compressed log of `frames` zstd frames of one mebibyte of records
+// without limits each (one frame made once, repeated: zstd reads frames
+// one after the other as one stream), with `middle` in its middle and
+// `last` at its end.
+QByteArray hugeCompressedLog(int frames, double middle, double last)
+{
+    const QByteArray line = R"({"type":"response_item","payload":{"role":"assistant","text":")" + QByteArray(1000, 'x')
+                            + "\"}}\n";
+    QByteArray filler;
+    while (filler.size() < 1024 * 1024)
+        filler += line;
+    const QByteArray frame = compress(filler);
+    QByteArray log;
+    log.reserve(qsizetype(frames + 2) * frame.size());
+    for (int i = 0; i < frames; ++i) {
+        if (i == frames / 2)
+            log += compress(record(middle) + "\n");
+        log += frame;
+    }
+    log += compress(record(last) + "\n");
+    return log;
+}
+
+} // namespace
+
+// Mend: decoding stopped at 1 GiB, so a larger log gave a reading from its
+// middle. The newest record is found whatever the log decodes to.
+void TestCodexLogs::newestRecordWhateverTheDecodedSize()
+{
+    // 1100 MiB once decoded.
+    write(u"sessions/2025/10/01/rollout-big.jsonl.zst"_s, hugeCompressedLog(1100, 30, 88));
+    QCOMPARE(readPercent(), 88.0);
+    // Read again unchanged: the same reading (kept, not decoded again).
+    QCOMPARE(readPercent(), 88.0);
+    // Changed: read again.
+    write(u"sessions/2025/10/01/rollout-big.jsonl.zst"_s, hugeCompressedLog(8, 30, 61));
+    QCOMPARE(readPercent(), 61.0);
+}
+
+// A stream that would take longer than the processor time allowed is cut
+// there, with the records read so far.
+void TestCodexLogs::compressedDecodeIsBoundedInTime()
+{
+    const QString log = path(u"sessions/2025/10/01/rollout-long.jsonl.zst"_s);
+    write(u"sessions/2025/10/01/rollout-long.jsonl.zst"_s, hugeCompressedLog(256, 30, 88));
+    CodexSessionLogs::setDecodeCpuLimit(std::chrono::milliseconds(1));
+    qint64 lines = 0;
+    bool last = false;
+    const bool read = CodexSessionLogs::forEachLine(log, [&](QByteArrayView line) {
+        ++lines;
+        last = line.contains("\"used_percent\":88");
+    });
+    CodexSessionLogs::setDecodeCpuLimit(std::chrono::milliseconds(0));
+    QVERIFY(read);
+    QVERIFY(lines > 0);
+    QVERIFY(!last);
+    // Without the short limit the same file is read to its end.
+    QCOMPARE(readPercent(), 88.0);
+}
+
 void TestCodexLogs::noDecompressor()
 {
     write(u"sessions/2025/10/02/rollout-b.jsonl.zst"_s, compress(sessionLog(64)));

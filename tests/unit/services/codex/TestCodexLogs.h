@@ -16,6 +16,8 @@ private slots:
     void plainAndCompressed();
     void truncatedCompressedLog();
     void noDecompressor();
+    void newestRecordWhateverTheDecodedSize();
+    void compressedDecodeIsBoundedInTime();
     void timestampFromFileTime();
     void longLinesAndEmptyFolder();
     void liveHeaders();

@@ -1,4 +1,5 @@
 #include "fakes/FakeKdeConnect.h"
+#include "fakes/ManualClock.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/TestMain.h"
 #include "services/shelf/KdeConnectSharing.h"
@@ -24,6 +25,8 @@
 #include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
+
+#include <glib.h>
 
 #include <cstring>
 #include <future>
@@ -58,6 +61,25 @@ public:
     }
     QTemporaryDir dir;
 };
+
+// The URI and the cache name GLib gives a file (and with them every
+// thumbnailer of the desktop), made by GLib itself.
+QString glibUri(const QString &path)
+{
+    gchar *uri = g_filename_to_uri(QFile::encodeName(path).constData(), nullptr, nullptr);
+    const QString text = QString::fromUtf8(uri);
+    g_free(uri);
+    return text;
+}
+
+QString glibCacheName(const QString &path)
+{
+    const QByteArray uri = glibUri(path).toUtf8();
+    gchar *md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.constData(), uri.size());
+    const QString text = QString::fromLatin1(md5) + QStringLiteral(".png");
+    g_free(md5);
+    return text;
+}
 
 QByteArray pngBytes(int w = 300, int h = 200)
 {
@@ -347,7 +369,7 @@ private slots:
             QCOMPARE(status.size(), 0);
         } else {
             QCOMPARE(stored(), QByteArray("<none>"));
-            QCOMPARE(shelf->status(), ShelfService::notAFileText(QFileInfo(path).fileName()));
+            QCOMPARE(shelf->status(), ShelfService::notAFileText({QFileInfo(path).fileName()}));
         }
         // Nothing that is not a regular file is ever opened for a thumbnail.
         QVERIFY(endsWithin([path] { ShelfThumbnailer::thumbnail(path); }, 5000));
@@ -634,16 +656,16 @@ private slots:
 
     void thumbnailFromTheFreedesktopCache()
     {
-        const QString doc = home->file(u"doc.pdf"_s, "%PDF-1.4");
-        const QString uri = QString::fromLatin1(QUrl::fromLocalFile(doc).toEncoded());
+        // Written by another thumbnailer, under GLib's name for the file.
+        const QString doc = home->file(u"doc [1]; é.pdf"_s, "%PDF-1.4");
+        const QString uri = glibUri(doc);
         const QString mtime = QString::number(QFileInfo(doc).lastModified().toSecsSinceEpoch());
         QImage thumb(128, 96, QImage::Format_ARGB32);
         thumb.fill(Qt::blue);
         thumb.setText(u"Thumb::URI"_s, uri);
         thumb.setText(u"Thumb::MTime"_s, mtime);
         const QString cache = ShelfThumbnailer::cachePath(doc, u"normal"_s);
-        QCOMPARE(cache, home->path(u"cache/thumbnails/normal/"_s)
-                            + QString::fromLatin1(QCryptographicHash::hash(uri.toLatin1(), QCryptographicHash::Md5).toHex()) + u".png"_s);
+        QCOMPARE(cache, home->path(u"cache/thumbnails/normal/"_s) + glibCacheName(doc));
         QDir().mkpath(QFileInfo(cache).absolutePath());
         QVERIFY(thumb.save(cache, "PNG"));
         QCOMPARE(ShelfThumbnailer::thumbnail(doc).size(), QSize(128, 96));
@@ -654,16 +676,71 @@ private slots:
         QVERIFY(ShelfThumbnailer::thumbnail(doc).isNull());
     }
 
+    // Mend: names were hashed from Qt's encoding of the path, which leaves
+    // "[", "]" and ";" as they are where GLib escapes them: such entries were
+    // neither shared with the desktop's thumbnailers nor read from them.
+    void thumbnailNamesAreGLibs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("qtDiffers");
+        QTest::newRow("plain") << u"photo.png"_s << false;
+        QTest::newRow("brackets") << u"photo [1].png"_s << true;
+        QTest::newRow("semicolon") << u"a;b.png"_s << true;
+        QTest::newRow("percent") << u"100%.png"_s << false;
+        QTest::newRow("hash") << u"n°#3.png"_s << false;
+        QTest::newRow("question mark") << u"quoi?.png"_s << false;
+        QTest::newRow("space") << u"mes vacances.png"_s << false;
+        QTest::newRow("accent") << u"été.png"_s << false;
+        QTest::newRow("all of them") << u"[x] ;%#? é.png"_s << true;
+        QTest::newRow("allowed signs") << u"a!$&'()*+,=:@~_-.png"_s << false;
+    }
+    void thumbnailNamesAreGLibs()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, qtDiffers);
+        const QString path = home->file(name, "x");
+        QCOMPARE(QString::fromLatin1(ShelfThumbnailer::thumbnailUri(path)), glibUri(path));
+        QCOMPARE(QFileInfo(ShelfThumbnailer::cachePath(path, u"normal"_s)).fileName(), glibCacheName(path));
+        QCOMPARE(QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()) != glibUri(path), qtDiffers);
+    }
+
+    // A cache folder that was already there keeps its mode: only folders
+    // made here are made private.
+    void existingCacheFoldersAreLeftAlone()
+    {
+        QVERIFY(QDir().mkpath(home->path(u"cache/thumbnails"_s)));
+        QVERIFY(QFile::setPermissions(home->path(u"cache/thumbnails"_s), QFileDevice::Permissions(0x7755)));
+        const QString png = home->file(u"photo.png"_s, pngBytes(300, 200));
+        QVERIFY(!ShelfThumbnailer::thumbnail(png).isNull());
+        struct stat status{};
+        QCOMPARE(::stat(QFile::encodeName(home->path(u"cache/thumbnails"_s)).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, 0755u);
+        QCOMPARE(::stat(QFile::encodeName(home->path(u"cache/thumbnails/normal"_s)).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, 0700u);
+    }
+
     // Thumbnails made here go to the cache under the standard's name, private
     // to the user, and the next start reads them instead of the image.
     void thumbnailsAreWrittenToTheFreedesktopCache()
     {
-        const QString png = home->file(u"vacances.png"_s, pngBytes(1000, 500));
+        const QString png = home->file(u"vacances [été] #2.png"_s, pngBytes(1000, 500));
+        // The cache folder itself may have been made by fonts already.
+        QStringList made = {u"cache/thumbnails"_s, u"cache/thumbnails/normal"_s};
+        if (!QFileInfo::exists(home->path(u"cache"_s)))
+            made.prepend(u"cache"_s);
+        QVERIFY(!QFileInfo::exists(home->path(u"cache/thumbnails"_s)));
         QCOMPARE(ShelfThumbnailer::thumbnail(png).size(), QSize(128, 64));
         const QString cache = ShelfThumbnailer::cachePath(png, u"normal"_s);
+        QCOMPARE(QFileInfo(cache).fileName(), glibCacheName(png));
         const QImage entry(cache, "png");
         QCOMPARE(entry.size(), QSize(128, 64));
-        QCOMPARE(entry.text(u"Thumb::URI"_s), QString::fromLatin1(QUrl::fromLocalFile(png).toEncoded()));
+        QCOMPARE(entry.text(u"Thumb::URI"_s), glibUri(png));
+        // Every folder made for it is the user's alone.
+        for (const QString &folder : std::as_const(made)) {
+            struct stat status{};
+            QCOMPARE(::stat(QFile::encodeName(home->path(folder)).constData(), &status), 0);
+            QCOMPARE(status.st_mode & 0777, 0700u);
+        }
         QCOMPARE(entry.text(u"Thumb::MTime"_s), QString::number(QFileInfo(png).lastModified().toSecsSinceEpoch()));
         QCOMPARE(QFileInfo(cache).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
         QCOMPARE(QFileInfo(QFileInfo(cache).absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther),
@@ -755,11 +832,73 @@ private slots:
         shelf->airDrop({QUrl::fromLocalFile(folder)});
         QCOMPARE(sounds->beeps, 1);
         QVERIFY(sharing->sent.isEmpty());
-        QCOMPARE(shelf->status(), ShelfService::folderNotSentText(u"dossier"_s));
+        QCOMPARE(shelf->status(), ShelfService::folderNotSentText({u"dossier"_s}));
 
         shelf->airDrop({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(file)});
         QCOMPARE(sharing->sent, QList<QList<QUrl>>{{QUrl::fromLocalFile(file)}});
         QCOMPARE(sounds->beeps, 1);
+    }
+
+    // Mend: "folder left out" gave way to "sending to …" 20 ms later, so it
+    // was never seen. Each fact stays for its full time, one after the
+    // other; an answer of the device that comes meanwhile takes the place
+    // of the waiting "sending to …".
+    void aFolderLeftOutStaysForItsFullTime_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("sent") << true;
+        QTest::newRow("refused by the device") << false;
+    }
+    void aFolderLeftOutStaysForItsFullTime()
+    {
+        QFETCH(bool, taken);
+        ManualClock clock;
+        clock.install();
+        makeShelf(taken);
+        const QString folder = home->path(u"docs/Vacances"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = home->file(u"note.txt"_s);
+        QSignalSpy changed(shelf.get(), &ShelfService::statusChanged);
+        shelf->airDrop({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(file)});
+        clock.runPosted();
+        QCOMPARE(sharing->sent, QList<QList<QUrl>>{{QUrl::fromLocalFile(file)}});
+        const QString left = ShelfService::folderNotSentText({u"Vacances"_s});
+        QCOMPARE(left, u"KDE Connect n'envoie pas les dossiers : « Vacances » n'a pas été envoyé"_s);
+        QCOMPARE(shelf->status(), left);
+        clock.advance(ShelfService::statusDuration - std::chrono::milliseconds(1));
+        QCOMPARE(shelf->status(), left);
+        clock.advance(std::chrono::milliseconds(1));
+        const QString next = taken ? ShelfService::sendingText(u"Pixel"_s) : ShelfService::notSentText(u"Pixel"_s);
+        QCOMPARE(shelf->status(), next);
+        clock.advance(ShelfService::statusDuration);
+        QCOMPARE(shelf->status(), QString());
+        QCOMPARE(changed.size(), 3);
+    }
+
+    // Several folders left out, or several special files refused, are named
+    // (two) or counted, not only the last one.
+    void severalLeftOutAreNamedOrCounted()
+    {
+        QCOMPARE(ShelfService::folderNotSentText({u"A"_s, u"B"_s}),
+                 u"KDE Connect n'envoie pas les dossiers : « A » et « B » n'ont pas été envoyés"_s);
+        QCOMPARE(ShelfService::folderNotSentText({u"A"_s, u"B"_s, u"C"_s}),
+                 u"KDE Connect n'envoie pas les dossiers : « A » et 2 autres dossiers n'ont pas été envoyés"_s);
+
+        ManualClock clock;
+        clock.install();
+        QList<QUrl> drop;
+        for (const QString &name : {u"tube 1"_s, u"tube 2"_s, u"tube 3"_s})
+            drop.append(QUrl::fromLocalFile(makeFifo(home->path(u"docs/"_s + name))));
+        QCOMPARE(shelf->add(drop.mid(0, 2)), 0);
+        QCOMPARE(shelf->status(), u"« tube 1 » et « tube 2 » ne sont ni des fichiers ni des dossiers : ils ne peuvent "
+                                  u"pas aller sur l'étagère"_s);
+        clock.advance(ShelfService::statusDuration);
+        QCOMPARE(shelf->status(), QString());
+        QCOMPARE(shelf->add(drop), 0);
+        QCOMPARE(shelf->status(), u"« tube 1 » et 2 autres éléments ne sont ni des fichiers ni des dossiers : ils ne "
+                                  u"peuvent pas aller sur l'étagère"_s);
+        QCOMPARE(ShelfService::notAFileText({u"tube"_s}),
+                 u"« tube » n'est ni un fichier ni un dossier : il ne peut pas aller sur l'étagère"_s);
     }
 
     // One device: the files go to it, and the status names it. Several: the
@@ -1035,6 +1174,16 @@ private slots:
         QTest::newRow("12 MP PNG") << pngBomb(3500) << int(BoundedImage::Outcome::TooManyPixels) << none;
         // JPEG decodes at an eighth of its size into a small box.
         QTest::newRow("24 MP photo") << jpegBytes(6000, 4000) << int(BoundedImage::Outcome::Decoded) << QSize(128, 85);
+        // Mend: the JPEG library keeps the coefficients of a progressive
+        // picture whole (1.9 GB here), whatever the scale it decodes at.
+        QFile seed(QStringLiteral(ORVO_TEST_IMAGES "/progressive.jpg"));
+        QVERIFY(seed.open(QIODevice::ReadOnly));
+        QByteArray progressive = seed.readAll();
+        const qsizetype frame = progressive.indexOf("\xFF\xC2");
+        QVERIFY(frame > 0);
+        qToBigEndian(quint16(25000), progressive.data() + frame + 5);
+        qToBigEndian(quint16(25000), progressive.data() + frame + 7);
+        QTest::newRow("25000² progressive JPEG") << progressive << int(BoundedImage::Outcome::TooManyPixels) << none;
         QTest::newRow("over the byte cap") << QByteArray(2 * 1024 * 1024 + 1, 'x') << int(BoundedImage::Outcome::TooManyBytes) << none;
         QTest::newRow("not an image") << QByteArray("%PDF-1.4 nothing") << int(BoundedImage::Outcome::NotAnImage) << none;
         QTest::newRow("truncated header") << pngBytes(30, 20).left(20) << int(BoundedImage::Outcome::NotAnImage) << none;

@@ -56,7 +56,7 @@ struct FakePlatform final : SlackPlatform {
         scans.append(Clock::shared().now());
         return running;
     }
-    QImage icon(const QString &) const override { return {}; }
+    void icon(const QString &, IconDone done) override { done({}); }
     void open(const QString &) override { ++opened; }
     std::optional<QString> badge() const override { return shownBadge; }
 };
