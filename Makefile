@@ -77,11 +77,12 @@ sanitize: deps
 	@scripts/sanitize $(BUILD)-sanitize -j $(SANITIZE_JOBS)
 
 # Fuzz campaigns (fuzz/run): every target FUZZ_SECONDS each (600), or only
-# FUZZ_TARGETS.
+# FUZZ_TARGETS; FUZZ_JOBS at a time (one per core, at most 8).
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?=
+FUZZ_JOBS ?= $(shell n=$$(nproc); echo $$((n < 8 ? n : 8)))
 fuzz-run: fuzz
-	@fuzz/run -t $(FUZZ_SECONDS) $(BUILD)-fuzz $(FUZZ_TARGETS)
+	@fuzz/run -t $(FUZZ_SECONDS) -j $(FUZZ_JOBS) $(BUILD)-fuzz $(FUZZ_TARGETS)
 
 install: build
 	@cmake --install $(BUILD)

@@ -11,3 +11,9 @@ foreach(target fuzz_slack_record fuzz_slack_notify)
 endforeach()
 target_link_libraries(fuzz_slack_record PRIVATE Qt6::Core Qt6::Qml PkgConfig::ORVO_FUZZ_SLACK)
 target_link_libraries(fuzz_slack_notify PRIVATE Qt6::Core PkgConfig::ORVO_FUZZ_SLACK)
+# The launcher badge a peer on the session bus announces.
+orvo_add_fuzzer(fuzz_slack_badge slack_badge.cpp ${PROJECT_SOURCE_DIR}/src/services/slack/SlackPlatform.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/DesktopApps.cpp ${PROJECT_SOURCE_DIR}/src/shared/Log.cpp)
+set_target_properties(fuzz_slack_badge PROPERTIES AUTOMOC ON)
+target_include_directories(fuzz_slack_badge PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(fuzz_slack_badge PRIVATE Qt6::Core Qt6::Gui Qt6::DBus)

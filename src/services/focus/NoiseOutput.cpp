@@ -21,10 +21,13 @@ MakeOutput moduleFactory()
             qCWarning(lcServices).noquote() << u"bruit de fond indisponible : module audio liborvo_noise.so introuvable"_s;
             return nullptr;
         }
-        auto *library = new QLibrary(path); // never unloaded
-        const auto make = reinterpret_cast<MakeOutput>(library->resolve("orvo_make_noise_output"));
+        // Kept for the process's life: QLibrary's destructor leaves the
+        // module loaded, and the factory's code stays mapped.
+        static QLibrary library;
+        library.setFileName(path);
+        const auto make = reinterpret_cast<MakeOutput>(library.resolve("orvo_make_noise_output"));
         if (!make)
-            qCWarning(lcServices).noquote() << u"bruit de fond indisponible : "_s + library->errorString();
+            qCWarning(lcServices).noquote() << u"bruit de fond indisponible : "_s + library.errorString();
         return make;
     }();
     return factory;
