@@ -55,7 +55,7 @@ export QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic LC_ALL=C.UTF-8
 . "$(dirname "$0")/x11-windows.sh"
 "$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)
 orvo_pid=$!
-wait_window '^Orvo$' 100 || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
+wait_window '^Veyra$' 100 || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
 # The shelf is loaded at start: give its thumbnails time to be asked for.
 sleep 2
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended by itself"; cat "$out/orvo.log"; exit 1; }

@@ -111,7 +111,7 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    text: presenter.accessoryLine
+                    text: Typography.french(presenter.accessoryLine)
                     textFormat: Text.PlainText
                     font.family: Fonts.ui
                     font.pixelSize: 11

@@ -67,7 +67,7 @@ SettingsForm {
                 palette.windowText: Brand.text
                 palette.base: Brand.nightRaised
                 palette.window: Brand.nightRaised
-                palette.highlight: Brand.violet
+                palette.highlight: SettingsMenuStyle.highlight
                 palette.highlightedText: "white"
                 palette.dark: Brand.text
 
@@ -119,7 +119,8 @@ SettingsForm {
                     highlighted: box.highlightedIndex === index
                     background: Rectangle {
                         radius: 4
-                        color: choice.highlighted ? Brand.violet : "transparent"
+                        objectName: choice.objectName + ".background"
+                        color: choice.highlighted ? SettingsMenuStyle.highlight : "transparent"
                     }
                     contentItem: Row {
                         spacing: 6
@@ -128,24 +129,26 @@ SettingsForm {
                             anchors.verticalCenter: parent.verticalCenter
                             name: choice.modelData.symbol
                             size: 14
-                            color: choice.highlighted ? "white" : Brand.text
+                            color: choice.highlighted ? SettingsMenuStyle.highlightedText : SettingsMenuStyle.text
                         }
                         Text {
+                            objectName: choice.objectName + ".text"
                             anchors.verticalCenter: parent.verticalCenter
                             text: choice.modelData.name
                             textFormat: Text.PlainText
                             font.family: Fonts.ui
                             font.pixelSize: 13
                             font.weight: choice.index === presenter.outputIndex ? Font.DemiBold : Font.Normal
-                            color: choice.highlighted ? "white" : Brand.text
+                            color: choice.highlighted ? SettingsMenuStyle.highlightedText : SettingsMenuStyle.text
                         }
                     }
                 }
                 popup.background: Rectangle {
+                    objectName: "output.picker.popup.background"
                     radius: 6
-                    color: Brand.nightRaised
+                    color: SettingsMenuStyle.background
                     border.width: 1
-                    border.color: Qt.rgba(1, 1, 1, 0.12)
+                    border.color: SettingsMenuStyle.rim
                 }
                 // The id of the row picked, not its place: the list may have
                 // changed since it was drawn.
