@@ -1,3 +1,4 @@
+#include "ViewHarness.h"
 #include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "island/views/IslandContextMenu.h"
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,7 @@ private slots:
     void entriesFollowTheState_data();
     void entriesFollowTheState();
     void settingsFromAnOpenIslandClosesItFirst();
+    void readsInTheDarkStyle();
 };
 
 namespace {
@@ -97,6 +100,61 @@ void tst_IslandContextMenu::settingsFromAnOpenIslandClosesItFirst()
     std::unique_ptr<QMenu> again(IslandContextMenu::build(&f.model));
     action(again.get(), u"Réglages…"_s)->trigger();
     QVERIFY(f.model.state() != IslandModel::State::Expanded);
+}
+
+namespace {
+
+double luminance(QRgb rgb)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+// The strongest contrast between the background at the entry's left edge and
+// any pixel of the entry (the full colour of a letter's stem).
+double entryContrast(const QImage &image, const QRect &entry)
+{
+    const double lb = luminance(image.pixel(entry.left() + 2, entry.center().y()));
+    double best = 1;
+    for (int y = entry.top(); y <= entry.bottom(); ++y) {
+        for (int x = entry.left(); x <= entry.right(); ++x) {
+            const double l = luminance(image.pixel(x, y));
+            best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+// The menu in the island's dark style: an ordinary entry, the one under the
+// pointer and one that cannot be chosen each read at 4.5:1 or more.
+void tst_IslandContextMenu::readsInTheDarkStyle()
+{
+    Fixture f;
+    f.model.setState(IslandModel::State::Expanded);
+    std::unique_ptr<QMenu> menu(IslandContextMenu::build(&f.model));
+    QAction *settings = action(menu.get(), u"Réglages…"_s);
+    QAction *close = action(menu.get(), u"Refermer l'île"_s);
+    QAction *quit = action(menu.get(), u"Quitter Veyra"_s);
+    QVERIFY(settings && close && quit);
+    quit->setEnabled(false);
+    menu->adjustSize();
+    menu->setActiveAction(close);
+    const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ViewHarness::save(image, u"island-context-menu"_s);
+    QVERIFY(luminance(image.pixel(image.width() / 2, 2)) < 0.1); // a dark card
+    for (QAction *entry : {settings, close, quit}) {
+        const double ratio = entryContrast(image, menu->actionGeometry(entry));
+        QVERIFY2(ratio >= 4.5, qPrintable(entry->text() + u": "_s + QString::number(ratio, 'f', 2)));
+    }
+    // The entry under the pointer stands out from the card.
+    const QRect hovered = menu->actionGeometry(close);
+    QVERIFY(image.pixel(hovered.left() + 3, hovered.center().y())
+            != image.pixel(image.width() / 2, menu->actionGeometry(settings).center().y() - 6));
 }
 
 QTEST_MAIN(tst_IslandContextMenu)

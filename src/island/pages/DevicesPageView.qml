@@ -14,6 +14,7 @@ Item {
         power: Services.power
         devices: Services.devices
         settings: Services.settings
+        permissions: Services.permissions
     }
 
     Column {

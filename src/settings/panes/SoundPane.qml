@@ -56,6 +56,8 @@ SettingsForm {
                 textRole: "name"
                 valueRole: "id"
                 currentIndex: presenter.outputIndex
+                // No sound server (or one without outputs): nothing to choose.
+                enabled: presenter.outputs.length > 0
                 implicitWidth: Math.min(outputRow.width * 0.55,
                                         Math.max(180, Math.max(0, ...presenter.outputs.map(o => metrics.advanceWidth(o.name)))
                                                       + 10 + 14 + 6 + rightPadding + 10))
@@ -83,6 +85,15 @@ SettingsForm {
                     border.color: Qt.rgba(1, 1, 1, 0.08)
                 }
                 contentItem: Item {
+                    Text {
+                        objectName: "output.unavailable"
+                        x: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: presenter.outputs.length === 0
+                        text: presenter.texts.unavailable
+                        font: box.font
+                        color: SettingsMenuStyle.disabledText
+                    }
                     Row {
                         x: 10
                         anchors.verticalCenter: parent.verticalCenter
@@ -166,6 +177,8 @@ SettingsForm {
             value: presenter.volume
             valueText: presenter.volumeText
             sliderEnabled: presenter.canSetVolume
+            // No output, no level: the row goes rather than show one.
+            visible: presenter.outputs.length > 0
             onMoved: value => presenter.setVolume(value)
         }
     }

@@ -215,6 +215,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(item(u"output.picker"_s)->property("currentIndex").toInt(), -1, 10000);
         QVERIFY(!shown(item(u"output.text"_s)));
 
+        // The sound server goes: the pane says so and shows no level.
+        m_audioBackend->serverLeave();
+        QTRY_VERIFY_WITH_TIMEOUT(shown(item(u"output.unavailable"_s)), 10000);
+        QCOMPARE(text(u"output.unavailable"_s), u"Indisponible"_s);
+        QVERIFY(!item(u"output.picker"_s)->isEnabled());
+        QVERIFY(!shown(item(u"volume"_s)));
+        render(u"sound-no-server"_s);
+        m_audioBackend->serverReturn({FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), 0.5f)}, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(item(u"volume"_s)), 10000);
+        QVERIFY(!shown(item(u"output.unavailable"_s)));
+
         const bool hud = m_settings->volumeHUD();
         click(u"volumeHUD.switch"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_settings->volumeHUD(), !hud, 10000);
