@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QtTest>
 
-#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -102,34 +101,6 @@ void tst_IslandContextMenu::settingsFromAnOpenIslandClosesItFirst()
     QVERIFY(f.model.state() != IslandModel::State::Expanded);
 }
 
-namespace {
-
-double luminance(QRgb rgb)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
-}
-
-// The strongest contrast between the background at the entry's left edge and
-// any pixel of the entry (the full colour of a letter's stem).
-double entryContrast(const QImage &image, const QRect &entry)
-{
-    const double lb = luminance(image.pixel(entry.left() + 2, entry.center().y()));
-    double best = 1;
-    for (int y = entry.top(); y <= entry.bottom(); ++y) {
-        for (int x = entry.left(); x <= entry.right(); ++x) {
-            const double l = luminance(image.pixel(x, y));
-            best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
-        }
-    }
-    return best;
-}
-
-} // namespace
-
 // The menu in the island's dark style: an ordinary entry, the one under the
 // pointer and one that cannot be chosen each read at 4.5:1 or more.
 void tst_IslandContextMenu::readsInTheDarkStyle()
@@ -148,7 +119,8 @@ void tst_IslandContextMenu::readsInTheDarkStyle()
     ViewHarness::save(image, u"island-context-menu"_s);
     QVERIFY(luminance(image.pixel(image.width() / 2, 2)) < 0.1); // a dark card
     for (QAction *entry : {settings, close, quit}) {
-        const double ratio = entryContrast(image, menu->actionGeometry(entry));
+        const QRect area = menu->actionGeometry(entry);
+        const double ratio = strongestContrast(image, area, image.pixel(area.left() + 2, area.center().y()));
         QVERIFY2(ratio >= 4.5, qPrintable(entry->text() + u": "_s + QString::number(ratio, 'f', 2)));
     }
     // The entry under the pointer stands out from the card.

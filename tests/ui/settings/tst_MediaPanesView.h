@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(text(u"powerState.label"_s), u"État"_s);
         QCOMPARE(text(u"powerState.value"_s), u"Sur secteur"_s);
         QCOMPARE(text(u"chargingBanner.label"_s), u"Afficher la charge au branchement du câble"_s);
-        QCOMPARE(text(u"lowBatteryAlerts.label"_s), u"Alertes de batterie faible (20 % et 10 %)"_s);
+        QCOMPARE(text(u"lowBatteryAlerts.label"_s), Typography::french(u"Alertes de batterie faible (20 % et 10 %)"_s));
         QCOMPARE(text(u"deviceBanners.label"_s), u"Bandeau à la connexion, avec les batteries"_s);
         QVERIFY(shown(item(u"noAccessory"_s)));
         QCOMPARE(text(u"noAccessory.text"_s), u"Aucun accessoire Bluetooth connecté."_s);

@@ -3,43 +3,20 @@
 #include "SettingsViewFixture.h"
 #include "services/shelf/ShelfItem.h"
 
-#include <cmath>
-
 // The window's frame and the general, island and about panes.
 class TestSettingsView : public SettingsViewFixture
 {
     Q_OBJECT
 
-    // Relative luminance of a colour (sRGB).
-    static double luminance(QRgb rgb)
-    {
-        const auto channel = [](int value) {
-            const double c = value / 255.0;
-            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
-    }
-
-    // The contrast of `text` with the background of `holder` behind it: the
-    // background sampled in the holder's left margin, the text's colour the
-    // pixel of its glyphs that stands out most (the full colour of a stem).
+    // The contrast of `text` with the background of `holder` behind it,
+    // sampled in the holder's left margin.
     static double textContrast(const QImage &image, QQuickItem *text, QQuickItem *holder)
     {
         if (!text || !holder)
             return 0;
         const QRgb background = image.pixel(holder->mapToScene(QPointF(3, holder->height() / 2)).toPoint());
-        const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
-        const double lb = luminance(background);
-        double best = 1;
-        for (int y = int(box.top()); y < int(box.bottom()); ++y) {
-            for (int x = int(box.left()); x < int(box.right()); ++x) {
-                if (!image.rect().contains(x, y))
-                    continue;
-                const double l = luminance(image.pixel(x, y));
-                best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
-            }
-        }
-        return best;
+        return strongestContrast(image, text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toRect(),
+                                 background);
     }
 
     QImage grabWindow(const QString &name)
