@@ -78,7 +78,10 @@ void AppDelegate::applicationDidFinishLaunching()
     }
 
     m_launched = true;
-    qCInfo(lcApp) << "launched" << (settings.demoMode() ? "in demo mode" : "");
+    if (settings.demoMode())
+        qCInfo(lcApp) << "launched in demo mode";
+    else
+        qCInfo(lcApp) << "launched";
     emit launched();
     const QStringList pending = std::exchange(m_pending, {});
     for (const QString &url : pending)
@@ -149,6 +152,12 @@ void AppDelegate::collapseIsland()
 {
     if (m_model)
         m_model->collapse();
+}
+
+void AppDelegate::menuOpening()
+{
+    if (m_island && m_island->pointer())
+        m_island->pointer()->ownMenuOpening();
 }
 
 void AppDelegate::selectPage(const QString &page)

@@ -58,6 +58,7 @@ public:
     bool isIslandExpanded() const override;
     void expandIsland(const QString &page) override;
     void collapseIsland() override;
+    void menuOpening() override;
     void selectPage(const QString &page) override;
     void swipe(int direction) override;
     void showSettings(const QString &pane) override;

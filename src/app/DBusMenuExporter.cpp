@@ -1,5 +1,7 @@
 #include "DBusMenuExporter.h"
 
+#include <QHash>
+
 #include "shared/Log.h"
 
 #include <QDBusMetaType>
@@ -90,6 +92,37 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuEvent &ev
 
 namespace {
 
+// A key as menu hosts read it: the X key symbol's name ("comma", not ","),
+// which they turn back into a key with the toolkit's own parser.
+QString keyName(Qt::Key key)
+{
+    static const QHash<int, QString> punctuation{
+        {Qt::Key_Space, u"space"_s},         {Qt::Key_Exclam, u"exclam"_s},
+        {Qt::Key_QuoteDbl, u"quotedbl"_s},   {Qt::Key_NumberSign, u"numbersign"_s},
+        {Qt::Key_Dollar, u"dollar"_s},       {Qt::Key_Percent, u"percent"_s},
+        {Qt::Key_Ampersand, u"ampersand"_s}, {Qt::Key_Apostrophe, u"apostrophe"_s},
+        {Qt::Key_ParenLeft, u"parenleft"_s}, {Qt::Key_ParenRight, u"parenright"_s},
+        {Qt::Key_Asterisk, u"asterisk"_s},   {Qt::Key_Plus, u"plus"_s},
+        {Qt::Key_Comma, u"comma"_s},         {Qt::Key_Minus, u"minus"_s},
+        {Qt::Key_Period, u"period"_s},       {Qt::Key_Slash, u"slash"_s},
+        {Qt::Key_Colon, u"colon"_s},         {Qt::Key_Semicolon, u"semicolon"_s},
+        {Qt::Key_Less, u"less"_s},           {Qt::Key_Equal, u"equal"_s},
+        {Qt::Key_Greater, u"greater"_s},     {Qt::Key_Question, u"question"_s},
+        {Qt::Key_At, u"at"_s},               {Qt::Key_BracketLeft, u"bracketleft"_s},
+        {Qt::Key_Backslash, u"backslash"_s}, {Qt::Key_BracketRight, u"bracketright"_s},
+        {Qt::Key_Underscore, u"underscore"_s}, {Qt::Key_QuoteLeft, u"grave"_s},
+        {Qt::Key_BraceLeft, u"braceleft"_s}, {Qt::Key_Bar, u"bar"_s},
+        {Qt::Key_BraceRight, u"braceright"_s}, {Qt::Key_AsciiTilde, u"asciitilde"_s},
+        {Qt::Key_Return, u"Return"_s},       {Qt::Key_Escape, u"Escape"_s},
+        {Qt::Key_Tab, u"Tab"_s},             {Qt::Key_Backspace, u"BackSpace"_s},
+        {Qt::Key_Delete, u"Delete"_s},
+    };
+    const auto it = punctuation.constFind(int(key));
+    if (it != punctuation.constEnd())
+        return *it;
+    return QKeySequence(key).toString(QKeySequence::PortableText);
+}
+
 // A key sequence as dbusmenu writes shortcuts: the modifiers by their
 // names, then the key.
 QList<QStringList> shortcutOf(const QKeySequence &sequence)
@@ -107,7 +140,7 @@ QList<QStringList> shortcutOf(const QKeySequence &sequence)
             keys << u"Shift"_s;
         if (modifiers & Qt::MetaModifier)
             keys << u"Super"_s;
-        keys << QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+        keys << keyName(combination.key());
         chords << keys;
     }
     return chords;
@@ -115,11 +148,13 @@ QList<QStringList> shortcutOf(const QKeySequence &sequence)
 
 } // namespace
 
-DBusMenuExporter::DBusMenuExporter(Builder build, Activator activate, IconMaker icon, QObject *parent)
+DBusMenuExporter::DBusMenuExporter(Builder build, Activator activate, IconMaker icon, Opening opening,
+                                   QObject *parent)
     : QObject(parent)
     , m_build(std::move(build))
     , m_activate(std::move(activate))
     , m_icon(std::move(icon))
+    , m_opening(std::move(opening))
 {
     registerTypes();
     m_entries = m_build();
@@ -255,7 +290,11 @@ QList<int> DBusMenuExporter::EventGroup(const DBusMenuEventList &events)
 bool DBusMenuExporter::AboutToShow(int id)
 {
     // Only the root opens; it is rebuilt each time, as the status menu is.
-    return id == 0 && refresh();
+    if (id != 0)
+        return false;
+    if (m_opening)
+        m_opening();
+    return refresh();
 }
 
 QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int> &ids, QList<int> &idErrors)

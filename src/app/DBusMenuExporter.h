@@ -77,8 +77,11 @@ public:
     using Builder = std::function<QList<StatusMenuModel::Entry>()>;
     using Activator = std::function<void(const StatusMenuModel::Entry &)>;
     using IconMaker = std::function<QByteArray(const QString &symbol)>;
+    // Told when a host is about to show the menu, before it is built.
+    using Opening = std::function<void()>;
 
-    DBusMenuExporter(Builder build, Activator activate, IconMaker icon, QObject *parent = nullptr);
+    DBusMenuExporter(Builder build, Activator activate, IconMaker icon, Opening opening = {},
+                     QObject *parent = nullptr);
 
     static void registerTypes();
 
@@ -114,6 +117,7 @@ private:
     Builder m_build;
     Activator m_activate;
     IconMaker m_icon;
+    Opening m_opening;
     QList<StatusMenuModel::Entry> m_entries;
     uint m_revision = 1;
 };

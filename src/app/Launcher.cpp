@@ -65,6 +65,13 @@ void quitOnTerminationSignals(QApplication &app)
 
 } // namespace
 
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Orvo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvo.island"));
+}
+
 int run(int argc, char *argv[])
 {
     // A write to a pipe whose reader has gone must fail, not end the process.
@@ -103,9 +110,7 @@ int run(int argc, char *argv[])
 
     QApplication app(argc, argv);
     RendererChoice::settle();
-    QApplication::setApplicationName(QStringLiteral("Orvo"));
-    QApplication::setOrganizationName(QStringLiteral("Orvo"));
-    QApplication::setDesktopFileName(QStringLiteral("com.orvo.island"));
+    nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     Log::install();
     Fonts::load();

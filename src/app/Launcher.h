@@ -20,6 +20,12 @@ struct Options {
 // `arguments` starts with the program path.
 Options parse(const QStringList &arguments);
 
+// Names the application for the desktop: the window class is "Orvo" (the
+// desktop entry's StartupWMClass), the desktop entry com.orvo.island; the
+// settings and data folders are found under these names too, so they never
+// change. Call it before the first window is made.
+void nameApplication();
+
 // Runs the program; returns the process exit status.
 int run(int argc, char *argv[]);
 

@@ -1,5 +1,7 @@
 #include "SnapshotRenderer.h"
 
+#include "app/Launcher.h"
+
 #include "app/SnapshotSlackPlatform.h"
 
 #include "design/Fonts.h"
@@ -158,7 +160,9 @@ void write(const QImage &image, const QString &folder, const QString &name, Snap
     }
     QImageWriter writer(path, "png");
     if (!writer.write(image)) {
-        outcome.failures.append(path + u": "_s + writer.errorString());
+        outcome.failures.append(path + (writer.error() == QImageWriter::DeviceError
+                                            ? u": fichier impossible à écrire"_s
+                                            : u": image impossible à encoder"_s));
         return;
     }
     outcome.written.append(name + u".png"_s);
@@ -200,7 +204,12 @@ Outcome renderAll(const QString &folder)
 {
     Outcome outcome;
     QStringList &failures = outcome.failures;
-    QDir().mkpath(folder);
+    // A folder that cannot be made or written is one failure, said once,
+    // not one per capture.
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable()) {
+        failures.append(folder + u": dossier impossible à créer ou à écrire"_s);
+        return outcome;
+    }
 
     // Every service, view and rule reads the time through the shared clock:
     // stopped at the demo moment, the captures are the same whenever and
@@ -291,8 +300,7 @@ int exec(int argc, char **argv, const QString &folder)
     qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Orvo"_s);
-    QApplication::setOrganizationName(u"Orvo"_s);
+    Launcher::nameApplication();
     RenderContext::setSnapshot(true);
     Fonts::load();
 

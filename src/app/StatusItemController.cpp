@@ -62,7 +62,8 @@ StatusItemController::StatusItemController(StatusMenuHost &host, std::function<v
             buffer.open(QIODevice::WriteOnly);
             menuSymbol(symbol, QApplication::palette()).save(&buffer, "PNG");
             return png;
-        });
+        },
+        [this] { m_host.menuOpening(); });
     // Tray hosts fit the icon into a square: given square, it is never
     // stretched. The drawing sits in the middle of it.
     QList<QImage> icons;
@@ -76,6 +77,7 @@ StatusItemController::StatusItemController(StatusMenuHost &host, std::function<v
     }
     m_item = std::make_unique<StatusNotifierItem>(icons, exported, [this](QPoint at) {
         // Hosts that send no position send 0, 0.
+        m_host.menuOpening();
         m_menu->popup(at.isNull() ? QCursor::pos() : at);
     });
 }

@@ -6,7 +6,9 @@
 
 // French typography where our texts are laid out on several lines: the space
 // before ":", ";", "!", "?" and "»", and after "«", becomes a no-break space,
-// so a line never starts with the punctuation or ends with an opening quote.
+// so a line never starts with the punctuation or ends with an opening quote;
+// so does the space between a number and its sign or unit ("10 %", "21 °",
+// "5 h", "3,2 Go"), so that a line never starts with the unit.
 // The texts themselves keep their plain spaces; the views that wrap text
 // show it through `french`.
 class Typography : public QObject

@@ -17,6 +17,10 @@ constexpr auto retestAfterInternalDrag = 200ms;
 constexpr auto dropEndNoDrag = 300ms;
 constexpr auto dropEndButtonUp = 350ms;
 constexpr auto dropEndAway = 450ms;
+// A click elsewhere may be the click on our own status item, which the
+// desktop's panel draws: the panel asks for the item's menu a moment after
+// the press, and the island waits that long before it closes.
+constexpr auto clickAwayGrace = 250ms;
 
 } // namespace
 
@@ -41,6 +45,7 @@ PointerTracker::~PointerTracker()
     cancel(m_collapseWork);
     cancel(m_dropExitWork);
     cancel(m_retestWork);
+    cancel(m_clickAwayWork);
 }
 
 QRectF PointerTracker::islandRect() const
@@ -136,11 +141,34 @@ void PointerTracker::buttonPressed(Qt::MouseButton button)
 {
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
+    // The press is judged where it happened: a touch, a tablet pen or a jump
+    // of the pointer sends no motion before it, so what was known of the
+    // pointer may be far from the click.
+    updatePointer();
     // A click in another program or on the desktop closes the island.
     if (m_host.isExpanded() && !m_mouseInside && !m_host.isOverOwnWindow(m_source.position())) {
+        if (!m_clickAwayWork)
+            m_clickAwayWork = later(clickAwayGrace, &PointerTracker::runClickAway);
+    } else {
+        cancel(m_clickAwayWork);
+    }
+    updateFollowing();
+}
+
+void PointerTracker::runClickAway()
+{
+    m_clickAwayWork = 0;
+    if (m_host.isExpanded()) {
         m_host.stopEditingText();
         m_host.collapse();
     }
+    updateFollowing();
+}
+
+void PointerTracker::ownMenuOpening()
+{
+    cancel(m_clickAwayWork);
+    updateFollowing();
 }
 
 void PointerTracker::mouseUp()

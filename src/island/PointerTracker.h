@@ -85,10 +85,16 @@ public:
     bool mouseInside() const { return m_mouseInside; }
     QRectF islandRect() const;
 
+    // A menu of this program is opening from the click that just happened
+    // elsewhere (the status item drawn by the desktop's panel): that click
+    // belonged to the program, so the island stays as it was.
+    void ownMenuOpening();
+
     // Visible for tests.
     bool hoverPending() const { return m_hoverWork != 0; }
     bool collapsePending() const { return m_collapseWork != 0; }
     bool dropEndPending() const { return m_dropExitWork != 0; }
+    bool clickAwayPending() const { return m_clickAwayWork != 0; }
 
 private:
     void pointerEntered();
@@ -106,6 +112,7 @@ private:
     void runCollapseOnLeave();
     void runDropEnd();
     void runRetest();
+    void runClickAway();
 
     PointerSource &m_source;
     Host &m_host;
@@ -114,6 +121,7 @@ private:
     MainQueue::Handle m_collapseWork = 0;
     MainQueue::Handle m_dropExitWork = 0;
     MainQueue::Handle m_retestWork = 0;
+    MainQueue::Handle m_clickAwayWork = 0;
     bool m_mouseInside = false;
     ScrollGesture m_scroll;
 

@@ -39,7 +39,7 @@ IslandPanel::IslandPanel()
     surface.setAlphaBufferSize(8); // a 32-bit visual: see-through with a compositor
     setFormat(surface);
     setColor(Qt::transparent);
-    setTitle(QStringLiteral("Orvo"));
+    setTitle(QStringLiteral("Veyra")); // the product's name, as every window says it
     WindowList::add(this);
     resize(720, 300);
     create(); // the X window exists from here: shapes can be set before show()

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QThreadPool>
 
+#include <alsa/asoundlib.h>
 #include <canberra.h>
 
 using namespace Qt::StringLiterals;
@@ -14,7 +15,29 @@ namespace {
 
 SystemSounds *installed = nullptr;
 
+// ALSA prints its own errors on standard error, eight English lines for a
+// machine without a sound device; what went wrong is said once by us.
+void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
+
 } // namespace
+
+QString SystemSounds::failureText(int result)
+{
+    switch (result) {
+    case CA_ERROR_NOTFOUND:
+        return u"le thème de sons n'a pas ce son"_s;
+    case CA_ERROR_NODRIVER:
+    case CA_ERROR_NOTAVAILABLE:
+    case CA_ERROR_DISCONNECTED:
+        return u"aucun périphérique de son"_s;
+    case CA_ERROR_ACCESS:
+        return u"accès au son refusé"_s;
+    case CA_ERROR_CORRUPT:
+        return u"fichier de son illisible"_s;
+    default:
+        return u"erreur de lecture (%1)"_s.arg(result);
+    }
+}
 
 SystemSounds &SystemSounds::shared()
 {
@@ -45,6 +68,9 @@ struct CanberraSounds::Context {
     QMutex mutex;
     ca_context *context = nullptr;
     bool failed = false;
+    // The last result said in the log: a failure is said once, until
+    // another result comes.
+    int lastResult = CA_SUCCESS;
     QThreadPool pool;
 
     Context() { pool.setMaxThreadCount(1); }
@@ -60,6 +86,7 @@ struct CanberraSounds::Context {
     {
         if (context || failed)
             return context;
+        snd_lib_error_set_handler(quietAlsa);
         if (ca_context_create(&context) != CA_SUCCESS) {
             context = nullptr;
             failed = true;
@@ -94,9 +121,10 @@ void CanberraSounds::play(const QString &name)
             return;
         const int result = ca_context_play(ca, 0, CA_PROP_EVENT_ID, event.constData(), CA_PROP_MEDIA_ROLE, "event",
                                            nullptr);
-        if (result != CA_SUCCESS)
+        if (result != CA_SUCCESS && result != context->lastResult)
             qCInfo(lcPlatform).noquote() << u"son « "_s + QString::fromUtf8(event) + u" » non joué : "_s
-                                                + QString::fromUtf8(ca_strerror(result));
+                                                + failureText(result);
+        context->lastResult = result;
     });
 }
 

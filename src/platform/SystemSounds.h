@@ -29,6 +29,9 @@ public:
     // The sound-theme event that stands for a named sound of the design:
     // "Glass" → "complete", "Sosumi" → "dialog-warning"; empty for others.
     static QString themeEventFor(const QString &name);
+
+    // What a failed play (a libcanberra result) means, in French, for the log.
+    static QString failureText(int result);
 };
 
 // Plays sound-theme events through libcanberra (which finds the theme's files,

@@ -4,6 +4,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Several services watch for waking; a missing logind is said once, until
+// a watcher finds it again. Main thread only.
+bool saidMissing = false;
+
+} // namespace
+
 WakeWatcher::WakeWatcher(const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
 {
@@ -12,8 +20,9 @@ WakeWatcher::WakeWatcher(const QDBusConnection &bus, QObject *parent)
     const bool ok = connection.connect(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
                                        u"org.freedesktop.login1.Manager"_s, u"PrepareForSleep"_s, this,
                                        SLOT(onPrepareForSleep(bool)));
-    if (!ok)
+    if (!ok && !saidMissing)
         qCInfo(lcPlatform) << "no logind: waking from sleep goes unnoticed";
+    saidMissing = !ok;
 }
 
 void WakeWatcher::onPrepareForSleep(bool sleeping)

@@ -42,6 +42,10 @@ list(APPEND ORVO_SOURCES
     platform/SystemSounds.h platform/SystemSounds.cpp
 )
 list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_CANBERRA)
+# libcanberra plays through ALSA: its error handler, so that a machine
+# without a sound device says so in one line of ours.
+pkg_check_modules(ORVO_ALSA REQUIRED IMPORTED_TARGET alsa)
+list(APPEND ORVO_LIBRARIES PkgConfig::ORVO_ALSA)
 
 # waking from sleep (logind)
 list(APPEND ORVO_SOURCES platform/WakeWatcher.h platform/WakeWatcher.cpp)

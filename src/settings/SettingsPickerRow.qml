@@ -56,7 +56,26 @@ SettingsRow {
             elide: Text.ElideRight
             text: box.currentIndex >= 0 ? box.displayText : ""
             font: box.font
-            color: Brand.text
+            color: box.enabled ? Brand.text : SettingsMenuStyle.disabledText
+        }
+        // The open list in the window's dark style: the popup leaves the
+        // box's palette behind (it lives in the window's overlay), so every
+        // colour is given here.
+        delegate: SettingsMenuChoice {
+            required property int index
+            required property var modelData
+            objectName: box.objectName + ".choice" + index
+            width: box.popup.width - box.popup.leftPadding - box.popup.rightPadding
+            text: modelData
+            current: index === row.currentIndex
+            highlighted: box.highlightedIndex === index
+        }
+        popup: SettingsMenuPopup {
+            objectName: box.objectName + ".popup"
+            y: box.height + 2
+            width: box.width
+            model: box.popup.visible ? box.delegateModel : null
+            currentIndex: box.highlightedIndex
         }
         onActivated: index => {
             row.chosen(index)

@@ -40,11 +40,11 @@ SettingsRow {
         persistentSelection: false
         text: row.value
         placeholderText: row.placeholder
-        placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+        placeholderTextColor: Qt.rgba(1, 1, 1, 0.6) // 4.5:1 on the field
         font.family: Fonts.ui
         font.pixelSize: 13
         color: Brand.text
-        selectionColor: Brand.violet
+        selectionColor: SettingsMenuStyle.highlight
         selectedTextColor: "white"
         background: Rectangle {
             radius: 6

@@ -27,13 +27,13 @@ SettingsRow {
         verticalAlignment: TextInput.AlignVCenter
         text: row.text
         placeholderText: row.placeholder
-        placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+        placeholderTextColor: Qt.rgba(1, 1, 1, 0.6) // 4.5:1 on the field
         selectByMouse: true
         font.family: Fonts.ui
         font.pixelSize: 13
         color: Brand.text
-        selectionColor: Brand.violet
-        selectedTextColor: "white"
+        selectionColor: SettingsMenuStyle.highlight
+        selectedTextColor: SettingsMenuStyle.highlightedText
         onTextEdited: row.edited(text)
 
         background: Rectangle {

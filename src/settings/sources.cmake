@@ -23,7 +23,11 @@ list(APPEND ORVO_QML_FILES
     settings/PaneHeader.qml
     settings/StatusPill.qml
     settings/InfoRow.qml
+    settings/SettingsMenuPopup.qml
+    settings/SettingsMenuChoice.qml
+    settings/SettingsMenuStyle.qml
 )
+set_source_files_properties(settings/SettingsMenuStyle.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 include(${CMAKE_CURRENT_LIST_DIR}/panes/sources.cmake)
 # The about pane shows the version of the build.
 set_source_files_properties(settings/panes/AboutPanePresenter.cpp PROPERTIES

@@ -14,6 +14,12 @@ void FakePointerSource::press(Qt::MouseButton button)
     Q_EMIT pressed(button);
 }
 
+void FakePointerSource::pressAt(const QPointF &p, Qt::MouseButton button)
+{
+    m_position = p;
+    press(button);
+}
+
 void FakePointerSource::release(Qt::MouseButton button)
 {
     m_buttons &= ~Qt::MouseButtons(button);

@@ -22,6 +22,9 @@ public:
     // Moves the pointer and reports the motion.
     void moveTo(const QPointF &p);
     void press(Qt::MouseButton button = Qt::LeftButton);
+    // A press at `p` with no motion reported before it (a touch screen, a
+    // tablet pen, a pointer warped by a program).
+    void pressAt(const QPointF &p, Qt::MouseButton button = Qt::LeftButton);
     void release(Qt::MouseButton button = Qt::LeftButton);
     // Changes the buttons without reporting it (the report comes later).
     void setButtons(Qt::MouseButtons buttons) { m_buttons = buttons; }

@@ -10,8 +10,11 @@ class RecordingConnectionOpeners final : public ConnectionOpeners
 {
 public:
     void openPrivacyPane(const QString &anchor) override { opened << QStringLiteral("privacy ") + anchor; }
+    bool canOpenPrivacyPane(const QString &) const override { return privacyPages; }
     void openNotificationSettings() override { opened << QStringLiteral("notifications"); }
     void beginFullDiskAccess(PermissionsCenter *) override { opened << QStringLiteral("full disk"); }
 
     QStringList opened;
+    // Whether the desktop has privacy pages to open.
+    bool privacyPages = true;
 };

@@ -19,6 +19,7 @@ public:
     QList<StatusMenuModel::Page> pages;
     QString selected;
     QStringList calls;
+    int openings = 0;
 
     bool isIslandExpanded() const override { return expanded; }
     void expandIsland(const QString &page) override { calls << u"expand(" + page + u')'; }
@@ -26,4 +27,5 @@ public:
     void selectPage(const QString &page) override { calls << u"page(" + page + u')'; }
     QList<StatusMenuModel::Page> menuPages() const override { return pages; }
     QString selectedPageName() const override { return selected; }
+    void menuOpening() override { ++openings; }
 };

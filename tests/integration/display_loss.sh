@@ -66,8 +66,8 @@ done
 fails=0
 "$orvo" >"$home/orvo.log" 2>&1 &
 orvo_pid=$!
-wait_window '^Orvo$' 100 || { echo "FAIL: no island window"; cat "$home/orvo.log"; exit 1; }
-windows() { find_windows '^Orvo$' | wc -l || true; }
+wait_window '^Veyra$' 100 || { echo "FAIL: no island window"; cat "$home/orvo.log"; exit 1; }
+windows() { find_windows '^Veyra$' | wc -l || true; }
 
 # A launch without a display hands its URL over and ends.
 if env -u DISPLAY timeout 30 "$orvo" orvo://open/calendar >"$home/headless.log" 2>&1; then
@@ -86,7 +86,7 @@ sleep 1
 if [ "$status" != 0 ] && [ "$(windows)" = "$before" ]; then
     echo "ok   a launch without the bus does not double the island"
 else
-    echo "FAIL: a launch without the bus: status $status, $(windows) windows named Orvo, $before before"
+    echo "FAIL: a launch without the bus: status $status, $(windows) windows named Veyra, $before before"
     fails=$((fails + 1))
 fi
 

@@ -10,7 +10,7 @@ start_orvo() {
     xcompmgr >/dev/null 2>&1 & pids+=($!)
     "$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)
     orvo_pid=$!
-    wait_window '^Orvo$' 50 || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
+    wait_window '^Veyra$' 50 || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
     sleep 2
 }
 

@@ -55,7 +55,7 @@ export QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic LC_ALL=C.UTF-8
 . "$(dirname "$0")/x11-windows.sh"
 "$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)
 orvo_pid=$!
-wait_window '^Orvo$' 100 || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
+wait_window '^Veyra$' 100 || { echo "FAIL: no island window"; cat "$out/orvo.log"; exit 1; }
 # The shelf is loaded at start and its thumbnails asked for: the bomb's,
 # refused from its header, is the sign (the pipes are left out at once).
 for _ in $(seq 600); do

@@ -1,7 +1,10 @@
+#include "app/Launcher.h"
 #include "platform/IslandPanel.h"
 #include "platform/X11Display.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRasterWindow>
@@ -40,6 +43,25 @@ QList<QRect> shapeRects(const QWindow &w, xcb_shape_kind_t kind)
         list << QRect(r[i].x, r[i].y, r[i].width, r[i].height);
     std::free(reply);
     return list;
+}
+
+// A window's text property as the server holds it.
+QByteArray textProperty(quint32 window, const char *name, const char *type)
+{
+    const auto atom = [](const char *n) {
+        auto *reply = xcb_intern_atom_reply(conn(), xcb_intern_atom(conn(), 0, uint16_t(std::strlen(n)), n), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    };
+    auto *reply = xcb_get_property_reply(
+        conn(), xcb_get_property(conn(), 0, window, atom(name), atom(type), 0, 1024), nullptr);
+    QByteArray value;
+    if (reply)
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
 }
 
 // Root children from bottom to top.
@@ -109,6 +131,26 @@ private slots:
         QFile file(report);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("intact"));
+    }
+
+    // Window lists and screen-sharing pickers show the product's name; the
+    // class is the one the installed desktop entry claims.
+    void namedAsTheProductWithTheEntrysClass()
+    {
+        IslandPanel panel;
+        panel.place(QRect(705, 0, 510, 40));
+        panel.orderFrontRegardless();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(QString::fromUtf8(textProperty(panel.winId(), "_NET_WM_NAME", "UTF8_STRING")), u"Veyra"_qs);
+        QCOMPARE(textProperty(panel.winId(), "WM_NAME", "STRING"), QByteArray("Veyra"));
+
+        QSettings entry(QStringLiteral(ORVO_RESOURCES "/com.orvo.island.desktop"), QSettings::IniFormat);
+        entry.beginGroup(u"Desktop Entry"_qs);
+        const QString startupClass = entry.value(u"StartupWMClass"_qs).toString();
+        QVERIFY(!startupClass.isEmpty());
+        const QList<QByteArray> wmClass = textProperty(panel.winId(), "WM_CLASS", "STRING").split('\0');
+        QVERIFY(wmClass.size() >= 2);
+        QCOMPARE(QString::fromUtf8(wmClass.at(1)), startupClass);
     }
 
     void overrideRedirectShapesAndClickThrough()
@@ -215,6 +257,7 @@ int main(int argc, char **argv)
     if (argc > 2 && std::strcmp(argv[1], "--lose-display") == 0)
         return loseDisplay(argc, argv, argv[2]);
     QGuiApplication app(argc, argv);
+    Launcher::nameApplication(); // as the program does, before its first window
     TestIslandPanelX11 test;
     return QTest::qExec(&test, argc, argv);
 }

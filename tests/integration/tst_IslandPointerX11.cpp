@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cstring>
@@ -96,6 +97,22 @@ private Q_SLOTS:
         QVERIFY(xdotool({u"click"_s, u"5"_s})); // one notch down: next page
         QTRY_VERIFY(model->selectedPageName() != before);
         screenshot(u"2-wheel-next-page"_s);
+    }
+
+    // A touch screen or a tablet presses with no motion before: the pointer
+    // jumps onto the island and clicks at once.
+    void pressWithoutMotionOnTheIsland()
+    {
+        glideTo(QPoint(400, 700));
+        QTRY_VERIFY(!controller->pointer()->mouseInside());
+        QCOMPARE(model->state(), IslandModel::State::Expanded);
+        QSignalSpy pressed(source.get(), &PointerSource::pressed);
+        const QPoint at = islandCentre();
+        QVERIFY(xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s}));
+        QTRY_COMPARE(pressed.count(), 1);
+        QVERIFY(controller->pointer()->mouseInside());
+        QVERIFY(!controller->pointer()->clickAwayPending());
+        QCOMPARE(model->state(), IslandModel::State::Expanded);
     }
 
     void clickElsewhereCloses()

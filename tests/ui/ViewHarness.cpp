@@ -1,5 +1,7 @@
 #include "ViewHarness.h"
 
+#include <cmath>
+
 #include "shared/OrvoQml.h"
 
 #include <QDir>
@@ -76,4 +78,27 @@ QString describe(QRgb rgb)
         .arg(qGreen(rgb))
         .arg(qBlue(rgb))
         .arg(qAlpha(rgb));
+}
+
+double luminance(QRgb rgb)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+double strongestContrast(const QImage &image, const QRect &area, QRgb background)
+{
+    const double lb = luminance(background);
+    double best = 1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const double l = luminance(image.pixel(x, y));
+            best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
+        }
+    }
+    return best;
 }

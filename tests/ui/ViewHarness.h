@@ -42,3 +42,9 @@ private:
 // Colour helpers for pixel probes.
 bool near(QRgb actual, QColor expected, int tolerance = 8);
 QString describe(QRgb rgb);
+
+// Contrast probes: the relative luminance of a colour (sRGB), and the
+// strongest contrast ratio between `background` and any pixel of `area` in
+// `image` (the full colour of a letter's stem, when text is there).
+double luminance(QRgb rgb);
+double strongestContrast(const QImage &image, const QRect &area, QRgb background);

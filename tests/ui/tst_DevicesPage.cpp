@@ -95,10 +95,23 @@ private slots:
         m_settings.reset();
     }
 
+    // With BlueZ absent the page does not claim that no accessory is
+    // connected: it says Bluetooth is unavailable.
+    void noBatteryNoAccessory_data()
+    {
+        QTest::addColumn<bool>("bluez");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("BlueZ running") << true << u"Aucun accessoire Bluetooth connecté."_s;
+        QTest::newRow("BlueZ absent") << false << u"Bluetooth indisponible."_s;
+    }
     void noBatteryNoAccessory()
     {
+        QFETCH(bool, bluez);
+        QFETCH(QString, line);
+        m_services->permissions()->setBluetooth(bluez ? PermissionsCenter::State::Granted
+                                                      : PermissionsCenter::State::Unavailable);
         QImage image;
-        QQuickItem *root = render(u"vide"_s, &image);
+        QQuickItem *root = render(bluez ? u"vide"_s : u"vide-sans-bluez"_s, &image);
         QVERIFY(root);
         QVERIFY(!find(root, u"gauge-mac"_s));
         QVERIFY(find(root, u"emptyState"_s)->isVisible());
@@ -109,7 +122,7 @@ private slots:
         for (QQuickItem *item : texts)
             shown << item->property("text").toString();
         QVERIFY(shown.contains(u"Sur secteur"_s));
-        QVERIFY(shown.contains(u"Aucun accessoire Bluetooth connecté."_s));
+        QVERIFY2(shown.contains(line), qPrintable(shown.join(u" | "_s)));
     }
 
     void accessoriesWithoutBattery()

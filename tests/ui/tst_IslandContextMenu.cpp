@@ -1,3 +1,4 @@
+#include "ViewHarness.h"
 #include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "island/views/IslandContextMenu.h"
@@ -20,6 +21,7 @@ private slots:
     void entriesFollowTheState_data();
     void entriesFollowTheState();
     void settingsFromAnOpenIslandClosesItFirst();
+    void readsInTheDarkStyle();
 };
 
 namespace {
@@ -97,6 +99,34 @@ void tst_IslandContextMenu::settingsFromAnOpenIslandClosesItFirst()
     std::unique_ptr<QMenu> again(IslandContextMenu::build(&f.model));
     action(again.get(), u"Réglages…"_s)->trigger();
     QVERIFY(f.model.state() != IslandModel::State::Expanded);
+}
+
+// The menu in the island's dark style: an ordinary entry, the one under the
+// pointer and one that cannot be chosen each read at 4.5:1 or more.
+void tst_IslandContextMenu::readsInTheDarkStyle()
+{
+    Fixture f;
+    f.model.setState(IslandModel::State::Expanded);
+    std::unique_ptr<QMenu> menu(IslandContextMenu::build(&f.model));
+    QAction *settings = action(menu.get(), u"Réglages…"_s);
+    QAction *close = action(menu.get(), u"Refermer l'île"_s);
+    QAction *quit = action(menu.get(), u"Quitter Veyra"_s);
+    QVERIFY(settings && close && quit);
+    quit->setEnabled(false);
+    menu->adjustSize();
+    menu->setActiveAction(close);
+    const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ViewHarness::save(image, u"island-context-menu"_s);
+    QVERIFY(luminance(image.pixel(image.width() / 2, 2)) < 0.1); // a dark card
+    for (QAction *entry : {settings, close, quit}) {
+        const QRect area = menu->actionGeometry(entry);
+        const double ratio = strongestContrast(image, area, image.pixel(area.left() + 2, area.center().y()));
+        QVERIFY2(ratio >= 4.5, qPrintable(entry->text() + u": "_s + QString::number(ratio, 'f', 2)));
+    }
+    // The entry under the pointer stands out from the card.
+    const QRect hovered = menu->actionGeometry(close);
+    QVERIFY(image.pixel(hovered.left() + 3, hovered.center().y())
+            != image.pixel(image.width() / 2, menu->actionGeometry(settings).center().y() - 6));
 }
 
 QTEST_MAIN(tst_IslandContextMenu)

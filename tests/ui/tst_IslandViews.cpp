@@ -160,7 +160,9 @@ QStringList tst_IslandViews::texts(QQuickItem *root)
          })) {
         if (item->parentItem() && QByteArray(item->parentItem()->parentItem() ? item->parentItem()->parentItem()->metaObject()->className() : "").startsWith("MonoDigitText"))
             continue;
-        const QString text = item->property("text").toString();
+        // Wrapped lines bind numbers to their units with no-break spaces
+        // (checked where the layout is): the words are compared here.
+        const QString text = item->property("text").toString().replace(QChar(0x00a0), u' ');
         if (!text.isEmpty())
             list.append(text);
     }
@@ -554,7 +556,9 @@ void tst_IslandViews::bannerTextSpacingAndLineLimits()
     stage(State::Collapsed, kindFor(u"low battery"_s), IslandPage::Music, std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(texts(body).contains(u"Batterie faible"_s) && !texts(body).contains(u"Lina"_s), 10000);
     for (const QString &unlimited : {u"Batterie faible"_s, u"7 % restants · branchez votre ordinateur"_s}) {
-        QQuickItem *line = find(body, [&](QQuickItem *i) { return i->property("text").toString() == unlimited; }).value(0);
+        QQuickItem *line = find(body, [&](QQuickItem *i) {
+                               return i->property("text").toString().replace(QChar(0x00a0), u' ') == unlimited;
+                           }).value(0);
         QVERIFY2(line, qPrintable(unlimited));
         QVERIFY(line->property("maximumLineCount").toInt() > 1);
         QCOMPARE(line->property("wrapMode").toInt(), 4); // Text.Wrap

@@ -178,7 +178,11 @@ private slots:
         show({}, 0, u"no-output"_s);
         QVERIFY2(m_root, qPrintable(m_harness->errors()));
         QCOMPARE(find("title")->property("text").toString(), u"Sortie audio"_s);
-        QCOMPARE(find("subtitle")->property("text").toString(), u"Sortie audio · volume fixe"_s);
+        // No sound server: nothing is said of an output that does not exist,
+        // no level is made up, and nothing can be muted.
+        QCOMPARE(find("subtitle")->property("text").toString(), u"Indisponible"_s);
+        QVERIFY(!find("levelText")->isVisible());
+        QVERIFY(!find("muteButton")->isEnabled());
         QVERIFY(!find("chip1"));
     }
 

@@ -9,9 +9,12 @@
 #include "services/Services.h"
 #include "shared/AppSettings.h"
 #include "shared/Format.h"
+#include "design/Typography.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -36,8 +39,12 @@ private slots:
     void renderClaude_data();
     void renderClaude();
     void renderCodex();
+    void noLineStartsWithAUnit_data();
+    void noLineStartsWithAUnit();
 
 private:
+    static QStringList wrappedLines(const QString &text, const QFont &font, qreal width);
+    static QString badLine(const QStringList &lines);
     static ClaudeUsage claudeUsage(double five);
     QQuickItem *show(const char *view);
     static QList<QQuickItem *> find(QQuickItem *root, const char *className);
@@ -361,7 +368,8 @@ void tst_UsagePages::renderClaude()
 
     if (state == u"connect") {
         QVERIFY(shown.contains(u"Connectez Claude"_s));
-        QVERIFY(shown.contains(u"Suivez vos limites de 5 h et de la semaine, avec une alerte tous les 10 %."_s));
+        QVERIFY(shown.contains(
+            Typography::french(u"Suivez vos limites de 5 h et de la semaine, avec une alerte tous les 10 %."_s)));
         QVERIFY(shown.contains(u"Connecter…"_s));
     } else if (state == u"error") {
         QVERIFY(shown.contains(u"Limites indisponibles"_s));
@@ -411,6 +419,84 @@ void tst_UsagePages::renderCodex()
     m_settings->setCodexSource(SettingsEnums::CodexSource::Off);
     ViewHarness::save(m_harness->grab(page, 2), u"codex-page-connect"_s);
     QVERIFY(texts(page).contains(u"Connectez Codex"_s));
+}
+
+// The lines `text` falls into at `width`, as a wrapped Text lays it out.
+QStringList tst_UsagePages::wrappedLines(const QString &text, const QFont &font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The first line that starts with a sign, a unit cut from its number or
+// punctuation French keeps on the line before; empty when there is none.
+QString tst_UsagePages::badLine(const QStringList &lines)
+{
+    static const QRegularExpression sign(u"^[%‰°:;!?»]"_s);
+    static const QRegularExpression unit(u"^(h|min|s|ms|j|Go|Mo|Ko|To|km|km/h)\\b"_s);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        const QString before = lines.at(i - 1).trimmed();
+        if (sign.match(line).hasMatch())
+            return line;
+        if (!before.isEmpty() && before.back().isDigit() && unit.match(line).hasMatch())
+            return line;
+    }
+    return {};
+}
+
+// Every wrapped text of the page, as laid out at its width: none starts a
+// line with "%" or a unit, nor with ":", ";", "!", "?" (the Claude page put
+// "%." alone under "…avec une alerte tous les 10").
+void tst_UsagePages::noLineStartsWithAUnit_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("plainBreaks"); // plain spaces would put "%." alone
+    QTest::newRow("Claude, alert every 10 %") << u"ClaudePageView"_s << 10 << true;
+    QTest::newRow("Claude, alert every 25 %") << u"ClaudePageView"_s << 25 << false;
+    QTest::newRow("Codex, alert every 10 %") << u"CodexPageView"_s << 10 << false;
+}
+
+void tst_UsagePages::noLineStartsWithAUnit()
+{
+    QFETCH(QString, view);
+    QFETCH(int, step);
+    QFETCH(bool, plainBreaks);
+    m_settings->setClaudeSource(Source::Off);
+    m_settings->setCodexSource(SettingsEnums::CodexSource::Off);
+    m_settings->setClaudeAlertStep(step);
+    m_settings->setCodexAlertStep(step);
+    QQuickItem *page = show(view.toUtf8().constData());
+    QVERIFY(page);
+    int wrapped = 0;
+    for (QQuickItem *item : find(page, "QQuickText")) {
+        if (item->property("wrapMode").toInt() == 0 || !item->isVisible())
+            continue;
+        const QString text = item->property("text").toString();
+        const QFont font = item->property("font").value<QFont>();
+        const QStringList lines = wrappedLines(text, font, item->width());
+        QVERIFY2(badLine(lines).isEmpty(), qPrintable(lines.join(u" ⏎ "_s)));
+        if (text.contains(u'%'))
+            ++wrapped;
+        // The same words with plain spaces do break there: the check sees it.
+        if (plainBreaks && text.contains(u'%')) {
+            const QStringList plain = wrappedLines(QString(text).replace(Typography::noBreakSpace, u' '), font,
+                                                   item->width());
+            QVERIFY2(!badLine(plain).isEmpty(), qPrintable(plain.join(u" ⏎ "_s)));
+        }
+    }
+    QVERIFY(wrapped > 0); // the alert sentence was looked at
 }
 
 QTEST_MAIN(tst_UsagePages)

@@ -44,6 +44,19 @@ void DevicesPagePresenter::setDevices(DevicesService *devices)
     recompute();
 }
 
+void DevicesPagePresenter::setPermissions(PermissionsCenter *permissions)
+{
+    if (m_permissions == permissions)
+        return;
+    if (m_permissions)
+        disconnect(m_permissions, nullptr, this, nullptr);
+    m_permissions = permissions;
+    if (permissions)
+        connect(permissions, &PermissionsCenter::bluetoothChanged, this, &DevicesPagePresenter::recompute);
+    emit inputsChanged();
+    recompute();
+}
+
 void DevicesPagePresenter::setSettings(AppSettings *settings)
 {
     if (m_settings == settings)
@@ -148,7 +161,15 @@ void DevicesPagePresenter::recompute()
     m_tiles = tiles;
     m_accessoryBattery = accessoryBattery;
     m_statusText = state.statusText();
-    m_accessoryLine = peripherals.isEmpty() ? u"Aucun accessoire Bluetooth connecté."_s : names.join(u" · "_s);
+    // Without BlueZ nothing is known of accessories: saying none is
+    // connected would be untrue.
+    const bool noBluetooth = m_permissions && m_permissions->bluetooth() == PermissionsCenter::State::Unavailable;
+    if (!peripherals.isEmpty())
+        m_accessoryLine = names.join(u" · "_s);
+    else if (noBluetooth)
+        m_accessoryLine = u"Bluetooth indisponible."_s;
+    else
+        m_accessoryLine = u"Aucun accessoire Bluetooth connecté."_s;
     m_driveCapsules = drives;
     m_displayCapsules = displays;
     emit updated();

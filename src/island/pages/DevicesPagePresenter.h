@@ -2,6 +2,7 @@
 
 #include "services/devices/DevicesService.h"
 #include "services/power/PowerService.h"
+#include "services/permissions/PermissionsCenter.h"
 #include "shared/AppSettings.h"
 
 #include <QColor>
@@ -21,6 +22,8 @@ class DevicesPagePresenter : public QObject
     Q_PROPERTY(PowerService *power READ power WRITE setPower NOTIFY inputsChanged)
     Q_PROPERTY(DevicesService *devices READ devices WRITE setDevices NOTIFY inputsChanged)
     Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY inputsChanged)
+    // Tells whether BlueZ is there at all (its Bluetooth state).
+    Q_PROPERTY(PermissionsCenter *permissions READ permissions WRITE setPermissions NOTIFY inputsChanged)
     // Each gauge: id, symbol, label, level, charging, tint.
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY updated)
     // Some accessory reports a battery: the status line goes under the gauges.
@@ -42,6 +45,8 @@ public:
     void setDevices(DevicesService *devices);
     AppSettings *settings() const { return m_settings; }
     void setSettings(AppSettings *settings);
+    PermissionsCenter *permissions() const { return m_permissions; }
+    void setPermissions(PermissionsCenter *permissions);
 
     QVariantList tiles() const { return m_tiles; }
     bool accessoryBattery() const { return m_accessoryBattery; }
@@ -73,6 +78,7 @@ private:
     QPointer<PowerService> m_power;
     QPointer<DevicesService> m_devices;
     QPointer<AppSettings> m_settings;
+    QPointer<PermissionsCenter> m_permissions;
     QVariantList m_tiles;
     bool m_accessoryBattery = false;
     QString m_statusText;

@@ -14,6 +14,7 @@ Item {
         power: Services.power
         devices: Services.devices
         settings: Services.settings
+        permissions: Services.permissions
     }
 
     Column {
@@ -111,7 +112,7 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    text: presenter.accessoryLine
+                    text: Typography.french(presenter.accessoryLine)
                     textFormat: Text.PlainText
                     font.family: Fonts.ui
                     font.pixelSize: 11

@@ -125,7 +125,7 @@ Item {
                 x: lock.width + 8
                 y: 6 + (parent.height - 6 - height) / 2
                 width: allow.x - x - 8
-                text: "Pour voir l'expéditeur et le message, autorisez Veyra à lire les notifications du bureau."
+                text: Typography.french("Pour voir l'expéditeur et le message, autorisez Veyra à lire les notifications du bureau.")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2

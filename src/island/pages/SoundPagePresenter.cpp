@@ -40,8 +40,10 @@ QString SoundPagePresenter::title(bool hasOutput, const QString &name)
     return hasOutput ? name : u"Sortie audio"_s;
 }
 
-QString SoundPagePresenter::subtitle(bool canSetVolume)
+QString SoundPagePresenter::subtitle(bool hasOutput, bool canSetVolume)
 {
+    if (!hasOutput)
+        return u"Indisponible"_s;
     return canSetVolume ? u"Sortie audio"_s : u"Sortie audio · volume fixe"_s;
 }
 

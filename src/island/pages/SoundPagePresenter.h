@@ -28,7 +28,9 @@ public:
     // The symbol of an output; a speaker when there is none (`hasOutput` false).
     Q_INVOKABLE static QString outputSymbol(bool hasOutput, const QString &name, quint32 transport);
     Q_INVOKABLE static QString title(bool hasOutput, const QString &name);
-    Q_INVOKABLE static QString subtitle(bool canSetVolume);
+    // "Sortie audio", "Sortie audio · volume fixe", or "Indisponible" when
+    // there is no output at all (no sound server, or one without outputs).
+    Q_INVOKABLE static QString subtitle(bool hasOutput, bool canSetVolume);
     Q_INVOKABLE static QString muteSymbol(bool muted);
     Q_INVOKABLE static QString muteTooltip(bool muted);
     Q_INVOKABLE static QString chipTooltip(const QString &name, bool selected);

@@ -64,7 +64,7 @@ Item {
                 Text {
                     objectName: "subtitle"
                     width: parent.width
-                    text: SoundPagePresenter.subtitle(page.canSetVolume)
+                    text: SoundPagePresenter.subtitle(page.hasCurrent, page.canSetVolume)
                     elide: Text.ElideRight
                     font.family: Fonts.ui
                     font.pixelSize: 11
@@ -77,6 +77,9 @@ Item {
                 symbol: SoundPagePresenter.muteSymbol(page.muted)
                 symbolSize: 13
                 symbolColor: page.muted ? Color.systemRedDark : "white"
+                // Nothing to mute without an output.
+                enabled: page.hasCurrent
+                opacity: page.hasCurrent ? 1 : 0.4
                 Controls.ToolTip.text: SoundPagePresenter.muteTooltip(page.muted)
                 Controls.ToolTip.visible: hovered
                 Controls.ToolTip.delay: 800
@@ -143,7 +146,7 @@ Item {
                 objectName: "volumeSlider"
                 Layout.fillWidth: true
                 tint: "white"
-                value: page.muted ? 0 : (page.audio ? page.audio.volume : 0)
+                value: page.muted || !page.hasCurrent ? 0 : (page.audio ? page.audio.volume : 0)
                 onMoved: value => page.audio.setVolume(value)
             }
             SymbolImage {
@@ -159,6 +162,8 @@ Item {
                     objectName: "levelText"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
+                    // No level without an output: none is made up.
+                    visible: page.hasCurrent
                     text: SoundPagePresenter.levelText(page.audio ? page.audio.volume : 0, page.muted)
                     font.family: Fonts.ui
                     font.pixelSize: 11

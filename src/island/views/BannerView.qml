@@ -46,8 +46,8 @@ Item {
     // column's width, not its text's: a wrapped text's natural width depends
     // on the width it is given, so binding one to the other is a loop.
     component TextColumn: Column {
-        property alias title: titleLine.text
-        property alias subtitle: subtitleLine.text
+        property string title
+        property string subtitle
         property alias titleLine: titleLine
         property alias subtitleLine: subtitleLine
         property bool titleUnlimited: false
@@ -57,6 +57,7 @@ Item {
         IslandLabel {
             id: titleLine
             width: Math.max(0, parent.width)
+            text: Typography.french(parent.title)
             size: 13
             weight: Font.DemiBold
             maximumLineCount: parent.titleUnlimited ? 1000 : 1
@@ -66,6 +67,7 @@ Item {
         IslandLabel {
             id: subtitleLine
             width: Math.max(0, parent.width)
+            text: Typography.french(parent.subtitle)
             size: 11
             color: Color.secondaryOnBlack
             maximumLineCount: parent.subtitleUnlimited ? 1000 : 1

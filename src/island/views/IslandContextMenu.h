@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPalette>
 #include <QQmlEngine>
 #include <QStringList>
 
@@ -21,6 +22,8 @@ public:
 
     // The menu for `model`'s current state; the caller owns it.
     static QMenu *build(IslandModel *model);
+    // The colours of the island's menus.
+    static QPalette darkPalette();
     // Shows it at the pointer; it deletes itself when closed.
     Q_INVOKABLE void popup(IslandModel *model);
 

@@ -72,8 +72,13 @@ void ForecastClient::fetch(const ForecastQuery &query, QObject *context, Done do
         if (!guard)
             return;
         const QString failure = failureText(reply);
-        if (!failure.isEmpty()) {
+        // Said when it changes, not at every attempt (a machine offline
+        // for a day would log a line for each refresh and page view).
+        static QString lastFailure; // main thread only
+        if (failure != lastFailure && !failure.isEmpty())
             qCInfo(lcServices) << "forecast failed:" << failure;
+        lastFailure = failure;
+        if (!failure.isEmpty()) {
             done({std::nullopt, failure});
             return;
         }

@@ -14,6 +14,9 @@ public:
 
     // The desktop's page for the privacy anchor (`Privacy_Bluetooth`, …).
     virtual void openPrivacyPane(const QString &anchor) = 0;
+    // Whether the desktop has such a page: a button that would only log is
+    // not shown.
+    virtual bool canOpenPrivacyPane(const QString &anchor) const = 0;
     // The desktop's notification settings.
     virtual void openNotificationSettings() = 0;
     // The way to grant access to the notification store; `permissions` is

@@ -354,10 +354,10 @@ ConnectionRow musicAutomation(State state)
             u"applescript.fill"_s,
             QColor(142, 142, 147),
             u"Automatisation · Musique"_s,
-            u"Repli si le pilote universel est indisponible"_s,
+            u"Repli si le pilote universel est indisponible ; rien à autoriser sur ce bureau"_s,
             pill.text,
             pill.color,
-            u"Autoriser"_s,
+            {}, // players on the session bus need no permission here: no button
             {Kind::RequestAutomation, u"music"_s}};
 }
 
@@ -368,10 +368,10 @@ ConnectionRow spotifyAutomation(State state)
             u"applescript.fill"_s,
             QColor(29, 185, 84),
             u"Automatisation · Spotify"_s,
-            u"Repli si le pilote universel est indisponible"_s,
+            u"Repli si le pilote universel est indisponible ; rien à autoriser sur ce bureau"_s,
             pill.text,
             pill.color,
-            u"Autoriser"_s,
+            {}, // players on the session bus need no permission here: no button
             {Kind::RequestAutomation, u"spotify"_s}};
 }
 

@@ -95,6 +95,8 @@ SettingsForm {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             small: true
+            // No button where nothing can be done on this desktop.
+            visible: text !== ""
             text: row.modelData.actionTitle
             onClicked: row.activated(row.modelData.name)
         }

@@ -86,8 +86,8 @@ QVariantMap ConnectionsPanePresenter::texts()
         {u"services"_s, u"Services"_s},
         {u"permissions"_s, u"Autorisations du système"_s},
         {u"permissionsFooter"_s,
-         u"Le système demande votre accord une seule fois par autorisation. Vous pouvez les retirer à tout moment "
-         u"dans Paramètres \u203a Confidentialité."_s},
+         u"Sur ce bureau, ces accès dépendent des services du système (BlueZ, serveur de notifications, "
+         u"localisation) et non d'une autorisation par application : ils se règlent dans ces services."_s},
     };
 }
 
@@ -116,7 +116,7 @@ QList<ConnectionRow> ConnectionsPanePresenter::permissionRows() const
     if (!m_services)
         return {};
     const PermissionsCenter &permissions = *m_services->permissions();
-    return {
+    QList<ConnectionRow> rows{
         ConnectionRules::location(m_services->weather()->locationStatus()),
         ConnectionRules::bluetooth(permissions.bluetooth()),
         ConnectionRules::fullDisk(m_services->slack()->contentAccess()),
@@ -124,6 +124,14 @@ QList<ConnectionRow> ConnectionsPanePresenter::permissionRows() const
         ConnectionRules::musicAutomation(permissions.musicAutomation()),
         ConnectionRules::spotifyAutomation(permissions.spotifyAutomation()),
     };
+    // A desktop without a page for the setting (Xfce has none for
+    // Bluetooth or location privacy) gets no button that would do nothing.
+    for (ConnectionRow &row : rows) {
+        if (row.action.kind == ConnectionAction::Kind::OpenPrivacyPane && m_openers
+            && !m_openers->canOpenPrivacyPane(row.action.argument))
+            row.actionTitle.clear();
+    }
+    return rows;
 }
 
 QVariantList ConnectionsPanePresenter::serviceRowValues() const

@@ -13,6 +13,11 @@ void DesktopConnectionOpeners::openPrivacyPane(const QString &anchor)
     PermissionsCenter::openPrivacyPane(anchor);
 }
 
+bool DesktopConnectionOpeners::canOpenPrivacyPane(const QString &anchor) const
+{
+    return PermissionsCenter::privacyCommand(anchor).has_value();
+}
+
 void DesktopConnectionOpeners::openNotificationSettings()
 {
     const QString program = QStandardPaths::findExecutable(u"gnome-control-center"_s);

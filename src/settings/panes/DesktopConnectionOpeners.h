@@ -8,6 +8,7 @@ class DesktopConnectionOpeners final : public ConnectionOpeners
 {
 public:
     void openPrivacyPane(const QString &anchor) override;
+    bool canOpenPrivacyPane(const QString &anchor) const override;
     // Starts GNOME's settings application on its notifications page.
     void openNotificationSettings() override;
     void beginFullDiskAccess(PermissionsCenter *permissions) override;

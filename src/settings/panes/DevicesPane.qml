@@ -148,7 +148,10 @@ SettingsForm {
                 objectName: "noAccessory.text"
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: presenter.texts.noAccessory
+                // Without BlueZ nothing is known of accessories.
+                text: pane.services && pane.services.permissions
+                      && pane.services.permissions.bluetooth === PermissionsCenter.Unavailable
+                      ? presenter.texts.noBluetooth : presenter.texts.noAccessory
                 font.family: Fonts.ui
                 font.pixelSize: 13
                 color: Brand.muted

@@ -49,6 +49,7 @@ QVariantMap DevicesPanePresenter::texts()
         {u"accessories"_s, u"AirPods et accessoires"_s},
         {u"deviceBanners"_s, u"Bandeau à la connexion, avec les batteries"_s},
         {u"noAccessory"_s, u"Aucun accessoire Bluetooth connecté."_s},
+        {u"noBluetooth"_s, u"Bluetooth indisponible."_s},
         {u"external"_s, u"Appareils externes"_s},
         {u"showDrives"_s, u"Disques et clés USB (avec bouton Éjecter)"_s},
         {u"showDisplays"_s, u"Écrans externes"_s},

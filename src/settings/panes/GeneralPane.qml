@@ -98,6 +98,7 @@ SettingsForm {
             objectName: "haptics"
             label: presenter.texts.haptics
             checked: pane.settings ? pane.settings.haptics : false
+            enabled: false // no haptic device on this desktop
             onToggledTo: value => pane.settings.haptics = value
         }
     }

@@ -35,12 +35,12 @@ QVariantMap GeneralPanePresenter::texts()
         {u"openMode"_s, u"Ouvrir l'île"_s},
         {u"hoverDelay"_s, u"Délai de survol"_s},
         {u"collapseOnLeave"_s, u"Refermer quand le pointeur s'éloigne"_s},
-        {u"haptics"_s, u"Retour haptique sur le trackpad"_s},
+        {u"haptics"_s, u"Retour haptique (sans effet : aucun trackpad haptique sur ce bureau)"_s},
         {u"appearance"_s, u"Affichage"_s},
         {u"display"_s, u"Écran"_s},
         {u"compactActivities"_s, u"Activités compactes autour de l'encoche"_s},
         {u"musicPriority"_s, u"Basculer sur la musique dès qu'elle démarre"_s},
-        {u"showMenuBarIcon"_s, u"Icône dans la barre des menus"_s},
+        {u"showMenuBarIcon"_s, u"Icône dans la zone de notification du tableau de bord"_s},
         {u"system"_s, u"Système"_s},
         {u"launchAtLogin"_s, u"Ouvrir Veyra à l'ouverture de session"_s},
         {u"gestures"_s, u"Gestes"_s},
@@ -56,7 +56,7 @@ QStringList GeneralPanePresenter::openModeChoices()
 QStringList GeneralPanePresenter::displayChoices()
 {
     // In DisplayChoice's case order.
-    return {u"Écran avec encoche"_s, u"Écran principal"_s};
+    return {u"Écran intégré"_s, u"Écran principal"_s};
 }
 
 QVariantList GeneralPanePresenter::gestures()

@@ -56,6 +56,8 @@ SettingsForm {
                 textRole: "name"
                 valueRole: "id"
                 currentIndex: presenter.outputIndex
+                // No sound server (or one without outputs): nothing to choose.
+                enabled: presenter.outputs.length > 0
                 implicitWidth: Math.min(outputRow.width * 0.55,
                                         Math.max(180, Math.max(0, ...presenter.outputs.map(o => metrics.advanceWidth(o.name)))
                                                       + 10 + 14 + 6 + rightPadding + 10))
@@ -67,7 +69,7 @@ SettingsForm {
                 palette.windowText: Brand.text
                 palette.base: Brand.nightRaised
                 palette.window: Brand.nightRaised
-                palette.highlight: Brand.violet
+                palette.highlight: SettingsMenuStyle.highlight
                 palette.highlightedText: "white"
                 palette.dark: Brand.text
 
@@ -83,6 +85,15 @@ SettingsForm {
                     border.color: Qt.rgba(1, 1, 1, 0.08)
                 }
                 contentItem: Item {
+                    Text {
+                        objectName: "output.unavailable"
+                        x: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: presenter.outputs.length === 0
+                        text: presenter.texts.unavailable
+                        font: box.font
+                        color: SettingsMenuStyle.disabledText
+                    }
                     Row {
                         x: 10
                         anchors.verticalCenter: parent.verticalCenter
@@ -119,7 +130,8 @@ SettingsForm {
                     highlighted: box.highlightedIndex === index
                     background: Rectangle {
                         radius: 4
-                        color: choice.highlighted ? Brand.violet : "transparent"
+                        objectName: choice.objectName + ".background"
+                        color: choice.highlighted ? SettingsMenuStyle.highlight : "transparent"
                     }
                     contentItem: Row {
                         spacing: 6
@@ -128,24 +140,26 @@ SettingsForm {
                             anchors.verticalCenter: parent.verticalCenter
                             name: choice.modelData.symbol
                             size: 14
-                            color: choice.highlighted ? "white" : Brand.text
+                            color: choice.highlighted ? SettingsMenuStyle.highlightedText : SettingsMenuStyle.text
                         }
                         Text {
+                            objectName: choice.objectName + ".text"
                             anchors.verticalCenter: parent.verticalCenter
                             text: choice.modelData.name
                             textFormat: Text.PlainText
                             font.family: Fonts.ui
                             font.pixelSize: 13
                             font.weight: choice.index === presenter.outputIndex ? Font.DemiBold : Font.Normal
-                            color: choice.highlighted ? "white" : Brand.text
+                            color: choice.highlighted ? SettingsMenuStyle.highlightedText : SettingsMenuStyle.text
                         }
                     }
                 }
                 popup.background: Rectangle {
+                    objectName: "output.picker.popup.background"
                     radius: 6
-                    color: Brand.nightRaised
+                    color: SettingsMenuStyle.background
                     border.width: 1
-                    border.color: Qt.rgba(1, 1, 1, 0.12)
+                    border.color: SettingsMenuStyle.rim
                 }
                 // The id of the row picked, not its place: the list may have
                 // changed since it was drawn.
@@ -163,6 +177,8 @@ SettingsForm {
             value: presenter.volume
             valueText: presenter.volumeText
             sliderEnabled: presenter.canSetVolume
+            // No output, no level: the row goes rather than show one.
+            visible: presenter.outputs.length > 0
             onMoved: value => presenter.setVolume(value)
         }
     }

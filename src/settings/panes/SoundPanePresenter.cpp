@@ -41,6 +41,7 @@ QVariantMap SoundPanePresenter::texts()
         {u"output"_s, u"Sortie audio"_s},
         {u"outputPicker"_s, u"Sortie"_s},
         {u"volume"_s, u"Volume"_s},
+        {u"unavailable"_s, u"Indisponible"_s},
         {u"note"_s, u"Le bureau affiche aussi son propre indicateur de volume ; l'île le complète au plus près de "
                     u"votre regard."_s},
     };
@@ -76,7 +77,11 @@ int SoundPanePresenter::outputIndex() const
 
 double SoundPanePresenter::volume() const
 {
-    return m_audio ? double(m_audio->volume()) : 0;
+    // Without an output there is no volume to show (the slider would sit at
+    // a level nobody has).
+    if (!m_audio || m_audio->outputs().isEmpty())
+        return 0;
+    return double(m_audio->volume());
 }
 
 bool SoundPanePresenter::canSetVolume() const

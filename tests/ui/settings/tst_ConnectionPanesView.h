@@ -99,7 +99,7 @@ private slots:
                  Typography::french(u"Connectez vos outils à l'île. Tout reste sur votre ordinateur : seuls la météo "
                                     u"(Open-Meteo) et vos limites Claude ou Codex (Anthropic, OpenAI) passent par "
                                     u"Internet."_s));
-        QCOMPARE(text(u"claude.detail"_s), u"Limites de 5 h et hebdomadaires"_s);
+        QCOMPARE(text(u"claude.detail"_s), Typography::french(u"Limites de 5 h et hebdomadaires"_s));
         QCOMPARE(text(u"claude.status"_s), u"Non connecté"_s);
         QCOMPARE(text(u"claude.button"_s), u"Connecter…"_s);
         QCOMPARE(text(u"calendar.status"_s), u"À autoriser"_s);
@@ -147,7 +147,7 @@ private slots:
         m_permissions->setSpotifyAutomation(PermissionsCenter::State::Unavailable);
 
         showPane(SettingsPane::Connections, u"claude"_s);
-        QCOMPARE(text(u"claude.detail"_s), u"Via Claude Code · alerte tous les 25 %"_s);
+        QCOMPARE(text(u"claude.detail"_s), Typography::french(u"Via Claude Code · alerte tous les 25 %"_s));
         QCOMPARE(text(u"claude.status"_s), u"Connecté"_s);
         QCOMPARE(text(u"claude.button"_s), u"Gérer…"_s);
         QCOMPARE(text(u"calendar.detail"_s), u"Agendas Google et Nextcloud de GNOME"_s);
@@ -188,7 +188,7 @@ private slots:
         m_permissions->setSpotifyAutomation(PermissionsCenter::State::NotDetermined);
 
         showPane(SettingsPane::Connections, u"claude"_s);
-        QCOMPARE(text(u"claude.detail"_s), u"Via votre session claude.ai · alerte tous les 10 %"_s);
+        QCOMPARE(text(u"claude.detail"_s), Typography::french(u"Via votre session claude.ai · alerte tous les 10 %"_s));
         QCOMPARE(text(u"claude.status"_s), u"Erreur"_s);
         QCOMPARE(text(u"codex.status"_s), u"Erreur"_s);
         QCOMPARE(text(u"calendar.detail"_s), u"Accès refusé dans Paramètres"_s);

@@ -215,6 +215,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(item(u"output.picker"_s)->property("currentIndex").toInt(), -1, 10000);
         QVERIFY(!shown(item(u"output.text"_s)));
 
+        // The sound server goes: the pane says so and shows no level.
+        m_audioBackend->serverLeave();
+        QTRY_VERIFY_WITH_TIMEOUT(shown(item(u"output.unavailable"_s)), 10000);
+        QCOMPARE(text(u"output.unavailable"_s), u"Indisponible"_s);
+        QVERIFY(!item(u"output.picker"_s)->isEnabled());
+        QVERIFY(!shown(item(u"volume"_s)));
+        render(u"sound-no-server"_s);
+        m_audioBackend->serverReturn({FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), 0.5f)}, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(item(u"volume"_s)), 10000);
+        QVERIFY(!shown(item(u"output.unavailable"_s)));
+
         const bool hud = m_settings->volumeHUD();
         click(u"volumeHUD.switch"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_settings->volumeHUD(), !hud, 10000);
@@ -302,7 +313,7 @@ private slots:
         QCOMPARE(text(u"powerState.label"_s), u"État"_s);
         QCOMPARE(text(u"powerState.value"_s), u"Sur secteur"_s);
         QCOMPARE(text(u"chargingBanner.label"_s), u"Afficher la charge au branchement du câble"_s);
-        QCOMPARE(text(u"lowBatteryAlerts.label"_s), u"Alertes de batterie faible (20 % et 10 %)"_s);
+        QCOMPARE(text(u"lowBatteryAlerts.label"_s), Typography::french(u"Alertes de batterie faible (20 % et 10 %)"_s));
         QCOMPARE(text(u"deviceBanners.label"_s), u"Bandeau à la connexion, avec les batteries"_s);
         QVERIFY(shown(item(u"noAccessory"_s)));
         QCOMPARE(text(u"noAccessory.text"_s), u"Aucun accessoire Bluetooth connecté."_s);

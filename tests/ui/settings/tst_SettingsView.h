@@ -8,6 +8,30 @@ class TestSettingsView : public SettingsViewFixture
 {
     Q_OBJECT
 
+    // The contrast of `text` with the background of `holder` behind it,
+    // sampled in the holder's left margin.
+    static double textContrast(const QImage &image, QQuickItem *text, QQuickItem *holder)
+    {
+        if (!text || !holder)
+            return 0;
+        const QRgb background = image.pixel(holder->mapToScene(QPointF(3, holder->height() / 2)).toPoint());
+        return strongestContrast(image, text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toRect(),
+                                 background);
+    }
+
+    QImage grabWindow(const QString &name)
+    {
+        QImage image;
+        auto result = root()->grabToImage();
+        if (result) {
+            QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
+            if (ready.wait(10000))
+                image = result->image();
+        }
+        ViewHarness::save(image, u"settings-"_s + name);
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
@@ -146,6 +170,63 @@ private slots:
             QCOMPARE(text(u"navigationTitle"_s), SettingsPanes::title(pane));
             QVERIFY2(m_controller->loadErrors().isEmpty(), qPrintable(m_controller->loadErrors()));
         }
+    }
+
+    // Every open list reads in the window's dark style: the choice under
+    // the pointer, the others and a picker that cannot be used each keep a
+    // contrast of at least 4.5:1 with what is behind them, measured on the
+    // rendered pixels.
+    void openListsAreReadable_data()
+    {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<QString>("picker");
+        QTest::newRow("Écran") << int(SettingsPane::General) << u"display"_s;
+        QTest::newRow("Aperçu") << int(SettingsPane::Island) << u"previewPage"_s;
+        QTest::newRow("Lire depuis") << int(SettingsPane::Music) << u"musicSource"_s;
+        QTest::newRow("Avance et recul") << int(SettingsPane::Music) << u"seekInterval"_s;
+        QTest::newRow("Claude: source") << int(SettingsPane::Claude) << u"source"_s;
+        QTest::newRow("Codex: source") << int(SettingsPane::Codex) << u"source"_s;
+    }
+    void openListsAreReadable()
+    {
+        QFETCH(int, pane);
+        QFETCH(QString, picker);
+        m_controller->show(SettingsPane(pane));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(findItem(root(), picker + u".picker"_s)), 10000);
+        QQuickItem *box = item(picker + u".picker"_s);
+        QQuickWindow *window = m_controller->window();
+        QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), 10000);
+
+        click(picker + u".picker"_s);
+        auto *popup = box->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), 10000);
+        const QString first = picker + u".picker.choice0"_s;
+        const QString second = picker + u".picker.choice1"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(shown(findItem(root(), second)), 10000);
+        // The second choice under the pointer.
+        QQuickItem *hovered = item(second);
+        QTest::mouseMove(window, hovered->mapToScene(QPointF(hovered->width() / 2, hovered->height() / 2)).toPoint());
+        QTRY_COMPARE_WITH_TIMEOUT(box->property("highlightedIndex").toInt(), 1, 10000);
+        const QImage open = grabWindow(u"list-"_s + picker);
+        for (const QString &choice : {first, second}) {
+            const double ratio = textContrast(open, item(choice + u".text"_s), item(choice));
+            QVERIFY2(ratio >= 4.5, qPrintable(choice + u": "_s + QString::number(ratio, 'f', 2)));
+        }
+        // The highlight is the dark style's, not a pale system one.
+        QQuickItem *chosen = item(second);
+        const QRgb behind = open.pixel(chosen->mapToScene(QPointF(4, chosen->height() / 2)).toPoint());
+        QVERIFY2(luminance(behind) < 0.3, qPrintable(describe(behind)));
+        QVERIFY(QMetaObject::invokeMethod(popup, "close"));
+        QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), 10000);
+
+        // A picker that cannot be used still reads.
+        box->setEnabled(false);
+        const QImage disabled = grabWindow(u"list-"_s + picker + u"-disabled"_s);
+        auto *label = box->property("contentItem").value<QQuickItem *>();
+        const double ratio = textContrast(disabled, label, box);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+        box->setEnabled(true);
     }
 
     // The smallest window keeps the sidebar and the brand.

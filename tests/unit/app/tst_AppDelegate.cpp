@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/StatusItemController.h"
+#include "fakes/FakePointerSource.h"
 #include "fakes/ManualClock.h"
 #include "island/IslandController.h"
 #include "island/IslandModel.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -144,6 +146,58 @@ private slots:
         QVERIFY(delegate.statusItem());
     }
 
+    // The panel draws the status item: clicking it is a click outside the
+    // program's windows, and its menu must still find the island open and
+    // offer to close it.
+    void closingTheIslandFromThePanelsMenu()
+    {
+        settings().setOnboarded(true);
+        settings().setShowMenuBarIcon(true);
+        settings().setCollapseOnLeave(false);
+        FakePointerSource pointer; // outlives the delegate that follows it
+        AppDelegate delegate(Services::shared(), oneScreen);
+        delegate.applicationDidFinishLaunching();
+        m_clock->runPosted();
+        pointer.moveTo(QPointF(300, 700));
+        delegate.island()->attachPointer(pointer);
+        delegate.expandIsland(QString());
+        QCOMPARE(delegate.model()->state(), IslandModel::State::Expanded);
+
+        const auto menuTitles = [&] {
+            QStringList titles;
+            for (QAction *action : delegate.statusItem()->menu()->actions())
+                titles << action->text();
+            return titles;
+        };
+        pointer.pressAt(QPointF(1800, 10)); // the tray, in the panel's window
+        pointer.release();
+        delegate.menuOpening(); // as the host asks for the menu
+        emit delegate.statusItem()->menu()->aboutToShow();
+        m_clock->advance(2s);
+        m_clock->runPosted();
+        QCOMPARE(delegate.model()->state(), IslandModel::State::Expanded);
+        QVERIFY(menuTitles().contains(u"Refermer l'île"_qs));
+        QVERIFY(!menuTitles().contains(u"Ouvrir l'île"_qs));
+        for (QAction *action : delegate.statusItem()->menu()->actions()) {
+            if (action->text() == u"Refermer l'île"_qs)
+                action->trigger();
+        }
+        m_clock->advance(2s);
+        m_clock->runPosted();
+        QCOMPARE(delegate.model()->state(), IslandModel::State::Collapsed);
+
+        // A click elsewhere that opens no menu of ours still closes it.
+        delegate.expandIsland(QString());
+        pointer.pressAt(QPointF(300, 700));
+        pointer.release();
+        m_clock->advance(2s);
+        m_clock->runPosted();
+        QCOMPARE(delegate.model()->state(), IslandModel::State::Collapsed);
+        emit delegate.statusItem()->menu()->aboutToShow();
+        QVERIFY(menuTitles().contains(u"Ouvrir l'île"_qs));
+        settings().setCollapseOnLeave(true);
+    }
+
     void menuBarIconOffAtLaunch()
     {
         settings().setOnboarded(true);
@@ -216,7 +270,7 @@ private slots:
         const QStringList lines = QString::fromUtf8(state.readAll()).split(u'\n');
         QCOMPARE(lines.size(), 17);
         QVERIFY(lines.at(0).startsWith(u"island.state=collapsed "_qs));
-        QVERIFY(lines.at(15).startsWith(u"window \"Orvo\" visible=true frame=(705.0, 0.0, 510.0, 46.0)"_qs));
+        QVERIFY(lines.at(15).startsWith(u"window \"Veyra\" visible=true frame=(705.0, 0.0, 510.0, 46.0)"_qs));
         QVERIFY(lines.at(16).startsWith(u"window \"Réglages de Veyra\" visible=true"_qs));
     }
 

@@ -86,7 +86,7 @@ private slots:
     {
         Fixture f(true);
         const QList<CaptureReport::WindowInfo> windows{
-            {u"Orvo"_s, true, QRectF(375, 0, 720, 300)},
+            {u"Veyra"_s, true, QRectF(375, 0, 720, 300)},
             {u"Réglages de Veyra"_s, false, QRectF(10, 20, 800, 580)},
         };
         const QStringList lines = CaptureReport::lines(*f.model, *f.services, windows);
@@ -110,7 +110,7 @@ private slots:
             u"focus=focus paused=false session=1/3 remaining=434"_s,
             u"calendar.access=granted events=3 google=true"_s,
             u"shelf=4 dropZones=true dropMode=false"_s,
-            u"window \"Orvo\" visible=true frame=(375.0, 0.0, 720.0, 300.0)"_s,
+            u"window \"Veyra\" visible=true frame=(375.0, 0.0, 720.0, 300.0)"_s,
             u"window \"Réglages de Veyra\" visible=false frame=(10.0, 20.0, 800.0, 580.0)"_s,
         };
         for (int i = 0; i < std::min(lines.size(), expected.size()); ++i)
@@ -156,7 +156,7 @@ private slots:
         Fixture f(true);
         // In creation order: the island panel, a hidden window, a shown one.
         IslandPanel panel;
-        coloured(&panel, Qt::blue, u"Orvo"_s);
+        coloured(&panel, Qt::blue, u"Veyra"_s);
         QQuickWindow hidden;
         coloured(&hidden, Qt::green, u"Caché"_s);
         QQuickWindow settings;
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(!report.endsWith(u'\n'));
         const QStringList lines = report.split(u'\n');
         QCOMPARE(lines.size(), 18);
-        QVERIFY2(lines.at(15).startsWith(u"window \"Orvo\" visible=true frame=("_s), qPrintable(lines.at(15)));
+        QVERIFY2(lines.at(15).startsWith(u"window \"Veyra\" visible=true frame=("_s), qPrintable(lines.at(15)));
         QCOMPARE(lines.at(16), u"window \"Caché\" visible=false frame="_s + CaptureReport::frame(hidden.geometry()));
         QVERIFY2(lines.at(17).startsWith(u"window \"Réglages de Veyra\" visible=true"_s), qPrintable(lines.at(17)));
 

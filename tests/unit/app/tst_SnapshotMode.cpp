@@ -229,8 +229,11 @@ void tst_SnapshotMode::unwritableFolderFailsLoudly()
 
     const Run result = run({u"--snapshot"_s, folder});
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.err.contains(u"01-encoche.png"_s), qPrintable(result.err));
-    QCOMPARE(result.err.count(u"Capture impossible"_s), 32);
+    // One French line names the folder, instead of one line per capture.
+    QCOMPARE(result.err.count(u"Capture impossible"_s), 1);
+    QVERIFY2(result.err.contains(u"Capture impossible : "_s + folder + u": dossier impossible à créer ou à écrire\n"_s),
+             qPrintable(result.err));
+    QVERIFY2(!result.err.contains(u"Cannot open"_s), qPrintable(result.err));
     // Nothing was written, and standard output says so.
     QCOMPARE(result.out, u"Aucune capture écrite dans "_s + folder + u"\n"_s);
 }

@@ -95,6 +95,16 @@ private slots:
         QCOMPARE(musique.value(u"toggle-state"_s).toInt(), 1);
         QVERIFY(!musique.value(u"icon-data"_s).toByteArray().isEmpty());
         QCOMPARE(m_watcher.menuProperties.value(idOf(m_watcher, u"Aperçu"_s)).value(u"enabled"_s), QVariant(false));
+        // Shortcuts by the key names menu hosts parse ("comma", not ",").
+        const auto chordsOf = [&](const QString &label) {
+            const QVariant value = m_watcher.menuProperties.value(idOf(m_watcher, label)).value(u"shortcut"_s);
+            QList<QStringList> chords;
+            if (value.canConvert<QDBusArgument>())
+                value.value<QDBusArgument>() >> chords;
+            return chords;
+        };
+        QCOMPARE(chordsOf(u"Réglages…"_s), (QList<QStringList>{{u"Control"_s, u"comma"_s}}));
+        QCOMPARE(chordsOf(u"Quitter Veyra"_s), (QList<QStringList>{{u"Control"_s, u"Q"_s}}));
     }
 
     // Orvo starts with the session, the panel a moment later: the item
@@ -170,8 +180,12 @@ private slots:
         host.expanded = true;
         host.pages.removeLast();
         QSignalSpy read(&m_watcher, &FakeStatusNotifierWatcher::menuRead);
+        const int openingsBefore = host.openings;
         m_watcher.reopenMenu();
         QVERIFY(read.wait(deadline));
+        // The host was told before the menu was built (the island keeps the
+        // state it had when the panel was clicked).
+        QCOMPARE(host.openings, openingsBefore + 1);
         QCOMPARE(m_watcher.menuLines, (QStringList{u"Refermer l'île"_s, u"-"_s, u"Aperçu"_s, u"Musique"_s, u"-"_s,
                                                    u"Réglages…"_s, u"-"_s, u"Quitter Veyra"_s}));
     }

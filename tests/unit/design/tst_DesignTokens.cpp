@@ -207,8 +207,8 @@ private slots:
                  qPrintable(QString::number(inkTopRight(u"cloud.sun.fill"_qs))));
     }
 
-    // Wrapped French texts never start a line with ":", ";", "!", "?" or
-    // "»", nor end one with "«".
+    // Wrapped French texts never start a line with ":", ";", "!", "?",
+    // "»", a sign or a unit after its number, nor end one with "«".
     void frenchSpacing_data()
     {
         QTest::addColumn<QString>("text");
@@ -219,7 +219,14 @@ private slots:
         QTest::newRow("colon") << u"ordinateur : seuls"_qs << u"ordinateur"_qs + nb + u": seuls"_qs;
         QTest::newRow("question, exclamation") << u"16 h ? Oui !"_qs << u"16 h"_qs + nb + u"? Oui"_qs + nb + u"!"_qs;
         QTest::newRow("no space: unchanged") << u"orvo://capture?dir=/tmp"_qs << u"orvo://capture?dir=/tmp"_qs;
-        QTest::newRow("percent and others untouched") << u"alerte tous les 25 %"_qs << u"alerte tous les 25 %"_qs;
+        QTest::newRow("percent after its number") << u"alerte tous les 25 %."_qs << u"alerte tous les 25"_qs + nb + u"%."_qs;
+        QTest::newRow("degrees, hours, sizes") << u"21 ° à 5 h, 3,2 Go libres"_qs
+                                               << u"21"_qs + nb + u"° à 5"_qs + nb + u"h, 3,2"_qs + nb + u"Go libres"_qs;
+        QTest::newRow("minutes and seconds") << u"dans 25 min et 10 s"_qs
+                                             << u"dans 25"_qs + nb + u"min et 10"_qs + nb + u"s"_qs;
+        QTest::newRow("a word after a number is no unit") << u"3 heures, 2 sessions, 5 moments"_qs
+                                                          << u"3 heures, 2 sessions, 5 moments"_qs;
+        QTest::newRow("a sign without a number stays free") << u"le % restant"_qs << u"le % restant"_qs;
         QTest::newRow("empty") << QString() << QString();
     }
     void frenchSpacing()

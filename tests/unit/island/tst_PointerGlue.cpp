@@ -88,6 +88,7 @@ private Q_SLOTS:
         source->moveTo(QPointF(300, 700));
         source->press();
         source->release();
+        clock->advance(300ms);
         clock->runPosted();
         QCOMPARE(model->state(), IslandModel::State::Collapsed);
         clock->advance(1s);

@@ -188,28 +188,83 @@ private Q_SLOTS:
 
     void clickElsewhere_data()
     {
+        QTest::addColumn<QPointF>("from");
         QTest::addColumn<QPointF>("at");
+        QTest::addColumn<bool>("movedFirst");
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<QStringList>("expected");
         const QStringList closes{QStringLiteral("stopEditing"), QStringLiteral("collapse")};
-        QTest::newRow("left click in another window") << farAway << Qt::LeftButton << closes;
-        QTest::newRow("right click in another window") << farAway << Qt::RightButton << closes;
-        QTest::newRow("middle click does nothing") << farAway << Qt::MiddleButton << QStringList();
-        QTest::newRow("click on the island belongs to it") << onIsland << Qt::LeftButton << QStringList();
-        QTest::newRow("click in our own settings window") << QPointF(1300, 600) << Qt::LeftButton << QStringList();
+        QTest::newRow("left click in another window") << farAway << farAway << true << Qt::LeftButton << closes;
+        QTest::newRow("right click in another window") << farAway << farAway << true << Qt::RightButton << closes;
+        QTest::newRow("middle click does nothing") << farAway << farAway << true << Qt::MiddleButton << QStringList();
+        QTest::newRow("click on the island belongs to it") << onIsland << onIsland << true << Qt::LeftButton
+                                                           << QStringList();
+        QTest::newRow("click in our own settings window") << farAway << QPointF(1300, 600) << true << Qt::LeftButton
+                                                          << QStringList();
+        // Touch screens, tablets and warped pointers press with no motion
+        // before: the press's own position decides.
+        QTest::newRow("touch on the island, pointer last seen elsewhere")
+            << farAway << onIsland << false << Qt::LeftButton << QStringList();
+        QTest::newRow("right touch on the island, pointer last seen elsewhere")
+            << farAway << onIsland << false << Qt::RightButton << QStringList();
+        QTest::newRow("touch elsewhere, pointer last seen on the island")
+            << onIsland << farAway << false << Qt::LeftButton << closes;
+        QTest::newRow("touch in our own settings window, pointer last seen on the island")
+            << onIsland << QPointF(1300, 600) << false << Qt::LeftButton << QStringList();
     }
     void clickElsewhere()
     {
+        QFETCH(QPointF, from);
         QFETCH(QPointF, at);
+        QFETCH(bool, movedFirst);
         QFETCH(Qt::MouseButton, button);
         QFETCH(QStringList, expected);
         host->expanded = true;
         host->collapseLeave = false;
         host->editing = true;
-        source->moveTo(at);
+        source->moveTo(from);
+        if (movedFirst)
+            source->moveTo(at);
         host->log.clear();
-        source->press(button);
+        if (movedFirst)
+            source->press(button);
+        else
+            source->pressAt(at, button);
+        clock->advance(2s);
+        host->log.removeAll(QStringLiteral("entered"));
+        host->log.removeAll(QStringLiteral("exited"));
         QCOMPARE(host->log, expected);
+        QCOMPARE(tracker->mouseInside(), at == onIsland);
+    }
+
+    // The press on our status item in the desktop's panel is a click
+    // elsewhere as far as the pointer goes; the menu it opens tells.
+    void statusMenuKeepsTheIslandOpen_data()
+    {
+        QTest::addColumn<int>("menuAfterMs");
+        QTest::addColumn<bool>("collapses");
+        QTest::newRow("menu asked for at once") << 0 << false;
+        QTest::newRow("menu asked for 0.2 s after the press") << 200 << false;
+        QTest::newRow("no menu: the click was elsewhere") << -1 << true;
+        QTest::newRow("a menu long after the click changes nothing") << 1000 << true;
+    }
+    void statusMenuKeepsTheIslandOpen()
+    {
+        QFETCH(int, menuAfterMs);
+        QFETCH(bool, collapses);
+        host->expanded = true;
+        host->collapseLeave = false;
+        source->moveTo(farAway);
+        host->log.clear();
+        source->press();
+        QVERIFY(tracker->clickAwayPending());
+        if (menuAfterMs >= 0) {
+            clock->advance(std::chrono::milliseconds(menuAfterMs));
+            tracker->ownMenuOpening();
+        }
+        clock->advance(2s);
+        QVERIFY(!tracker->clickAwayPending());
+        QCOMPARE(host->log.count(QStringLiteral("collapse")), collapses ? 1 : 0);
     }
 
     void scrollOnlyOverTheIsland()

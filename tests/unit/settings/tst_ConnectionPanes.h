@@ -470,14 +470,16 @@ private slots:
         QCOMPARE(notifications.actionTitle, notificationsButton);
         QCOMPARE(notifications.action, notificationsAction);
 
-        // The players always offer "Autoriser", whatever their state.
+        // Players on the session bus need no permission on this desktop:
+        // no button, whatever their state, and the row says so.
         const ConnectionRow music = ConnectionRules::musicAutomation(state);
         comparePill(music, pill, color);
-        QCOMPARE(music.actionTitle, u"Autoriser"_s);
+        QCOMPARE(music.actionTitle, QString());
+        QVERIFY(music.detail.endsWith(u"rien à autoriser sur ce bureau"_s));
         QCOMPARE(music.action, (ConnectionAction{Kind::RequestAutomation, u"music"_s}));
         const ConnectionRow spotify = ConnectionRules::spotifyAutomation(state);
         comparePill(spotify, pill, color);
-        QCOMPARE(spotify.actionTitle, u"Autoriser"_s);
+        QCOMPARE(spotify.actionTitle, QString());
         QCOMPARE(spotify.action, (ConnectionAction{Kind::RequestAutomation, u"spotify"_s}));
         QCOMPARE(spotify.color, QColor(29, 185, 84));
     }
@@ -524,8 +526,8 @@ private slots:
         QCOMPARE(presenter.serviceRows().size(), ConnectionsPanePresenter::serviceRowCount());
         QCOMPARE(presenter.permissionRows().size(), ConnectionsPanePresenter::permissionRowCount());
         QCOMPARE(presenter.texts().value(u"permissionsFooter"_s).toString(),
-                 u"Le système demande votre accord une seule fois par autorisation. Vous pouvez les retirer à tout "
-                 u"moment dans Paramètres \u203a Confidentialité."_s);
+                 u"Sur ce bureau, ces accès dépendent des services du système (BlueZ, serveur de notifications, "
+                 u"localisation) et non d'une autorisation par application : ils se règlent dans ces services."_s);
 
         // Each published change redraws the rows with the new state.
         QSignalSpy rows(&presenter, &ConnectionsPanePresenter::rowsChanged);
@@ -569,6 +571,7 @@ private slots:
         presenter.setRouter(fixture.router.get());
         auto openers = std::make_unique<RecordingConnectionOpeners>();
         QStringList &opened = openers->opened;
+        RecordingConnectionOpeners *desktop = openers.get();
         presenter.setOpeners(std::move(openers));
 
         // One refresh each time the pane appears.
@@ -625,6 +628,20 @@ private slots:
         presenter.activate(u"spotifyAutomation"_s);
         fixture.clock.runPosted();
         QCOMPARE(fixture.permissions->refreshes, before + 1);
+
+        // A desktop without privacy pages (Xfce) shows no "Ouvrir…" that
+        // would do nothing.
+        const auto titleOf = [&](const QString &name) {
+            for (const ConnectionRow &row : presenter.permissionRows())
+                if (row.name == name)
+                    return row.actionTitle;
+            return u"?"_s;
+        };
+        QCOMPARE(titleOf(u"bluetooth"_s), u"Ouvrir…"_s);
+        desktop->privacyPages = false;
+        QCOMPARE(titleOf(u"bluetooth"_s), QString());
+        QCOMPARE(titleOf(u"location"_s), QString());
+        QCOMPARE(titleOf(u"notifications"_s), u"Ouvrir…"_s); // the notification settings are another page
     }
 
     // -- Weather pane ------------------------------------------------------

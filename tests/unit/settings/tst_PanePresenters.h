@@ -70,7 +70,7 @@ private slots:
     void generalChoices()
     {
         QCOMPARE(GeneralPanePresenter::openModeChoices(), QStringList({u"Au survol"_s, u"Au clic"_s}));
-        QCOMPARE(GeneralPanePresenter::displayChoices(), QStringList({u"Écran avec encoche"_s, u"Écran principal"_s}));
+        QCOMPARE(GeneralPanePresenter::displayChoices(), QStringList({u"Écran intégré"_s, u"Écran principal"_s}));
         const QVariantList gestures = GeneralPanePresenter::gestures();
         QCOMPARE(gestures.size(), 4);
         QCOMPARE(gestures[1].toMap()[u"title"_s].toString(), u"Balayer à deux doigts \u2190 \u2192"_s);
