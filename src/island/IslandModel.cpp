@@ -25,15 +25,9 @@ const QString snappy = u"snappy"_s;
 const QString easeOut = u"easeOut"_s;
 const QString noAnimation = u"none"_s;
 
-constexpr quint32 fourCC(const char (&code)[5])
+bool isBluetooth(AudioOutput::Transport transport)
 {
-    return (quint32(quint8(code[0])) << 24) | (quint32(quint8(code[1])) << 16) | (quint32(quint8(code[2])) << 8)
-        | quint32(quint8(code[3]));
-}
-
-bool isBluetooth(quint32 transport)
-{
-    return transport == fourCC("blue") || transport == fourCC("blea");
+    return transport == AudioOutput::Transport::Bluetooth || transport == AudioOutput::Transport::BluetoothLowEnergy;
 }
 
 // Trims the space separators and tabs at both ends, keeping line breaks.

@@ -9,6 +9,7 @@
 #include <memory>
 
 const QString UPowerClient::serviceName = QStringLiteral("org.freedesktop.UPower");
+const QString UPowerClient::displayDevicePath = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
 
 namespace {
 
@@ -78,7 +79,7 @@ void UPowerClient::reload()
     DBusCall::send(m_bus, DBusCall::getAll(serviceName, mainPath, mainInterface), this,
                    [this, generation](const QDBusMessage &reply) {
                        if (reply.type() != QDBusMessage::ReplyMessage) {
-                           finish(generation, false, {}, {});
+                           finish(generation, std::nullopt);
                            return;
                        }
                        const QVariant value = DBusCall::propertiesOf(reply).value(QStringLiteral("OnBattery"));
@@ -89,7 +90,7 @@ void UPowerClient::reload()
                            serviceName, mainPath, mainInterface, QStringLiteral("EnumerateDevices"));
                        DBusCall::send(m_bus, enumerate, this, [this, onBattery, generation](const QDBusMessage &reply) {
                            if (reply.type() != QDBusMessage::ReplyMessage) {
-                               finish(generation, false, {}, {});
+                               finish(generation, std::nullopt);
                                return;
                            }
                            readDevices(pathsOf(reply), onBattery, generation);
@@ -99,32 +100,31 @@ void UPowerClient::reload()
 
 void UPowerClient::readDevices(const QList<QString> &paths, std::optional<bool> onBattery, quint64 generation)
 {
-    if (paths.isEmpty()) {
-        finish(generation, true, onBattery, {});
-        return;
-    }
-    // One answer per device, kept in UPower's order; a device that left
-    // meanwhile (or answers with an error) is skipped.
+    // One answer per device and one for the display device (last), kept in
+    // UPower's order; a device that left meanwhile (or answers with an error)
+    // is skipped.
+    QList<QString> reads = paths;
+    reads.append(displayDevicePath);
     struct Pending {
         QList<std::optional<QVariantMap>> answers;
         qsizetype left = 0;
     };
     auto pending = std::make_shared<Pending>();
-    pending->answers.resize(paths.size());
-    pending->left = paths.size();
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        DBusCall::send(m_bus, DBusCall::getAll(serviceName, paths.at(i), deviceInterface), this,
-                       [this, pending, paths, i, onBattery, generation](const QDBusMessage &reply) {
+    pending->answers.resize(reads.size());
+    pending->left = reads.size();
+    for (qsizetype i = 0; i < reads.size(); ++i) {
+        DBusCall::send(m_bus, DBusCall::getAll(serviceName, reads.at(i), deviceInterface), this,
+                       [this, pending, reads, i, onBattery, generation](const QDBusMessage &reply) {
                            if (reply.type() == QDBusMessage::ReplyMessage)
                                pending->answers[i] = DBusCall::propertiesOf(reply);
                            if (--pending->left > 0)
                                return;
-                           QList<Device> devices;
-                           for (qsizetype j = 0; j < paths.size(); ++j) {
+                           Answer answer{onBattery, {}, pending->answers.constLast()};
+                           for (qsizetype j = 0; j + 1 < reads.size(); ++j) {
                                if (pending->answers.at(j))
-                                   devices.append({paths.at(j), *pending->answers.at(j)});
+                                   answer.devices.append({reads.at(j), *pending->answers.at(j)});
                            }
-                           finish(generation, true, onBattery, devices);
+                           finish(generation, std::move(answer));
                        });
     }
 }
@@ -139,10 +139,11 @@ void UPowerClient::serviceGone()
     m_answered = false;
     m_onBattery.reset();
     m_devices.clear();
+    m_displayDevice.reset();
     emit changed();
 }
 
-void UPowerClient::finish(quint64 generation, bool answered, std::optional<bool> onBattery, QList<Device> devices)
+void UPowerClient::finish(quint64 generation, std::optional<Answer> answer)
 {
     if (generation != m_generation)
         return;
@@ -150,11 +151,13 @@ void UPowerClient::finish(quint64 generation, bool answered, std::optional<bool>
     const bool firstReading = !m_ready;
     m_ready = true;
     bool differs = false;
-    if (answered) {
-        differs = !m_answered || m_onBattery != onBattery || m_devices != devices;
+    if (answer) {
+        differs = !m_answered || m_onBattery != answer->onBattery || m_devices != answer->devices
+            || m_displayDevice != answer->displayDevice;
         m_answered = true;
-        m_onBattery = onBattery;
-        m_devices = std::move(devices);
+        m_onBattery = answer->onBattery;
+        m_devices = std::move(answer->devices);
+        m_displayDevice = std::move(answer->displayDevice);
     }
     if (m_again)
         reload();

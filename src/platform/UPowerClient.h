@@ -10,8 +10,9 @@
 class QDBusServiceWatcher;
 
 // A thin client of UPower (org.freedesktop.UPower): whether the machine runs
-// on battery and the properties of every power device it lists (batteries,
-// mains, and the batteries of mice, keyboards and headsets). Everything is
+// on battery, the properties of every power device it lists (batteries,
+// mains, and the batteries of mice, keyboards and headsets) and those of its
+// display device (the batteries that power the machine, combined). Everything is
 // read asynchronously and re-read whenever UPower announces a change or comes
 // back after a restart. When UPower leaves the bus its answer is dropped
 // (nothing is known until it is back); a reading still on its way from the
@@ -43,8 +44,14 @@ public:
     std::optional<bool> onBattery() const { return m_onBattery; }
     // The devices of the last answer, in UPower's order.
     const QList<Device> &devices() const { return m_devices; }
+    // The display device's properties of the last answer; none when UPower
+    // did not give them.
+    const std::optional<QVariantMap> &displayDevice() const { return m_displayDevice; }
 
     static const QString serviceName;
+    // The display device's object path (UPower's GetDisplayDevice gives
+    // this fixed path).
+    static const QString displayDevicePath;
 
 signals:
     // After a reading that changed what the client holds, after the first
@@ -57,7 +64,12 @@ private slots:
 
 private:
     void readDevices(const QList<QString> &paths, std::optional<bool> onBattery, quint64 generation);
-    void finish(quint64 generation, bool answered, std::optional<bool> onBattery, QList<Device> devices);
+    struct Answer {
+        std::optional<bool> onBattery;
+        QList<Device> devices;
+        std::optional<QVariantMap> displayDevice;
+    };
+    void finish(quint64 generation, std::optional<Answer> answer);
 
     QDBusConnection m_bus;
     QDBusServiceWatcher *m_watcher = nullptr;
@@ -71,4 +83,5 @@ private:
     quint64 m_generation = 0;
     std::optional<bool> m_onBattery;
     QList<Device> m_devices;
+    std::optional<QVariantMap> m_displayDevice;
 };

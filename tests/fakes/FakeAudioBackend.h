@@ -15,7 +15,7 @@ class FakeAudioBackend final : public AudioBackend
 public:
     // An output as the server lists it: uid "sink.<id>", its volume settable
     // when it has one, its mute always.
-    static AudioDevice device(quint32 id, const QString &name, quint32 transport,
+    static AudioDevice device(quint32 id, const QString &name, AudioOutput::Transport transport,
                               std::optional<float> volume = 0.5f, bool muted = false)
     {
         AudioDevice d;

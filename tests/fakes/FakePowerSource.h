@@ -8,19 +8,19 @@ class FakePowerSource final : public PowerSource
     Q_OBJECT
 
 public:
-    std::optional<QList<QVariantMap>> sources;
+    std::optional<PowerReading> current;
     bool lowPower = false;
     bool ready = true;
     int starts = 0;
 
-    std::optional<QList<QVariantMap>> powerSources() const override { return sources; }
+    std::optional<PowerReading> reading() const override { return current; }
     bool lowPowerMode() const override { return lowPower; }
     bool isReady() const override { return ready; }
     void start() override { ++starts; }
 
-    void setSources(std::optional<QList<QVariantMap>> value)
+    void setReading(std::optional<PowerReading> value)
     {
-        sources = std::move(value);
+        current = std::move(value);
         emit changed();
     }
     void setLowPower(bool value)
@@ -34,16 +34,16 @@ public:
         emit changed();
     }
 
-    // One internal battery at `level` %, on mains or not.
-    static QVariantMap battery(int level, bool pluggedIn, bool charging = false, bool charged = false)
+    // The machine's battery at `level` %, on mains or not.
+    static PowerReading battery(double level, bool pluggedIn, bool charging = false, bool charged = false)
     {
-        return {
-            {QStringLiteral("Type"), QStringLiteral("InternalBattery")},
-            {QStringLiteral("Current Capacity"), level},
-            {QStringLiteral("Max Capacity"), 100},
-            {QStringLiteral("Is Charging"), charging},
-            {QStringLiteral("Is Charged"), charged},
-            {QStringLiteral("Power Source State"), pluggedIn ? QStringLiteral("AC Power") : QStringLiteral("Battery Power")},
-        };
+        using State = PowerReading::ChargeState;
+        PowerReading::Battery battery;
+        battery.percentage = level;
+        battery.state = charging ? State::Charging
+            : charged            ? State::FullyCharged
+            : pluggedIn          ? State::PendingCharge
+                                 : State::Discharging;
+        return {battery, !pluggedIn};
     }
 };

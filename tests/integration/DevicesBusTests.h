@@ -12,6 +12,7 @@ private slots:
     void init();
     void cleanup();
     void followsUPower();
+    void twoBatteries();
     void lowPowerModeFromProfiles();
     void noDaemons();
     void upowerComesAndGoes();
@@ -40,6 +41,10 @@ private slots:
     void failingEjectBeeps();
     void ejectTakesEveryPartitionOfTheDrive_data();
     void ejectTakesEveryPartitionOfTheDrive();
+    void daemonRefusesADriveInUse_data();
+    void daemonRefusesADriveInUse();
+    void ejectFollowsEncryptedVolumes_data();
+    void ejectFollowsEncryptedVolumes();
     void hotPlugAndUnplug();
     void udisksComesAndGoes();
 };

@@ -34,7 +34,7 @@ pids+=("$(cat "$home/pid")")
 export DBUS_SYSTEM_BUS_ADDRESS
 DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$home/address")
 
-/usr/bin/python3 -m dbusmock --system --template upower -p '{"OnBattery": false}' >"$out/upower.log" 2>&1 & pids+=($!)
+/usr/bin/python3 -m dbusmock --system --template "$(dirname "$0")/data/upower_display.py" -p '{"OnBattery": false}' >"$out/upower.log" 2>&1 & pids+=($!)
 upower() { gdbus call --system --dest org.freedesktop.UPower "$@" >/dev/null; }
 for _ in $(seq 50); do upower --object-path /org/freedesktop/UPower \
     --method org.freedesktop.DBus.Properties.Get org.freedesktop.UPower OnBattery 2>/dev/null && break; sleep 0.2; done

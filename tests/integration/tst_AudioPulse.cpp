@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(service.outputs().at(0).name, u"Alpha"_s);
         QCOMPARE(service.outputs().at(0).uid, u"alpha"_s);
         QCOMPARE(service.outputs().at(1).name, u"Beta"_s);
-        QCOMPARE(service.outputs().at(0).transport, AudioService::fourCC("virt"));
+        QCOMPARE(service.outputs().at(0).transport, AudioOutput::Transport::Virtual);
         QCOMPARE(currentName(service), u"Alpha"_s);
         QVERIFY(service.canSetVolume());
         QVERIFY(m_events.isEmpty()); // nothing at start

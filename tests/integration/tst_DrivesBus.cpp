@@ -223,6 +223,148 @@ void TestDrivesBus::ejectTakesEveryPartitionOfTheDrive()
     }
 }
 
+namespace {
+
+// A USB stick with a plain partition and an encrypted (LUKS) one, both
+// mounted, the encrypted one unlocked: what a desktop has after the user
+// typed the passphrase.
+struct Stick {
+    QTemporaryDir plainPoint, secretPoint;
+    QString drive, plain, encrypted, cleartext;
+
+    void plugIn(bool ejectable)
+    {
+        drive = pathOf(mockCall(u"AddDrive"_s, {u"Stick"_s, ejectable, true}));
+        plain = addMounted(drive, u"sdc1"_s, u"Public"_s, plainPoint.path());
+        const QDBusMessage added = mockCall(u"AddEncrypted"_s, {u"sdc2"_s, object(drive), u"dm_2d0"_s, u"Secret"_s, false});
+        encrypted = added.arguments().value(0).value<QDBusObjectPath>().path();
+        cleartext = added.arguments().value(1).value<QDBusObjectPath>().path();
+        mockCall(u"Mount"_s, {object(cleartext), secretPoint.path()});
+    }
+};
+
+} // namespace
+
+// The test daemon refuses to let a drive go while it is in use, with
+// udisksd's error and text.
+void TestDrivesBus::daemonRefusesADriveInUse_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("plainMounted");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("eject, mounted") << u"Eject"_s << true << u"Cannot eject drive in use: Device /dev/sdc1 is mounted"_s;
+    QTest::newRow("eject, unlocked")
+        << u"Eject"_s << false << u"Cannot eject drive in use: Encrypted device /dev/sdc2 is unlocked"_s;
+    QTest::newRow("power off, mounted") << u"PowerOff"_s << true << u"The drive in use: Device /dev/sdc1 is mounted"_s;
+    QTest::newRow("power off, unlocked")
+        << u"PowerOff"_s << false << u"The drive in use: Encrypted device /dev/sdc2 is unlocked"_s;
+}
+
+void TestDrivesBus::daemonRefusesADriveInUse()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, plainMounted);
+    QFETCH(QString, error);
+    QVERIFY(startUDisks());
+    Stick stick;
+    stick.plugIn(true);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto call = [&](const QString &path, const QString &interface, const QString &name) {
+        QDBusMessage message = QDBusMessage::createMethodCall(u"org.freedesktop.UDisks2"_s, path, interface, name);
+        message << QVariantMap();
+        return bus.call(message);
+    };
+    if (!plainMounted)
+        QCOMPARE(call(stick.plain, u"org.freedesktop.UDisks2.Filesystem"_s, u"Unmount"_s).type(),
+                 QDBusMessage::ReplyMessage);
+    QDBusMessage reply = call(stick.drive, u"org.freedesktop.UDisks2.Drive"_s, method);
+    QCOMPARE(reply.errorName(), u"org.freedesktop.UDisks2.Error.DeviceBusy"_s);
+    QCOMPARE(reply.errorMessage(), error);
+
+    // Locking with the cleartext volume mounted fails as cryptsetup does.
+    reply = call(stick.encrypted, u"org.freedesktop.UDisks2.Encrypted"_s, u"Lock"_s);
+    QCOMPARE(reply.errorName(), u"org.freedesktop.UDisks2.Error.Failed"_s);
+    QVERIFY2(reply.errorMessage().startsWith(u"Error locking /dev/dm_2d0 (/dev/sdc2): "_s), qPrintable(reply.errorMessage()));
+
+    // Everything down: the drive goes.
+    QCOMPARE(call(stick.plain, u"org.freedesktop.UDisks2.Filesystem"_s, u"Unmount"_s).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(call(stick.cleartext, u"org.freedesktop.UDisks2.Filesystem"_s, u"Unmount"_s).type(),
+             QDBusMessage::ReplyMessage);
+    reply = call(stick.encrypted, u"org.freedesktop.UDisks2.Encrypted"_s, u"Lock"_s);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    reply = call(stick.encrypted, u"org.freedesktop.UDisks2.Encrypted"_s, u"Lock"_s);
+    QCOMPARE(reply.errorMessage(), u"Device /dev/sdc2 is not unlocked"_s);
+    QCOMPARE(call(stick.drive, u"org.freedesktop.UDisks2.Drive"_s, method).type(), QDBusMessage::ReplyMessage);
+}
+
+// A stick with a plain and an encrypted partition: ejecting either volume
+// unmounts both, locks the encrypted partition and then ejects (or powers
+// off) the stick, the volume asked for leading. A busy volume stops it
+// there: the stick stays, and with it what was not yet taken down.
+void TestDrivesBus::ejectFollowsEncryptedVolumes_data()
+{
+    QTest::addColumn<bool>("ejectable");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("busy");
+    // "P" unmounts the plain partition, "C" the cleartext volume, "L" locks
+    // the encrypted partition, "E" ejects, "O" powers off.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("the plain volume") << true << u"Public"_s << QString() << u"PCLE"_s << QStringList{};
+    QTest::newRow("the encrypted volume") << true << u"Secret"_s << QString() << u"CLPE"_s << QStringList{};
+    QTest::newRow("a stick that powers off") << false << u"Secret"_s << QString() << u"CLPO"_s << QStringList{};
+    QTest::newRow("the encrypted volume busy")
+        << true << u"Public"_s << u"Secret"_s << u"PC"_s << QStringList{u"Secret"_s};
+    QTest::newRow("the plain volume busy") << true << u"Secret"_s << u"Public"_s << u"CLP"_s << QStringList{u"Public"_s};
+}
+
+void TestDrivesBus::ejectFollowsEncryptedVolumes()
+{
+    QFETCH(bool, ejectable);
+    QFETCH(QString, asked);
+    QFETCH(QString, busy);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, left);
+    QVERIFY(startUDisks());
+    Service devices;
+    QTRY_VERIFY_WITH_TIMEOUT(devices.source->isLoaded(), 10'000);
+    Stick stick;
+    stick.plugIn(ejectable);
+    const auto sortedNames = [&devices] {
+        QStringList names = devices.names();
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sortedNames(), (QStringList{u"Public"_s, u"Secret"_s}), 10'000);
+    if (!busy.isEmpty())
+        mockCall(u"SetBusy"_s, {object(busy == u"Public" ? stick.plain : stick.cleartext), true});
+
+    const auto found = std::find_if(devices.service->drives().cbegin(), devices.service->drives().cend(),
+                                    [&](const ExternalDrive &d) { return d.name == asked; });
+    QVERIFY(found != devices.service->drives().cend());
+    devices.service->eject(*found);
+
+    QStringList expected;
+    for (const QChar step : steps) {
+        switch (step.unicode()) {
+        case 'P': expected << u"Unmount "_s + stick.plain; break;
+        case 'C': expected << u"Unmount "_s + stick.cleartext; break;
+        case 'L': expected << u"Lock "_s + stick.encrypted; break;
+        case 'E': expected << u"Eject "_s + stick.drive; break;
+        case 'O': expected << u"PowerOff "_s + stick.drive; break;
+        }
+    }
+    if (busy.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(calls(), expected, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(devices.service->drives().isEmpty(), 10'000);
+        QCOMPARE(devices.sounds.beeps, 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(devices.sounds.beeps, 1, 10'000);
+        QCOMPARE(calls(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(sortedNames(), left, 10'000);
+    }
+}
+
 // A drive plugged in after start (InterfacesAdded), mounted, then pulled
 // out while mounted (InterfacesRemoved).
 void TestDrivesBus::hotPlugAndUnplug()

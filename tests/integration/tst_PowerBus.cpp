@@ -25,27 +25,30 @@ const QString devicePath = u"/org/freedesktop/UPower/devices/battery_BAT0"_s;
 std::unique_ptr<DBusMockProcess> upower;
 std::unique_ptr<DBusMockProcess> profiles;
 
+// python3-dbusmock's UPower with its display device kept as upowerd keeps it.
+const QString upowerTemplate = QStringLiteral(ORVO_TEST_DATA "/upower_display.py");
+
 std::unique_ptr<DBusMockProcess> startUPower(bool onBattery)
 {
-    auto mock = std::make_unique<DBusMockProcess>(u"upower"_s, u"org.freedesktop.UPower"_s,
+    auto mock = std::make_unique<DBusMockProcess>(upowerTemplate, u"org.freedesktop.UPower"_s,
                                                   onBattery ? u"{\"OnBattery\": true}"_s : u"{\"OnBattery\": false}"_s);
     if (!mock->start())
         return nullptr;
     return mock;
 }
 
-void addBattery(const DBusMockProcess &mock, double percentage, bool charging)
+void addBattery(const DBusMockProcess &mock, double percentage, bool charging, const QString &name = u"battery_BAT0"_s)
 {
     const QString method = charging ? u"AddChargingBattery"_s : u"AddDischargingBattery"_s;
     const QDBusMessage reply = mock.call(upowerPath, DBusMockProcess::mockInterface, method,
-                                         {u"battery_BAT0"_s, u"Batterie"_s, percentage, qint64(3600)});
+                                         {name, u"Batterie"_s, percentage, qint64(3600)});
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
 }
 
-void setBattery(const DBusMockProcess &mock, const QVariantMap &properties)
+void setBattery(const DBusMockProcess &mock, const QVariantMap &properties, const QString &path = devicePath)
 {
     const QDBusMessage reply = mock.call(upowerPath, DBusMockProcess::mockInterface, u"SetDeviceProperties"_s,
-                                         {QVariant::fromValue(QDBusObjectPath(devicePath)), properties});
+                                         {QVariant::fromValue(QDBusObjectPath(path)), properties});
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
 }
 
@@ -122,6 +125,47 @@ void TestPowerBus::followsUPower()
     QCOMPARE(service->state().level, 10);
 }
 
+// A laptop with two packs (an internal and an external one) on battery: the
+// island shows their combined charge, as UPower's display device gives it,
+// and the alerts follow it, not the emptier pack.
+void TestPowerBus::twoBatteries()
+{
+    upower = startUPower(true);
+    QVERIFY(upower);
+    const QString second = u"/org/freedesktop/UPower/devices/battery_BAT1"_s;
+    addBattery(*upower, 80, false);
+    addBattery(*upower, 30, false, u"battery_BAT1"_s);
+    // 10 W drawn from each pack.
+    setBattery(*upower, {{u"EnergyRate"_s, 10.0}});
+    setBattery(*upower, {{u"EnergyRate"_s, 10.0}}, second);
+
+    auto service = makeService();
+    QSignalSpy events(&EventBus::shared(), &EventBus::posted);
+    service->start();
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 55, 10'000);
+    QVERIFY(service->state().hasBattery);
+    QVERIFY(!service->state().isPluggedIn);
+
+    // The external pack runs down to 9 %: 89 Wh of 200 left, 4 h 27 at 20 W.
+    setBattery(*upower, {{u"Percentage"_s, 9.0}, {u"Energy"_s, 9.0}}, second);
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 45, 10'000);
+    QCOMPARE(service->state().statusText(), u"Sur batterie · 4 h 27 restant"_s);
+
+    // A positive sign that the reading after it was handled too: the
+    // internal pack drops a little, still far from any threshold.
+    setBattery(*upower, {{u"Percentage"_s, 70.0}, {u"Energy"_s, 70.0}});
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 40, 10'000);
+    QCOMPARE(events.count(), 0);
+
+    // The external pack unplugged: the internal one alone.
+    QCOMPARE(upower->call(upowerPath, DBusMockProcess::mockInterface, u"RemoveDevice"_s,
+                          {QVariant::fromValue(QDBusObjectPath(second))})
+                 .type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 70, 10'000);
+    QCOMPARE(events.count(), 0);
+}
+
 void TestPowerBus::lowPowerModeFromProfiles()
 {
     upower = startUPower(true);
@@ -185,7 +229,7 @@ void TestPowerBus::upowerComesAndGoes()
     service->start();
     QTRY_COMPARE_WITH_TIMEOUT(service->state().statusText(), u"Sur secteur"_s, 10'000);
     for (int round = 0; round < 2; ++round) {
-        upower = std::make_unique<DBusMockProcess>(QStringLiteral(ORVO_TEST_DATA "/upower_coldplug.py"),
+        upower = std::make_unique<DBusMockProcess>(upowerTemplate,
                                                    u"org.freedesktop.UPower"_s,
                                                    u"{\"OnBattery\": true, \"Battery\": 15, \"SecondsToEmpty\": 5400}"_s);
         QVERIFY(upower->start());
@@ -198,7 +242,7 @@ void TestPowerBus::upowerComesAndGoes()
         QCOMPARE(service->state().statusText(), u"Sur secteur"_s);
         QCOMPARE(service->state().level, 100);
     }
-    upower = std::make_unique<DBusMockProcess>(QStringLiteral(ORVO_TEST_DATA "/upower_coldplug.py"),
+    upower = std::make_unique<DBusMockProcess>(upowerTemplate,
                                                u"org.freedesktop.UPower"_s, u"{\"OnBattery\": true, \"Battery\": 15}"_s);
     QVERIFY(upower->start());
     QTRY_COMPARE_WITH_TIMEOUT(service->state().level, 15, 10'000);
@@ -222,7 +266,7 @@ void TestPowerBus::realUPower()
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
     service.start();
     QTRY_VERIFY_WITH_TIMEOUT(source->isReady(), 10'000);
-    QCOMPARE(source->powerSources(), std::nullopt);
+    QCOMPARE(source->reading(), std::nullopt);
 
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     for (int round = 0; round < 2; ++round) {
@@ -235,18 +279,21 @@ void TestPowerBus::realUPower()
         upowerd.start(daemon, {});
         QVERIFY(upowerd.waitForStarted(10'000));
         QTRY_VERIFY_WITH_TIMEOUT(bus->isServiceRegistered(u"org.freedesktop.UPower"_s), 10'000);
-        QTRY_VERIFY_WITH_TIMEOUT(source->powerSources().has_value(), 10'000);
-        const QDBusMessage enumerate = QDBusConnection::sessionBus().call(
-            QDBusMessage::createMethodCall(u"org.freedesktop.UPower"_s, upowerPath, upowerInterface, u"EnumerateDevices"_s));
-        QCOMPARE(enumerate.type(), QDBusMessage::ReplyMessage);
-        QTRY_COMPARE_WITH_TIMEOUT(source->powerSources()->size(),
-                                  qsizetype(qdbus_cast<QList<QDBusObjectPath>>(enumerate.arguments().value(0)).size()),
-                                  10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(source->reading().has_value(), 10'000);
+        // What upowerd's display device says of this machine's batteries.
+        QDBusMessage get = QDBusMessage::createMethodCall(u"org.freedesktop.UPower"_s,
+                                                          u"/org/freedesktop/UPower/devices/DisplayDevice"_s,
+                                                          u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+        get.setArguments({u"org.freedesktop.UPower.Device"_s, u"IsPresent"_s});
+        const QDBusMessage display = QDBusConnection::sessionBus().call(get);
+        QCOMPARE(display.type(), QDBusMessage::ReplyMessage);
+        const bool present = qdbus_cast<QDBusVariant>(display.arguments().value(0)).variant().toBool();
+        QTRY_COMPARE_WITH_TIMEOUT(service.state().hasBattery, present, 10'000);
         QCOMPARE(service.state(), PowerService::read(*source));
 
         upowerd.terminate();
         QVERIFY(upowerd.waitForFinished(10'000));
-        QTRY_COMPARE_WITH_TIMEOUT(source->powerSources(), std::nullopt, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(source->reading(), std::nullopt, 10'000);
         QCOMPARE(service.state().statusText(), u"Sur secteur"_s);
     }
     QCOMPARE(events.count(), 0);
@@ -255,7 +302,7 @@ void TestPowerBus::realUPower()
 // A daemon that answers with the wrong types reads as missing keys.
 void TestPowerBus::unexpectedTypes()
 {
-    upower = std::make_unique<DBusMockProcess>(u"upower"_s, u"org.freedesktop.UPower"_s, u"{\"OnBattery\": \"oui\"}"_s);
+    upower = std::make_unique<DBusMockProcess>(upowerTemplate, u"org.freedesktop.UPower"_s, u"{\"OnBattery\": \"oui\"}"_s);
     QVERIFY(upower->start());
     addBattery(*upower, 50, false);
     setBattery(*upower, {{u"Percentage"_s, u"cinquante"_s}, {u"TimeToEmpty"_s, u"bientôt"_s}});

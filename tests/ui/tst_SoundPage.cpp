@@ -17,13 +17,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AudioDevice device(quint32 id, const QString &name, const char (&transport)[5], std::optional<float> volume = 0.62f)
+AudioDevice device(quint32 id, const QString &name, AudioOutput::Transport transport,
+                   std::optional<float> volume = 0.62f)
 {
     AudioDevice d;
     d.id = id;
     d.uid = u"sink."_s + QString::number(id);
     d.name = name;
-    d.transport = AudioService::fourCC(transport);
+    d.transport = transport;
     d.volume = volume;
     d.volumeSettable = volume.has_value();
     d.muteSettable = true;
@@ -32,17 +33,17 @@ AudioDevice device(quint32 id, const QString &name, const char (&transport)[5], 
 
 QList<AudioDevice> threeOutputs()
 {
-    return {device(2, u"AirPods Pro"_s, "blue"), device(1, u"Haut-parleurs intégrés"_s, "bltn"),
-            device(3, u"Studio Display"_s, "usb ")};
+    return {device(2, u"AirPods Pro"_s, AudioOutput::Transport::Bluetooth), device(1, u"Haut-parleurs intégrés"_s, AudioOutput::Transport::BuiltIn),
+            device(3, u"Studio Display"_s, AudioOutput::Transport::Usb)};
 }
 
 QList<AudioDevice> fiveLongOutputs()
 {
-    return {device(1, u"Haut-parleurs intégrés du portable"_s, "bltn"),
-            device(2, u"Casque Bluetooth WH-1000XM4 de Camille"_s, "blue"),
-            device(3, u"Écran HDMI DELL U2720Q (moniteur)"_s, "hdmi"),
-            device(4, u"Interface USB Scarlett 2i2 3rd Gen"_s, "usb "),
-            device(5, u"Sortie combinée de tous les appareils"_s, "grup")};
+    return {device(1, u"Haut-parleurs intégrés du portable"_s, AudioOutput::Transport::BuiltIn),
+            device(2, u"Casque Bluetooth WH-1000XM4 de Camille"_s, AudioOutput::Transport::Bluetooth),
+            device(3, u"Écran HDMI DELL U2720Q (moniteur)"_s, AudioOutput::Transport::Hdmi),
+            device(4, u"Interface USB Scarlett 2i2 3rd Gen"_s, AudioOutput::Transport::Usb),
+            device(5, u"Sortie combinée de tous les appareils"_s, AudioOutput::Transport::Aggregate)};
 }
 
 } // namespace
@@ -268,7 +269,7 @@ private slots:
         QCOMPARE(SoundPagePresenter::chipTooltip(u"Beta"_s, true), u"Sortie actuelle : Beta"_s);
         QCOMPARE(SoundPagePresenter::chipTooltip(u"Beta"_s, false), u"Utiliser Beta"_s);
         QCOMPARE(SoundPagePresenter::outputSymbol(false, QString(), 0), u"speaker.wave.2.fill"_s);
-        QCOMPARE(SoundPagePresenter::outputSymbol(true, u"Écran"_s, AudioService::fourCC("hdmi")), u"tv"_s);
+        QCOMPARE(SoundPagePresenter::outputSymbol(true, u"Écran"_s, AudioOutput::Transport::Hdmi), u"tv"_s);
     }
 };
 

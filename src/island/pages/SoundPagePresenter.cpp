@@ -30,7 +30,7 @@ QString SoundPagePresenter::levelText(float volume, bool muted)
     return muted ? u"Muet"_s : Format::percent(double(volume) * 100);
 }
 
-QString SoundPagePresenter::outputSymbol(bool hasOutput, const QString &name, quint32 transport)
+QString SoundPagePresenter::outputSymbol(bool hasOutput, const QString &name, AudioOutput::Transport transport)
 {
     return hasOutput ? AudioOutputSymbol::of(name, transport) : u"speaker.wave.2.fill"_s;
 }

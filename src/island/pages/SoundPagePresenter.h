@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/values/AudioOutput.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQmlIntegration>
@@ -26,7 +28,7 @@ public:
     // "Muet", or the volume (0 … 1) as a percentage: "50 %".
     Q_INVOKABLE static QString levelText(float volume, bool muted);
     // The symbol of an output; a speaker when there is none (`hasOutput` false).
-    Q_INVOKABLE static QString outputSymbol(bool hasOutput, const QString &name, quint32 transport);
+    Q_INVOKABLE static QString outputSymbol(bool hasOutput, const QString &name, AudioOutput::Transport transport);
     Q_INVOKABLE static QString title(bool hasOutput, const QString &name);
     // "Sortie audio", "Sortie audio · volume fixe", or "Indisponible" when
     // there is no output at all (no sound server, or one without outputs).

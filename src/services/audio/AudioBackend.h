@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/values/AudioOutput.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,8 +17,7 @@ struct AudioDevice
     QString uid;
     // Name as the system shows it; empty when it cannot be read.
     QString name;
-    // Four-character transport code, 0 when unknown.
-    quint32 transport = 0;
+    AudioOutput::Transport transport = AudioOutput::Transport::Unknown;
     // Volume 0 … 1, none when the device has no readable main volume.
     std::optional<float> volume;
     bool volumeSettable = false;

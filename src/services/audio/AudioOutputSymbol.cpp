@@ -4,17 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr quint32 fourCC(const char (&code)[5])
-{
-    return (quint32(quint8(code[0])) << 24) | (quint32(quint8(code[1])) << 16) | (quint32(quint8(code[2])) << 8)
-        | quint32(quint8(code[3]));
-}
-
-} // namespace
-
-QString AudioOutputSymbol::of(const QString &name, quint32 transport)
+QString AudioOutputSymbol::of(const QString &name, AudioOutput::Transport transport)
 {
     struct NameRule {
         QString part;
@@ -33,24 +23,26 @@ QString AudioOutputSymbol::of(const QString &name, quint32 transport)
         if (lower.contains(rule.part))
             return Symbol::safe(rule.symbol, rule.fallback);
     }
+    using Transport = AudioOutput::Transport;
     switch (transport) {
-    case fourCC("bltn"):
+    case Transport::BuiltIn:
         return u"laptopcomputer"_s;
-    case fourCC("blue"):
-    case fourCC("blea"):
+    case Transport::Bluetooth:
+    case Transport::BluetoothLowEnergy:
         return u"headphones"_s;
-    case fourCC("airp"):
+    case Transport::AirPlay:
         return u"airplayaudio"_s;
-    case fourCC("hdmi"):
-    case fourCC("dprt"):
+    case Transport::Hdmi:
+    case Transport::DisplayPort:
         return u"tv"_s;
-    case fourCC("usb "):
-    case fourCC("thun"):
+    case Transport::Usb:
+    case Transport::Thunderbolt:
         return u"hifispeaker.fill"_s;
-    case fourCC("virt"):
-    case fourCC("grup"):
+    case Transport::Virtual:
+    case Transport::Aggregate:
         return u"waveform"_s;
-    default:
-        return u"speaker.wave.2.fill"_s;
+    case Transport::Unknown:
+        break;
     }
+    return u"speaker.wave.2.fill"_s;
 }

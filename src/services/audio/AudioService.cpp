@@ -175,9 +175,9 @@ void AudioService::setDefaultOutput(quint32 id)
 void AudioService::applyDemo()
 {
     const QList<AudioOutput> outputs = {
-        {2, QStringLiteral("demo.airpods"), QStringLiteral("AirPods Pro"), fourCC("blue")},
-        {1, QStringLiteral("demo.builtin"), QStringLiteral("Haut-parleurs MacBook Air"), fourCC("bltn")},
-        {3, QStringLiteral("demo.display"), QStringLiteral("Studio Display"), fourCC("usb ")},
+        {2, QStringLiteral("demo.airpods"), QStringLiteral("AirPods Pro"), AudioOutput::Transport::Bluetooth},
+        {1, QStringLiteral("demo.builtin"), QStringLiteral("Haut-parleurs MacBook Air"), AudioOutput::Transport::BuiltIn},
+        {3, QStringLiteral("demo.display"), QStringLiteral("Studio Display"), AudioOutput::Transport::Usb},
     };
     setOutputs(outputs);
     setCurrent(outputs.first());

@@ -73,13 +73,6 @@ public:
     void setCurrent(const std::optional<AudioOutput> &current);
     void setOutputs(const QList<AudioOutput> &outputs);
 
-    // The big-endian value of a four-character transport code ("blue").
-    static constexpr quint32 fourCC(const char (&code)[5])
-    {
-        return quint32(quint8(code[0])) << 24 | quint32(quint8(code[1])) << 16 | quint32(quint8(code[2])) << 8
-            | quint32(quint8(code[3]));
-    }
-
 signals:
     void volumeChanged();
     void isMutedChanged();

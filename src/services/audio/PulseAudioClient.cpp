@@ -1,6 +1,5 @@
 #include "PulseAudioClient.h"
 
-#include "services/audio/AudioService.h"
 #include "shared/Log.h"
 
 #include <QAbstractEventDispatcher>
@@ -447,31 +446,32 @@ void PulseAudioClient::setDefaultOutput(quint32 id)
     release(pa_context_set_default_sink(m_context, found->device.uid.toUtf8().constData(), nullptr, nullptr));
 }
 
-quint32 PulseAudioClient::transportOf(const QHash<QString, QString> &properties, const QString &portName,
-                                      int portType, const QString &driver)
+AudioOutput::Transport PulseAudioClient::transportOf(const QHash<QString, QString> &properties,
+                                                     const QString &portName, int portType, const QString &driver)
 {
+    using Transport = AudioOutput::Transport;
     const QString bus = properties.value(u"device.bus"_s);
     const QString api = properties.value(u"device.api"_s);
     const QString deviceClass = properties.value(u"device.class"_s);
     const QString port = portName.toLower();
 
     if (bus == u"bluetooth" || api.startsWith(u"bluez") || portType == PA_DEVICE_PORT_TYPE_BLUETOOTH)
-        return AudioService::fourCC("blue");
+        return Transport::Bluetooth;
     if (api == u"raop" || properties.contains(u"raop.ip"_s))
-        return AudioService::fourCC("airp");
+        return Transport::AirPlay;
     if (portType == PA_DEVICE_PORT_TYPE_HDMI || port.contains(u"hdmi"))
-        return AudioService::fourCC("hdmi");
+        return Transport::Hdmi;
     if (port.contains(u"displayport"))
-        return AudioService::fourCC("dprt");
+        return Transport::DisplayPort;
     if (bus == u"usb" || portType == PA_DEVICE_PORT_TYPE_USB)
-        return AudioService::fourCC("usb ");
+        return Transport::Usb;
     if (bus == u"thunderbolt")
-        return AudioService::fourCC("thun");
+        return Transport::Thunderbolt;
     if (driver.contains(u"combine"))
-        return AudioService::fourCC("grup");
+        return Transport::Aggregate;
     if (deviceClass == u"abstract" || deviceClass == u"filter" || driver.contains(u"null-sink"))
-        return AudioService::fourCC("virt");
+        return Transport::Virtual;
     if (properties.value(u"device.form_factor"_s) == u"internal" || bus == u"pci" || deviceClass == u"sound")
-        return AudioService::fourCC("bltn");
-    return 0;
+        return Transport::BuiltIn;
+    return Transport::Unknown;
 }

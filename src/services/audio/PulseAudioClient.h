@@ -42,9 +42,6 @@ public:
 
     bool isConnected() const { return m_ready; }
 
-    // The transport code of a sink from its properties ("device.bus",
-    // "device.api", "device.class", "device.form_factor"), the name and type
-    // (pa_device_port_type_t) of its active port, and its driver.
     // The local sockets libpulse would try, from PULSE_SERVER ("unix:" entries
     // and bare paths) or, without it, from PULSE_RUNTIME_PATH, XDG_RUNTIME_DIR
     // or libpulse's fallback under the user's config folder.
@@ -52,8 +49,11 @@ public:
     // The machine's id as libpulse names its fallback runtime folder.
     static QString machineId();
 
-    static quint32 transportOf(const QHash<QString, QString> &properties, const QString &portName, int portType,
-                               const QString &driver);
+    // How a sink is connected, from its properties ("device.bus",
+    // "device.api", "device.class", "device.form_factor"), the name and type
+    // (pa_device_port_type_t) of its active port, and its driver.
+    static AudioOutput::Transport transportOf(const QHash<QString, QString> &properties, const QString &portName,
+                                              int portType, const QString &driver);
 
 private:
     struct Sink {

@@ -17,6 +17,7 @@ const QString rootPath = QStringLiteral("/org/freedesktop/UDisks2");
 const QString blockInterface = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString filesystemInterface = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString driveInterface = QStringLiteral("org.freedesktop.UDisks2.Drive");
+const QString encryptedInterface = QStringLiteral("org.freedesktop.UDisks2.Encrypted");
 
 using Interfaces = UDisksSource::Interfaces;
 
@@ -68,6 +69,48 @@ QString objectPathOf(const QVariantMap &properties, const QString &key)
 {
     const QVariant value = properties.value(key);
     return value.userType() == qMetaTypeId<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path() : QString();
+}
+
+// A path property that points nowhere ("/" in UDisks2) reads as empty.
+QString linkOf(const QVariantMap &block, const QString &key)
+{
+    const QString path = objectPathOf(block, key);
+    return path == u"/" ? QString() : path;
+}
+
+// The encrypted partition whose cleartext volume `object` is; empty for
+// any other block.
+QString backingOf(const ObjectManagerMirror::Objects &objects, const QString &object)
+{
+    const QString backing = linkOf(objects.value(object).value(blockInterface), QStringLiteral("CryptoBackingDevice"));
+    return backing == object ? QString() : backing;
+}
+
+// The drive a block lives on: its own, or for the cleartext volume of an
+// encrypted partition (whose Drive is "/") the partition's.
+QString driveOf(const ObjectManagerMirror::Objects &objects, const QString &object)
+{
+    const QString drive = linkOf(objects.value(object).value(blockInterface), QStringLiteral("Drive"));
+    if (!drive.isEmpty())
+        return drive;
+    const QString backing = backingOf(objects, object);
+    return backing.isEmpty() ? QString() : linkOf(objects.value(backing).value(blockInterface), QStringLiteral("Drive"));
+}
+
+// The unlocked volume of an encrypted partition; empty when it is locked
+// (or `object` is not encrypted).
+QString cleartextOf(const ObjectManagerMirror::Objects &objects, const QString &object)
+{
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        if (it.key() != object && backingOf(objects, it.key()) == object)
+            return it.key();
+    }
+    return {};
+}
+
+bool isMounted(const ObjectManagerMirror::Objects &objects, const QString &object)
+{
+    return !mountPointOf(objects.value(object).value(filesystemInterface)).isEmpty();
 }
 
 // Mount path → (object path, volume name) of every mounted filesystem.
@@ -132,7 +175,7 @@ QList<VolumeInfo> UDisksSource::volumesOf(const ObjectManagerMirror::Objects &ob
         // Volumes UDisks2 asks desktops not to show.
         if (isTrue(block, QStringLiteral("HintIgnore")))
             continue;
-        const QVariantMap drive = objects.value(objectPathOf(block, QStringLiteral("Drive"))).value(driveInterface);
+        const QVariantMap drive = objects.value(driveOf(objects, it.key())).value(driveInterface);
         VolumeInfo volume;
         volume.mountPath = point;
         const QString label = textOf(block, QStringLiteral("IdLabel"));
@@ -173,26 +216,43 @@ void UDisksSource::eject(const QString &mountPath, std::function<void(bool ok)> 
         done(false);
         return;
     }
-    const auto driveOf = [&objects](const QString &filesystem) {
-        return objectPathOf(objects.value(filesystem).value(blockInterface), QStringLiteral("Drive"));
-    };
-    const QString drivePath = driveOf(found->object);
+    const QString drivePath = driveOf(objects, found->object);
     const QVariantMap drive = objects.value(drivePath).value(driveInterface);
     QString method;
     if (isTrue(drive, QStringLiteral("Ejectable")))
         method = QStringLiteral("Eject");
     else if (isTrue(drive, QStringLiteral("CanPowerOff")))
         method = QStringLiteral("PowerOff");
-    // A drive that goes away takes all its filesystems with it: each one
-    // still mounted is unmounted first, the one asked for leading.
-    QStringList filesystems{found->object};
+
+    // UDisks2 refuses to let a drive go while one of its filesystems is
+    // mounted or one of its encrypted partitions is unlocked: every mounted
+    // filesystem is unmounted and every unlocked partition locked first (its
+    // cleartext volume unmounted before it), the volume asked for leading.
+    QList<Step> steps;
+    const auto add = [&steps](Step step) {
+        if (!steps.contains(step))
+            steps.append(step);
+    };
+    const auto takeDown = [&](const QString &block) {
+        if (isMounted(objects, block))
+            add({Step::Unmount, block});
+        const QString cleartext = cleartextOf(objects, block);
+        if (cleartext.isEmpty())
+            return;
+        if (isMounted(objects, cleartext))
+            add({Step::Unmount, cleartext});
+        add({Step::Lock, block});
+    };
+    add({Step::Unmount, found->object});
+    if (const QString backing = backingOf(objects, found->object); !backing.isEmpty())
+        takeDown(backing);
     if (!method.isEmpty()) {
-        for (const Mounted &other : mounted) {
-            if (!filesystems.contains(other.object) && driveOf(other.object) == drivePath)
-                filesystems.append(other.object);
+        for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+            if (linkOf(it->value(blockInterface), QStringLiteral("Drive")) == drivePath)
+                takeDown(it.key());
         }
     }
-    unmountAll(filesystems, [this, drivePath, method, done = std::move(done)](bool ok) {
+    run(steps, [this, drivePath, method, done = std::move(done)](bool ok) {
         if (!ok || method.isEmpty()) {
             done(ok);
             return;
@@ -201,22 +261,24 @@ void UDisksSource::eject(const QString &mountPath, std::function<void(bool ok)> 
     });
 }
 
-void UDisksSource::unmountAll(QStringList filesystems, std::function<void(bool ok)> done)
+void UDisksSource::run(QList<Step> steps, std::function<void(bool ok)> done)
 {
-    if (filesystems.isEmpty()) {
+    if (steps.isEmpty()) {
         done(true);
         return;
     }
-    const QString filesystem = filesystems.takeFirst();
-    const QDBusMessage unmount = withNoOptions(
-        QDBusMessage::createMethodCall(service, filesystem, filesystemInterface, QStringLiteral("Unmount")));
-    DBusCall::send(m_bus, unmount, this,
-                   [this, filesystems = std::move(filesystems), done = std::move(done)](const QDBusMessage &reply) mutable {
+    const Step step = steps.takeFirst();
+    const QDBusMessage call = withNoOptions(
+        step.kind == Step::Unmount
+            ? QDBusMessage::createMethodCall(service, step.object, filesystemInterface, QStringLiteral("Unmount"))
+            : QDBusMessage::createMethodCall(service, step.object, encryptedInterface, QStringLiteral("Lock")));
+    DBusCall::send(m_bus, call, this,
+                   [this, steps = std::move(steps), done = std::move(done)](const QDBusMessage &reply) mutable {
                        if (reply.type() != QDBusMessage::ReplyMessage) {
                            done(false);
                            return;
                        }
-                       unmountAll(std::move(filesystems), std::move(done));
+                       run(std::move(steps), std::move(done));
                    });
 }
 

@@ -11,10 +11,15 @@ class QThreadPool;
 // Block, Filesystem, Drive) on `bus` (the system bus in the program), with
 // their sizes from QStorageInfo, read off the main thread. A filesystem
 // whose mount points gain a path announces a mount; one that loses it an
-// unmount. Volumes UDisks2 asks to ignore are hidden. Ejecting unmounts the
-// filesystem and every other mounted filesystem of its drive, one after the
-// other, then ejects the drive (or powers it off), with UDisks2's
-// asynchronous calls; a failed unmount leaves the drive on. While UDisks2 is
+// unmount. Volumes UDisks2 asks to ignore are hidden. The cleartext volume
+// of an unlocked encrypted partition belongs to the partition's drive.
+// Ejecting unmounts the filesystem and every other mounted filesystem of its
+// drive and locks every unlocked encrypted partition of it (after unmounting
+// its cleartext volume), one after the other, then ejects the drive (or
+// powers it off), with UDisks2's asynchronous calls; a step that fails stops
+// there and leaves the drive on. A drive that can neither be ejected nor
+// powered off keeps its other volumes: only the volume asked for is
+// unmounted (and locked, when it is an encrypted partition's). While UDisks2 is
 // away there are no volumes, and what it lists when it comes (back) is no
 // mount.
 class UDisksSource final : public DriveSource
@@ -39,8 +44,13 @@ public:
 private:
     // Announces the filesystems mounted and unmounted since `before`.
     void announce(const ObjectManagerMirror::Objects &before, ObjectManagerMirror::Change change);
-    // Unmounts the filesystems in order; stops at the first that fails.
-    void unmountAll(QStringList filesystems, std::function<void(bool ok)> done);
+    struct Step {
+        enum Kind { Unmount, Lock } kind;
+        QString object;
+        bool operator==(const Step &) const = default;
+    };
+    // Runs the steps in order; stops at the first that fails.
+    void run(QList<Step> steps, std::function<void(bool ok)> done);
     void callDrive(const QString &path, const QString &method, std::function<void(bool ok)> done);
 
     QDBusConnection m_bus;

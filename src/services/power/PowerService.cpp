@@ -14,25 +14,16 @@
 
 namespace {
 
-// An integer value of a description; none for a missing key or another type.
-std::optional<qint64> integerOf(const QVariantMap &description, const QString &key)
+// Seconds as whole minutes, rounded; none for no estimate or one under half
+// a minute.
+std::optional<int> minutesOf(std::optional<qint64> seconds)
 {
-    const QVariant value = description.value(key);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    default:
+    if (!seconds || *seconds <= 0)
         return std::nullopt;
-    }
-}
-
-bool booleanOf(const QVariantMap &description, const QString &key)
-{
-    const QVariant value = description.value(key);
-    return value.typeId() == QMetaType::Bool && value.toBool();
+    const qint64 minutes = (std::min<qint64>(*seconds, qint64(std::numeric_limits<int>::max()) * 60) + 30) / 60;
+    if (minutes <= 0)
+        return std::nullopt;
+    return int(minutes);
 }
 
 PowerState onMains(bool lowPowerMode)
@@ -83,38 +74,25 @@ void PowerService::start()
 
 PowerState PowerService::read(const PowerSource &source)
 {
-    return read(source.powerSources(), source.lowPowerMode());
+    return read(source.reading(), source.lowPowerMode());
 }
 
-PowerState PowerService::read(const std::optional<QList<QVariantMap>> &sources, bool lowPowerMode)
+PowerState PowerService::read(const std::optional<PowerReading> &reading, bool lowPowerMode)
 {
-    if (!sources || sources->isEmpty())
+    if (!reading || !reading->battery)
         return onMains(lowPowerMode);
+    const PowerReading::Battery &battery = *reading->battery;
     PowerState state;
     state.lowPowerMode = lowPowerMode;
-    for (const QVariantMap &description : *sources) {
-        const QVariant type = description.value(QStringLiteral("Type"));
-        if (type.typeId() != QMetaType::QString || type.toString() != u"InternalBattery")
-            continue;
-        state.hasBattery = true;
-        const qint64 current = integerOf(description, QStringLiteral("Current Capacity")).value_or(0);
-        const qint64 maximum = integerOf(description, QStringLiteral("Max Capacity")).value_or(100);
-        const double level = maximum <= 0 ? double(current) : std::round(double(current) / double(maximum) * 100.0);
-        state.level = int(std::clamp(level, double(std::numeric_limits<int>::min()),
-                                     double(std::numeric_limits<int>::max())));
-        state.isCharging = booleanOf(description, QStringLiteral("Is Charging"));
-        state.isCharged = booleanOf(description, QStringLiteral("Is Charged"));
-        const QVariant sourceState = description.value(QStringLiteral("Power Source State"));
-        state.isPluggedIn = sourceState.typeId() == QMetaType::QString && sourceState.toString() == u"AC Power";
-        const std::optional<qint64> toEmpty = integerOf(description, QStringLiteral("Time to Empty"));
-        if (toEmpty && *toEmpty > 0)
-            state.minutesToEmpty = int(std::min<qint64>(*toEmpty, std::numeric_limits<int>::max()));
-        const std::optional<qint64> toFull = integerOf(description, QStringLiteral("Time to Full Charge"));
-        if (toFull && *toFull > 0)
-            state.minutesToFull = int(std::min<qint64>(*toFull, std::numeric_limits<int>::max()));
-    }
-    if (!state.hasBattery)
-        return onMains(lowPowerMode);
+    state.hasBattery = true;
+    // Half away from zero, once.
+    const double percentage = battery.percentage.value_or(0.0);
+    state.level = std::isfinite(percentage) ? int(std::round(std::clamp(percentage, 0.0, 100.0))) : 0;
+    state.isCharging = battery.state == PowerReading::ChargeState::Charging;
+    state.isCharged = battery.state == PowerReading::ChargeState::FullyCharged;
+    state.isPluggedIn = reading->onBattery == false;
+    state.minutesToEmpty = minutesOf(battery.secondsToEmpty);
+    state.minutesToFull = minutesOf(battery.secondsToFull);
     return state;
 }
 
@@ -122,11 +100,11 @@ void PowerService::update()
 {
     if (!m_source->isReady())
         return;
-    const std::optional<QList<QVariantMap>> sources = m_source->powerSources();
-    const PowerState next = read(sources, m_source->lowPowerMode());
+    const std::optional<PowerReading> reading = m_source->reading();
+    const PowerState next = read(reading, m_source->lowPowerMode());
     // No information (the system service missing or gone): its state, and the
     // next answer is a first snapshot again, not a plug change.
-    if (!sources) {
+    if (!reading) {
         if (m_primed)
             qCInfo(lcServices) << "power: no power-source information";
         m_primed = false;

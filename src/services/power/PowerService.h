@@ -2,9 +2,9 @@
 
 #include "shared/values/PowerState.h"
 
-#include <QList>
+#include "services/power/PowerReading.h"
+
 #include <QObject>
-#include <QVariantMap>
 #include <QtQmlIntegration>
 
 #include <memory>
@@ -45,8 +45,8 @@ public:
 
     // A snapshot of what `source` gives; no side effects.
     static PowerState read(const PowerSource &source);
-    // A snapshot of power-source descriptions (none: no information).
-    static PowerState read(const std::optional<QList<QVariantMap>> &sources, bool lowPowerMode);
+    // A snapshot of a reading (none: no information).
+    static PowerState read(const std::optional<PowerReading> &reading, bool lowPowerMode);
 
     // The low-battery thresholds, examined in this order.
     static constexpr int thresholds[] = {10, 20};

@@ -5,8 +5,6 @@
 
 #include <QDBusServiceWatcher>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -14,11 +12,8 @@ const QString profilesService = QStringLiteral("net.hadess.PowerProfiles");
 const QString profilesPath = QStringLiteral("/net/hadess/PowerProfiles");
 const QString profilesInterface = QStringLiteral("net.hadess.PowerProfiles");
 
-// UPower's device kinds and states.
-constexpr uint kindLinePower = 1;
+// UPower's device kind of a battery that powers the machine.
 constexpr uint kindBattery = 2;
-constexpr uint stateCharging = 1;
-constexpr uint stateFullyCharged = 4;
 
 std::optional<uint> unsignedOf(const QVariant &value)
 {
@@ -27,12 +22,33 @@ std::optional<uint> unsignedOf(const QVariant &value)
     return std::nullopt;
 }
 
-// Seconds as whole minutes, rounded; none for anything but a 64-bit integer.
-std::optional<qint64> minutesOf(const QVariant &value)
+std::optional<qint64> secondsOf(const QVariant &value)
 {
     if (value.typeId() != QMetaType::LongLong)
         return std::nullopt;
-    return (value.toLongLong() + 30) / 60;
+    return value.toLongLong();
+}
+
+// UPower's State property (UpDeviceState).
+PowerReading::ChargeState chargeStateOf(std::optional<uint> state)
+{
+    using State = PowerReading::ChargeState;
+    switch (state.value_or(0)) {
+    case 1:
+        return State::Charging;
+    case 2:
+        return State::Discharging;
+    case 3:
+        return State::Empty;
+    case 4:
+        return State::FullyCharged;
+    case 5:
+        return State::PendingCharge;
+    case 6:
+        return State::PendingDischarge;
+    default:
+        return State::Unknown;
+    }
 }
 
 } // namespace
@@ -68,52 +84,32 @@ bool UPowerSource::isReady() const
     return m_upower->isReady() && m_profileReady;
 }
 
-std::optional<QList<QVariantMap>> UPowerSource::powerSources() const
+std::optional<PowerReading> UPowerSource::reading() const
 {
     if (!m_upower->hasAnswered())
         return std::nullopt;
-    QList<QVariantMap> sources;
-    for (const UPowerClient::Device &device : m_upower->devices())
-        sources.append(describe(device.properties, m_upower->onBattery()));
-    return sources;
+    return readingOf(m_upower->displayDevice().value_or(QVariantMap()), m_upower->onBattery());
 }
 
-QVariantMap UPowerSource::describe(const QVariantMap &device, std::optional<bool> onBattery)
+PowerReading UPowerSource::readingOf(const QVariantMap &displayDevice, std::optional<bool> onBattery)
 {
-    QVariantMap description;
-    const std::optional<uint> kind = unsignedOf(device.value(QStringLiteral("Type")));
-    const QVariant powerSupply = device.value(QStringLiteral("PowerSupply"));
-    const QVariant present = device.value(QStringLiteral("IsPresent"));
-    const bool powersMachine = powerSupply.typeId() == QMetaType::Bool && powerSupply.toBool();
-    // An empty battery bay is no battery.
-    const bool isPresent = present.typeId() != QMetaType::Bool || present.toBool();
-    if (kind == kindBattery && powersMachine && isPresent)
-        description.insert(QStringLiteral("Type"), QStringLiteral("InternalBattery"));
-    else if (kind == kindLinePower)
-        description.insert(QStringLiteral("Type"), QStringLiteral("LinePower"));
-    else
-        description.insert(QStringLiteral("Type"), QStringLiteral("Accessory"));
-
-    const QVariant percentage = device.value(QStringLiteral("Percentage"));
-    if (percentage.typeId() == QMetaType::Double && std::isfinite(percentage.toDouble())) {
-        // Rounded here, half away from zero: UPower's percentage is already
-        // the charge, and a scaled fraction would carry binary rounding errors.
-        const double value = std::clamp(percentage.toDouble(), -1e9, 1e9);
-        description.insert(QStringLiteral("Current Capacity"), qint64(std::llround(value)));
-        description.insert(QStringLiteral("Max Capacity"), qint64(100));
-    }
-    if (const std::optional<uint> state = unsignedOf(device.value(QStringLiteral("State")))) {
-        description.insert(QStringLiteral("Is Charging"), *state == stateCharging);
-        description.insert(QStringLiteral("Is Charged"), *state == stateFullyCharged);
-    }
-    if (onBattery)
-        description.insert(QStringLiteral("Power Source State"),
-                           *onBattery ? QStringLiteral("Battery Power") : QStringLiteral("AC Power"));
-    if (const std::optional<qint64> minutes = minutesOf(device.value(QStringLiteral("TimeToEmpty"))))
-        description.insert(QStringLiteral("Time to Empty"), *minutes);
-    if (const std::optional<qint64> minutes = minutesOf(device.value(QStringLiteral("TimeToFull"))))
-        description.insert(QStringLiteral("Time to Full Charge"), *minutes);
-    return description;
+    PowerReading reading;
+    reading.onBattery = onBattery;
+    const QVariant present = displayDevice.value(QStringLiteral("IsPresent"));
+    // The display device of a machine without battery is of unknown kind
+    // and not present.
+    if (unsignedOf(displayDevice.value(QStringLiteral("Type"))) != kindBattery
+        || (present.typeId() == QMetaType::Bool && !present.toBool()))
+        return reading;
+    PowerReading::Battery battery;
+    const QVariant percentage = displayDevice.value(QStringLiteral("Percentage"));
+    if (percentage.typeId() == QMetaType::Double)
+        battery.percentage = percentage.toDouble();
+    battery.state = chargeStateOf(unsignedOf(displayDevice.value(QStringLiteral("State"))));
+    battery.secondsToEmpty = secondsOf(displayDevice.value(QStringLiteral("TimeToEmpty")));
+    battery.secondsToFull = secondsOf(displayDevice.value(QStringLiteral("TimeToFull")));
+    reading.battery = battery;
+    return reading;
 }
 
 // One reading at a time, like UPower's.

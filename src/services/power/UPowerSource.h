@@ -7,7 +7,8 @@
 class QDBusMessage;
 class UPowerClient;
 
-// The power sources as UPower sees them and low power mode as
+// The machine's battery as UPower's display device gives it (all the
+// batteries that power the machine, combined) and low power mode as
 // power-profiles-daemon's "power-saver" profile, both on `bus` (the system
 // bus in the program). A daemon that is missing or leaves the bus reads as
 // no information (no power-source information, low power mode off); one that
@@ -20,15 +21,16 @@ public:
     explicit UPowerSource(const QDBusConnection &bus, QObject *parent = nullptr);
     ~UPowerSource() override;
 
-    std::optional<QList<QVariantMap>> powerSources() const override;
+    std::optional<PowerReading> reading() const override;
     bool lowPowerMode() const override { return m_lowPowerMode; }
     bool isReady() const override;
     void start() override;
 
-    // The description of one UPower device, with the keys of PowerSource.
-    // A battery that powers the machine is an "InternalBattery"; its charge
-    // is UPower's percentage rounded half away from zero, over 100.
-    static QVariantMap describe(const QVariantMap &device, std::optional<bool> onBattery);
+    // The reading of UPower's display device (its
+    // org.freedesktop.UPower.Device properties as UPower sent them) and of
+    // its "OnBattery". The machine has a battery when the display device is
+    // a present battery; a property missing or of another type is left out.
+    static PowerReading readingOf(const QVariantMap &displayDevice, std::optional<bool> onBattery);
 
 private slots:
     void readProfile();

@@ -1,5 +1,6 @@
 #include "SlackPlatform.h"
 
+#include "platform/DBusCall.h"
 #include "platform/DesktopApps.h"
 #include "platform/DesktopSlackProbe.h"
 #include "shared/Log.h"
@@ -40,6 +41,40 @@ LinuxSlackPlatform::LinuxSlackPlatform(QString procRoot, QObject *parent)
 {
     QDBusConnection::sessionBus().connect(QString(), QString(), u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s,
                                           this, SLOT(launcherUpdate(QString, QVariantMap)));
+}
+
+const QString LinuxSlackPlatform::launcherName = u"com.canonical.Unity"_s;
+
+LinuxSlackPlatform::~LinuxSlackPlatform()
+{
+    if (!m_hosting)
+        return;
+    QDBusMessage release = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                          u"org.freedesktop.DBus"_s, u"ReleaseName"_s);
+    release << launcherName;
+    QDBusConnection::sessionBus().send(release);
+}
+
+void LinuxSlackPlatform::hostLauncherEntries()
+{
+    if (m_hosting)
+        return;
+    m_hosting = true;
+    // org.freedesktop.DBus.RequestName's flags.
+    constexpr uint allowReplacement = 0x1;
+    QDBusMessage request = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                          u"org.freedesktop.DBus"_s, u"RequestName"_s);
+    request << launcherName << allowReplacement;
+    DBusCall::send(QDBusConnection::sessionBus(), request, this, [](const QDBusMessage &reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            qCInfo(lcServices) << "slack: no launcher name:" << reply.errorMessage();
+            return;
+        }
+        // 1: the owner now; 2: queued behind a dock.
+        const uint result = reply.arguments().value(0).toUInt();
+        qCInfo(lcServices) << (result == 2 ? "slack: a dock hosts the launcher entries"
+                                           : "slack: hosting the launcher entries");
+    });
 }
 
 void LinuxSlackPlatform::launcherUpdate(const QString &appUri, const QVariantMap &properties)

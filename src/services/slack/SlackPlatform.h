@@ -48,12 +48,23 @@ class LinuxSlackPlatform final : public QObject, public SlackPlatform
 
 public:
     explicit LinuxSlackPlatform(QString procRoot = QStringLiteral("/proc"), QObject *parent = nullptr);
+    // Gives com.canonical.Unity back when it hosts the launcher entries.
+    ~LinuxSlackPlatform() override;
 
     std::optional<QString> location() const override;
     bool isRunning() const override;
     void icon(const QString &location, IconDone done) override;
     void open(const QString &location) override;
     std::optional<QString> badge() const override { return m_badge; }
+
+    // Stands in for a dock: asks for com.canonical.Unity without replacing
+    // its owner, queued behind it and giving way to a dock that asks for it
+    // later. Applications' launcher entries (libunity) send their badge only
+    // while some process owns that name, and send it again when the name
+    // gets an owner, so without a dock Slack's badge reaches us all the same.
+    void hostLauncherEntries();
+
+    static const QString launcherName;
 
 private slots:
     void launcherUpdate(const QString &appUri, const QVariantMap &properties);
@@ -62,4 +73,5 @@ private:
     QString m_procRoot;
     QVariantMap m_launcher;
     std::optional<QString> m_badge;
+    bool m_hosting = false;
 };

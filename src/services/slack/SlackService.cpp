@@ -97,8 +97,11 @@ void SlackService::start()
     if (m_started)
         return;
     m_started = true;
-    if (!m_platform)
-        m_platform = std::make_unique<LinuxSlackPlatform>();
+    if (!m_platform) {
+        auto platform = std::make_unique<LinuxSlackPlatform>();
+        platform->hostLauncherEntries();
+        m_platform = std::move(platform);
+    }
     m_recorder = std::make_unique<NotificationRecorder>();
     connect(m_settings, &AppSettings::slackEnabledChanged, this, &SlackService::updateRecorder);
     connect(m_settings, &AppSettings::slackContentChanged, this, &SlackService::updateRecorder);

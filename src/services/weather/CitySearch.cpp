@@ -1,7 +1,7 @@
 #include "CitySearch.h"
 
 #include "services/weather/CitySearchAnswer.h"
-#include "services/weather/WeatherService.h"
+#include "services/weather/WeatherAnswerPool.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
 #include "shared/Network.h"
@@ -72,7 +72,7 @@ void CitySearch::search(const QString &query, QObject *context, Done done)
         }
         const QByteArray body = reply.readAll();
         PoolTask::run<QList<CityResult>>(
-            WeatherService::answerPool(), guard,
+            WeatherAnswerPool::shared(), guard,
             [body] { return CitySearchAnswer::decode(body).value_or(QList<CityResult>()); },
             [done](QList<CityResult> cities) { done(cities); });
     });

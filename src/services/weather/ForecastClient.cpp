@@ -1,7 +1,7 @@
 #include "ForecastClient.h"
 
 #include "services/weather/ForecastAnswer.h"
-#include "services/weather/WeatherService.h"
+#include "services/weather/WeatherAnswerPool.h"
 #include "shared/Clock.h"
 #include "shared/Log.h"
 #include "shared/Network.h"
@@ -86,7 +86,7 @@ void ForecastClient::fetch(const ForecastQuery &query, QObject *context, Done do
         const QByteArray body = reply.readAll();
         const QDateTime now = Clock::shared().now();
         PoolTask::run<std::optional<WeatherSnapshot>>(
-            WeatherService::answerPool(), guard,
+            WeatherAnswerPool::shared(), guard,
             [query, body, now] { return ForecastAnswer::decode(body, query.place, query.isCurrentLocation, now); },
             [done](std::optional<WeatherSnapshot> snapshot) {
                 if (!snapshot) {

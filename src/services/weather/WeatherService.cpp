@@ -6,10 +6,8 @@
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/Log.h"
-#include "shared/PoolTask.h"
 #include "shared/Published.h"
 
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -265,12 +263,6 @@ void WeatherService::placeName(const QGeoCoordinate &coordinate, NameDone done)
             m_cachedPlace = std::pair(coordinate, *name);
         done(name);
     });
-}
-
-QThreadPool &WeatherService::answerPool()
-{
-    static QThreadPool *pool = PoolTask::newLastingWorker();
-    return *pool;
 }
 
 void WeatherService::searchCities(const QString &query, QObject *context, CitySearch::Done done)

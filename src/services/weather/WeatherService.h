@@ -19,7 +19,6 @@
 #include <optional>
 
 class AppSettings;
-class QThreadPool;
 class WakeWatcher;
 
 // The weather of the current location or of the chosen city, kept up to
@@ -87,11 +86,6 @@ public:
 
     // "Météo indisponible (" + reason + ")".
     static QString failureMessage(const QString &reason);
-
-    // Where the weather's clients read their answers off the main thread:
-    // one worker, made on first use and never destroyed, since the clients
-    // are short-lived values and quitting must not wait for a late answer.
-    static QThreadPool &answerPool();
 
     void setSnapshot(const std::optional<WeatherSnapshot> &snapshot);
     // `message` is kept only with Status::Failed.

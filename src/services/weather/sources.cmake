@@ -8,6 +8,7 @@ list(APPEND ORVO_SOURCES
     services/weather/WeatherSnapshot.h services/weather/WeatherSnapshot.cpp
     services/weather/WeatherHosts.h
     services/weather/WeatherCode.h services/weather/WeatherCode.cpp
+    services/weather/WeatherAnswerPool.h services/weather/WeatherAnswerPool.cpp
     services/weather/ForecastAnswer.h services/weather/ForecastAnswer.cpp
     services/weather/ForecastClient.h services/weather/ForecastClient.cpp
     services/weather/CityResult.h services/weather/CityResult.cpp

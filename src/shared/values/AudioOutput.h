@@ -12,15 +12,30 @@ struct AudioOutput
     Q_PROPERTY(quint32 id MEMBER id)
     Q_PROPERTY(QString uid MEMBER uid)
     Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(quint32 transport MEMBER transport)
+    Q_PROPERTY(Transport transport MEMBER transport)
 
 public:
+    // How the device is connected.
+    enum class Transport {
+        Unknown,
+        BuiltIn,
+        Bluetooth,
+        BluetoothLowEnergy,
+        AirPlay,
+        Hdmi,
+        DisplayPort,
+        Usb,
+        Thunderbolt,
+        Virtual,
+        Aggregate,
+    };
+    Q_ENUM(Transport)
+
     quint32 id = 0;
     // Persistent identifier; the decimal text of `id` when the device has none.
     QString uid;
     QString name;
-    // Four-character transport code (big-endian ASCII), 0 when unknown.
-    quint32 transport = 0;
+    Transport transport = Transport::Unknown;
 
     bool operator==(const AudioOutput &) const = default;
 };

@@ -25,9 +25,9 @@ class TestMediaPanesView : public SettingsViewFixture
         m_services.reset();
         Services::Parts parts;
         m_audioBackend = new FakeAudioBackend;
-        m_audioBackend->preset({FakeAudioBackend::device(1, u"Haut-parleurs"_s, AudioService::fourCC("bltn"), 0.4f),
-                                FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), 0.7f),
-                                FakeAudioBackend::device(3, u"Écran HDMI"_s, AudioService::fourCC("hdmi"), 1.0f)},
+        m_audioBackend->preset({FakeAudioBackend::device(1, u"Haut-parleurs"_s, AudioOutput::Transport::BuiltIn, 0.4f),
+                                FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioOutput::Transport::Bluetooth, 0.7f),
+                                FakeAudioBackend::device(3, u"Écran HDMI"_s, AudioOutput::Transport::Hdmi, 1.0f)},
                                1);
         parts.audio = std::make_unique<AudioService>(m_audioBackend);
         parts.audio->start();
@@ -198,7 +198,7 @@ private slots:
 
         // A device whose volume cannot be set: the slider is off, the level
         // still shows.
-        AudioDevice fixed = FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), std::nullopt);
+        AudioDevice fixed = FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioOutput::Transport::Bluetooth, std::nullopt);
         m_audioBackend->serverSetDevice(fixed);
         QTRY_VERIFY_WITH_TIMEOUT(!item(u"volume.slider"_s)->isEnabled(), 10000);
         QVERIFY(!text(u"volume.value"_s).isEmpty());

@@ -8,13 +8,7 @@ Q_DECLARE_METATYPE(std::optional<Transient::Kind>)
 
 namespace {
 
-constexpr quint32 code(const char (&c)[5])
-{
-    return (quint32(quint8(c[0])) << 24) | (quint32(quint8(c[1])) << 16) | (quint32(quint8(c[2])) << 8)
-        | quint32(quint8(c[3]));
-}
-
-AudioOutput output(const QString &name, quint32 transport)
+AudioOutput output(const QString &name, AudioOutput::Transport transport)
 {
     AudioOutput o;
     o.id = 7;
@@ -112,16 +106,16 @@ void TestIslandRouting::routing_data()
     QTest::newRow("volume, HUD off") << IslandEvent(IslandEvent::Volume{0.4f, false, u"X"_s}) << off("volumeHUD")
                                      << nothing;
 
-    const AudioOutput speakers = output(u"Haut-parleurs MacBook"_s, code("bltn"));
+    const AudioOutput speakers = output(u"Haut-parleurs MacBook"_s, AudioOutput::Transport::BuiltIn);
     QTest::newRow("route") << IslandEvent(IslandEvent::AudioRoute{speakers}) << QVariantMap()
                            << kind(Kind::AudioRoute{speakers.name,
                                                     AudioOutputSymbol::of(speakers.name, speakers.transport)});
     QTest::newRow("route, banner off") << IslandEvent(IslandEvent::AudioRoute{speakers}) << off("outputChangeBanner")
                                        << nothing;
-    const AudioOutput headset = output(u"Casque Bose"_s, code("blue"));
+    const AudioOutput headset = output(u"Casque Bose"_s, AudioOutput::Transport::Bluetooth);
     QTest::newRow("bluetooth route left to the accessory banner")
         << IslandEvent(IslandEvent::AudioRoute{headset}) << on("deviceBanners") << nothing;
-    const AudioOutput lowEnergy = output(u"Casque LE"_s, code("blea"));
+    const AudioOutput lowEnergy = output(u"Casque LE"_s, AudioOutput::Transport::BluetoothLowEnergy);
     QTest::newRow("bluetooth LE route left to the accessory banner")
         << IslandEvent(IslandEvent::AudioRoute{lowEnergy}) << on("deviceBanners") << nothing;
     QTest::newRow("bluetooth route without accessory banners")
@@ -251,32 +245,32 @@ void TestIslandRouting::routing()
 void TestIslandRouting::routeSymbols_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<quint32>("transport");
+    QTest::addColumn<AudioOutput::Transport>("transport");
     QTest::addColumn<QString>("symbol");
 
     // The name decides before the transport; the first matching name wins.
-    QTest::newRow("AirPods Max") << u"AirPods Max de Léa"_s << code("blue") << u"airpodsmax"_s;
-    QTest::newRow("AirPods Pro") << u"AIRPODS PRO"_s << code("blue") << u"airpodspro"_s;
-    QTest::newRow("AirPods") << u"AirPods"_s << code("blea") << u"airpods"_s;
-    QTest::newRow("Beats") << u"Beats Studio"_s << code("blue") << u"beats.headphones"_s;
-    QTest::newRow("HomePod") << u"HomePod du salon"_s << code("airp") << u"homepod.fill"_s;
-    QTest::newRow("built-in") << u"Haut-parleurs"_s << code("bltn") << u"laptopcomputer"_s;
-    QTest::newRow("bluetooth") << u"Casque"_s << code("blue") << u"headphones"_s;
-    QTest::newRow("bluetooth LE") << u"Casque"_s << code("blea") << u"headphones"_s;
-    QTest::newRow("AirPlay") << u"Salon"_s << code("airp") << u"airplayaudio"_s;
-    QTest::newRow("HDMI") << u"LG"_s << code("hdmi") << u"tv"_s;
-    QTest::newRow("DisplayPort") << u"Dell"_s << code("dprt") << u"tv"_s;
-    QTest::newRow("USB") << u"Focusrite"_s << code("usb ") << u"hifispeaker.fill"_s;
-    QTest::newRow("Thunderbolt") << u"Apollo"_s << code("thun") << u"hifispeaker.fill"_s;
-    QTest::newRow("virtual") << u"BlackHole"_s << code("virt") << u"waveform"_s;
-    QTest::newRow("aggregate") << u"Agrégat"_s << code("grup") << u"waveform"_s;
-    QTest::newRow("unknown") << u"Sortie"_s << 0u << u"speaker.wave.2.fill"_s;
+    QTest::newRow("AirPods Max") << u"AirPods Max de Léa"_s << AudioOutput::Transport::Bluetooth << u"airpodsmax"_s;
+    QTest::newRow("AirPods Pro") << u"AIRPODS PRO"_s << AudioOutput::Transport::Bluetooth << u"airpodspro"_s;
+    QTest::newRow("AirPods") << u"AirPods"_s << AudioOutput::Transport::BluetoothLowEnergy << u"airpods"_s;
+    QTest::newRow("Beats") << u"Beats Studio"_s << AudioOutput::Transport::Bluetooth << u"beats.headphones"_s;
+    QTest::newRow("HomePod") << u"HomePod du salon"_s << AudioOutput::Transport::AirPlay << u"homepod.fill"_s;
+    QTest::newRow("built-in") << u"Haut-parleurs"_s << AudioOutput::Transport::BuiltIn << u"laptopcomputer"_s;
+    QTest::newRow("bluetooth") << u"Casque"_s << AudioOutput::Transport::Bluetooth << u"headphones"_s;
+    QTest::newRow("bluetooth LE") << u"Casque"_s << AudioOutput::Transport::BluetoothLowEnergy << u"headphones"_s;
+    QTest::newRow("AirPlay") << u"Salon"_s << AudioOutput::Transport::AirPlay << u"airplayaudio"_s;
+    QTest::newRow("HDMI") << u"LG"_s << AudioOutput::Transport::Hdmi << u"tv"_s;
+    QTest::newRow("DisplayPort") << u"Dell"_s << AudioOutput::Transport::DisplayPort << u"tv"_s;
+    QTest::newRow("USB") << u"Focusrite"_s << AudioOutput::Transport::Usb << u"hifispeaker.fill"_s;
+    QTest::newRow("Thunderbolt") << u"Apollo"_s << AudioOutput::Transport::Thunderbolt << u"hifispeaker.fill"_s;
+    QTest::newRow("virtual") << u"BlackHole"_s << AudioOutput::Transport::Virtual << u"waveform"_s;
+    QTest::newRow("aggregate") << u"Agrégat"_s << AudioOutput::Transport::Aggregate << u"waveform"_s;
+    QTest::newRow("unknown") << u"Sortie"_s << AudioOutput::Transport::Unknown << u"speaker.wave.2.fill"_s;
 }
 
 void TestIslandRouting::routeSymbols()
 {
     QFETCH(QString, name);
-    QFETCH(quint32, transport);
+    QFETCH(AudioOutput::Transport, transport);
     QFETCH(QString, symbol);
     QCOMPARE(AudioOutputSymbol::of(name, transport), symbol);
 

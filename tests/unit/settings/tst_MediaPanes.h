@@ -29,9 +29,9 @@ struct AudioRig {
     explicit AudioRig(quint32 defaultOutput = 1, bool settable = true, bool muted = false)
     {
         clock.install();
-        backend->preset({FakeAudioBackend::device(1, u"Haut-parleurs"_s, AudioService::fourCC("bltn"),
+        backend->preset({FakeAudioBackend::device(1, u"Haut-parleurs"_s, AudioOutput::Transport::BuiltIn,
                                 settable ? std::optional(0.4f) : std::nullopt, muted),
-                         FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), 0.7f)},
+                         FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioOutput::Transport::Bluetooth, 0.7f)},
                         defaultOutput);
         service.start();
         presenter.setAudio(&service);
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(outputs[0].toMap()[u"symbol"_s].toString(), u"laptopcomputer"_s);
         QCOMPARE(outputs[1].toMap()[u"id"_s].toUInt(), 2u);
         QCOMPARE(outputs[1].toMap()[u"symbol"_s].toString(),
-                 AudioOutputSymbol::of(u"AirPods Pro"_s, AudioService::fourCC("blue")));
+                 AudioOutputSymbol::of(u"AirPods Pro"_s, AudioOutput::Transport::Bluetooth));
         QCOMPARE(rig.presenter.outputIndex(), 0);
 
         // Chosen: written to the server; the selection moves when the server
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(!rig.presenter.canSetVolume());
         QCOMPARE(rig.presenter.volumeText(), QString());
         QVERIFY(spy.count() >= 1);
-        rig.backend->serverReturn({FakeAudioBackend::device(1, u"Haut-parleurs"_s, AudioService::fourCC("bltn"), 0.4f)}, 1);
+        rig.backend->serverReturn({FakeAudioBackend::device(1, u"Haut-parleurs"_s, AudioOutput::Transport::BuiltIn, 0.4f)}, 1);
         QCOMPARE(rig.presenter.volumeText(), u"40 %"_s);
     }
 

@@ -29,9 +29,9 @@ constexpr quint32 hdmi = 3;
 
 QList<AudioDevice> threeDevices()
 {
-    return {FakeAudioBackend::device(speakers, u"Haut-parleurs"_s, AudioService::fourCC("bltn"), 0.4f),
-            FakeAudioBackend::device(headset, u"Casque WH-1000XM4"_s, AudioService::fourCC("blue"), 0.7f),
-            FakeAudioBackend::device(hdmi, u"Écran HDMI"_s, AudioService::fourCC("hdmi"), 1.0f)};
+    return {FakeAudioBackend::device(speakers, u"Haut-parleurs"_s, AudioOutput::Transport::BuiltIn, 0.4f),
+            FakeAudioBackend::device(headset, u"Casque WH-1000XM4"_s, AudioOutput::Transport::Bluetooth, 0.7f),
+            FakeAudioBackend::device(hdmi, u"Écran HDMI"_s, AudioOutput::Transport::Hdmi, 1.0f)};
 }
 
 // A started service on a fake server, the events it posts, on manual time.
@@ -106,8 +106,8 @@ private slots:
     {
         QList<AudioDevice> devices = threeDevices();
         std::swap(devices[0], devices[2]);
-        AudioDevice unnamed = FakeAudioBackend::device(7, QString(), 0);
-        AudioDevice noUid = FakeAudioBackend::device(9, u"Sans identifiant"_s, 0);
+        AudioDevice unnamed = FakeAudioBackend::device(7, QString(), AudioOutput::Transport::Unknown);
+        AudioDevice noUid = FakeAudioBackend::device(9, u"Sans identifiant"_s, AudioOutput::Transport::Unknown);
         noUid.uid.clear();
         devices.insert(1, unnamed);
         devices.append(noUid);
@@ -277,7 +277,7 @@ private slots:
         QFETCH(bool, hasCurrent);
 
         QList<AudioDevice> devices = threeDevices();
-        devices.append(FakeAudioBackend::device(7, QString(), 0, 0.9f));
+        devices.append(FakeAudioBackend::device(7, QString(), AudioOutput::Transport::Unknown, 0.9f));
         Rig rig(devices);
         QSignalSpy currentChanges(rig.service.get(), &AudioService::currentChanged);
         rig.backend->serverSetDefault(to);
@@ -310,7 +310,7 @@ private slots:
     void listChangesLeaveCurrentAlone()
     {
         Rig rig;
-        rig.backend->serverAddDevice(FakeAudioBackend::device(5, u"USB Audio"_s, AudioService::fourCC("usb ")));
+        rig.backend->serverAddDevice(FakeAudioBackend::device(5, u"USB Audio"_s, AudioOutput::Transport::Usb));
         QCOMPARE(rig.service->outputs().size(), 4);
         rig.backend->serverRemoveDevice(speakers);
         QCOMPARE(rig.service->outputs().size(), 3);
@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(service.outputs().size(), 3);
         QCOMPARE(service.outputs().at(0).uid, u"demo.airpods"_s);
         QCOMPARE(service.outputs().at(1).name, u"Haut-parleurs MacBook Air"_s);
-        QCOMPARE(service.outputs().at(2).transport, AudioService::fourCC("usb "));
+        QCOMPARE(service.outputs().at(2).transport, AudioOutput::Transport::Usb);
         QCOMPARE(service.current()->id, 2u);
         QCOMPARE(service.volume(), 0.62f);
     }
@@ -398,30 +398,29 @@ private slots:
     void outputSymbol_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<quint32>("transport");
+        QTest::addColumn<AudioOutput::Transport>("transport");
         QTest::addColumn<QString>("symbol");
-        const auto cc = [](const char(&code)[5]) { return AudioService::fourCC(code); };
-        // Name rules go through the symbol registry's fallback.
-        QTest::newRow("homepod over airplay") << u"HomePod du salon"_s << cc("airp")
+                // Name rules go through the symbol registry's fallback.
+        QTest::newRow("homepod over airplay") << u"HomePod du salon"_s << AudioOutput::Transport::AirPlay
                                               << Symbol::safe(u"homepod.fill"_s, u"hifispeaker.fill"_s);
-        QTest::newRow("airpods max before airpods") << u"AirPods Max"_s << cc("blue")
+        QTest::newRow("airpods max before airpods") << u"AirPods Max"_s << AudioOutput::Transport::Bluetooth
                                                     << Symbol::safe(u"airpodsmax"_s, u"headphones"_s);
-        QTest::newRow("beats") << u"Powerbeats"_s << 0u << Symbol::safe(u"beats.headphones"_s, u"headphones"_s);
-        QTest::newRow("bluetooth headset") << u"WH-1000XM4"_s << cc("blue") << u"headphones"_s;
-        QTest::newRow("bluetooth le") << u"Casque"_s << cc("blea") << u"headphones"_s;
-        QTest::newRow("usb interface") << u"Scarlett 2i2"_s << cc("usb ") << u"hifispeaker.fill"_s;
-        QTest::newRow("built-in") << u"Haut-parleurs"_s << cc("bltn") << u"laptopcomputer"_s;
-        QTest::newRow("hdmi") << u"Écran"_s << cc("hdmi") << u"tv"_s;
-        QTest::newRow("displayport") << u"Écran"_s << cc("dprt") << u"tv"_s;
-        QTest::newRow("virtual") << u"Null"_s << cc("virt") << u"waveform"_s;
-        QTest::newRow("aggregate") << u"Combiné"_s << cc("grup") << u"waveform"_s;
-        QTest::newRow("airplay") << u"Salon"_s << cc("airp") << u"airplayaudio"_s;
-        QTest::newRow("unknown") << u"Sortie"_s << 0u << u"speaker.wave.2.fill"_s;
+        QTest::newRow("beats") << u"Powerbeats"_s << AudioOutput::Transport::Unknown << Symbol::safe(u"beats.headphones"_s, u"headphones"_s);
+        QTest::newRow("bluetooth headset") << u"WH-1000XM4"_s << AudioOutput::Transport::Bluetooth << u"headphones"_s;
+        QTest::newRow("bluetooth le") << u"Casque"_s << AudioOutput::Transport::BluetoothLowEnergy << u"headphones"_s;
+        QTest::newRow("usb interface") << u"Scarlett 2i2"_s << AudioOutput::Transport::Usb << u"hifispeaker.fill"_s;
+        QTest::newRow("built-in") << u"Haut-parleurs"_s << AudioOutput::Transport::BuiltIn << u"laptopcomputer"_s;
+        QTest::newRow("hdmi") << u"Écran"_s << AudioOutput::Transport::Hdmi << u"tv"_s;
+        QTest::newRow("displayport") << u"Écran"_s << AudioOutput::Transport::DisplayPort << u"tv"_s;
+        QTest::newRow("virtual") << u"Null"_s << AudioOutput::Transport::Virtual << u"waveform"_s;
+        QTest::newRow("aggregate") << u"Combiné"_s << AudioOutput::Transport::Aggregate << u"waveform"_s;
+        QTest::newRow("airplay") << u"Salon"_s << AudioOutput::Transport::AirPlay << u"airplayaudio"_s;
+        QTest::newRow("unknown") << u"Sortie"_s << AudioOutput::Transport::Unknown << u"speaker.wave.2.fill"_s;
     }
     void outputSymbol()
     {
         QFETCH(QString, name);
-        QFETCH(quint32, transport);
+        QFETCH(AudioOutput::Transport, transport);
         QFETCH(QString, symbol);
         QCOMPARE(AudioOutputSymbol::of(name, transport), symbol);
     }
@@ -438,24 +437,23 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<int>("portType");
         QTest::addColumn<QString>("driver");
-        QTest::addColumn<quint32>("transport");
-        const auto cc = [](const char(&code)[5]) { return AudioService::fourCC(code); };
-
+        QTest::addColumn<AudioOutput::Transport>("transport");
+        
         QTest::newRow("bluez sink") << Props{{u"device.api"_s, u"bluez5"_s}, {u"device.bus"_s, u"bluetooth"_s}}
-                                    << u"headphone-output"_s << 3 << u"module-bluez5-device.c"_s << cc("blue");
+                                    << u"headphone-output"_s << 3 << u"module-bluez5-device.c"_s << AudioOutput::Transport::Bluetooth;
         QTest::newRow("laptop speakers")
             << Props{{u"device.bus"_s, u"pci"_s}, {u"device.form_factor"_s, u"internal"_s}, {u"device.class"_s, u"sound"_s}}
-            << u"analog-output-speaker"_s << 2 << u"module-alsa-card.c"_s << cc("bltn");
+            << u"analog-output-speaker"_s << 2 << u"module-alsa-card.c"_s << AudioOutput::Transport::BuiltIn;
         QTest::newRow("hdmi port of the same card") << Props{{u"device.bus"_s, u"pci"_s}, {u"device.class"_s, u"sound"_s}}
-                                                    << u"hdmi-output-0"_s << 10 << u"module-alsa-card.c"_s << cc("hdmi");
+                                                    << u"hdmi-output-0"_s << 10 << u"module-alsa-card.c"_s << AudioOutput::Transport::Hdmi;
         QTest::newRow("usb dac") << Props{{u"device.bus"_s, u"usb"_s}, {u"device.class"_s, u"sound"_s}}
-                                 << u"analog-output"_s << 0 << u"module-alsa-card.c"_s << cc("usb ");
+                                 << u"analog-output"_s << 0 << u"module-alsa-card.c"_s << AudioOutput::Transport::Usb;
         QTest::newRow("airplay") << Props{{u"raop.ip"_s, u"192.168.1.20"_s}} << QString() << 0
-                                 << u"module-raop-sink.c"_s << cc("airp");
+                                 << u"module-raop-sink.c"_s << AudioOutput::Transport::AirPlay;
         QTest::newRow("null sink") << Props{{u"device.class"_s, u"abstract"_s}} << QString() << 0
-                                   << u"module-null-sink.c"_s << cc("virt");
-        QTest::newRow("combined") << Props{} << QString() << 0 << u"module-combine-sink.c"_s << cc("grup");
-        QTest::newRow("nothing known") << Props{} << QString() << 0 << QString() << 0u;
+                                   << u"module-null-sink.c"_s << AudioOutput::Transport::Virtual;
+        QTest::newRow("combined") << Props{} << QString() << 0 << u"module-combine-sink.c"_s << AudioOutput::Transport::Aggregate;
+        QTest::newRow("nothing known") << Props{} << QString() << 0 << QString() << AudioOutput::Transport::Unknown;
     }
     void transport()
     {
@@ -463,7 +461,7 @@ private slots:
         QFETCH(QString, port);
         QFETCH(int, portType);
         QFETCH(QString, driver);
-        QFETCH(quint32, transport);
+        QFETCH(AudioOutput::Transport, transport);
         QCOMPARE(PulseAudioClient::transportOf(properties, port, portType, driver), transport);
     }
 

@@ -9,8 +9,8 @@ class TestPowerService : public QObject
     Q_OBJECT
 
 private slots:
-    void readsDescriptions_data();
-    void readsDescriptions();
+    void readsReadings_data();
+    void readsReadings();
     void statusText_data();
     void statusText();
     void events_data();
@@ -20,8 +20,8 @@ private slots:
     void noInformationThenAFirstSnapshot();
     void lowPowerModeAlone();
     void startsOnce();
-    void describesUPowerDevices_data();
-    void describesUPowerDevices();
+    void readsUPowerDisplayDevice_data();
+    void readsUPowerDisplayDevice();
 };
 
 class TestPeripherals : public QObject

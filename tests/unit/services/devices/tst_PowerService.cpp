@@ -7,17 +7,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QVariantMap description(std::initializer_list<std::pair<QString, QVariant>> entries)
-{
-    QVariantMap map;
-    for (const auto &[key, value] : entries)
-        map.insert(key, value);
-    return map;
-}
 
 PowerState batteryState(int level, bool pluggedIn, bool charging = false, bool charged = false)
 {
@@ -48,9 +42,9 @@ QStringList eventTexts(const QSignalSpy &spy)
 
 } // namespace
 
-void TestPowerService::readsDescriptions_data()
+void TestPowerService::readsReadings_data()
 {
-    QTest::addColumn<std::optional<QList<QVariantMap>>>("sources");
+    QTest::addColumn<std::optional<PowerReading>>("reading");
     QTest::addColumn<PowerState>("expected");
 
     const auto onMains = [] {
@@ -58,56 +52,58 @@ void TestPowerService::readsDescriptions_data()
         state.isPluggedIn = true;
         return state;
     }();
-    const auto internal = u"InternalBattery"_s;
-    const auto type = u"Type"_s, current = u"Current Capacity"_s, maximum = u"Max Capacity"_s;
+    using State = PowerReading::ChargeState;
+    const auto battery = [](std::optional<double> percentage, State state = State::Discharging) {
+        PowerReading::Battery battery;
+        battery.percentage = percentage;
+        battery.state = state;
+        return battery;
+    };
 
-    QTest::newRow("no information") << std::optional<QList<QVariantMap>>() << onMains;
-    QTest::newRow("empty list") << std::optional(QList<QVariantMap>{}) << onMains;
-    QTest::newRow("mains only") << std::optional(QList{description({{type, u"LinePower"_s}})}) << onMains;
-    QTest::newRow("no type text") << std::optional(QList{description({{type, 3}, {current, 50}})}) << onMains;
+    QTest::newRow("no information") << std::optional<PowerReading>() << onMains;
+    QTest::newRow("no battery") << std::optional(PowerReading{std::nullopt, false}) << onMains;
+    QTest::newRow("no battery, on battery") << std::optional(PowerReading{std::nullopt, true}) << onMains;
 
-    QTest::newRow("57 of 100") << std::optional(QList{description({{type, internal}, {current, 57}, {maximum, 100}})})
-                               << batteryState(57, false);
-    QTest::newRow("4160 of 5000") << std::optional(QList{description({{type, internal}, {current, 4160}, {maximum, 5000}})})
-                                  << batteryState(83, false);
+    QTest::newRow("57 %") << std::optional(PowerReading{battery(57), true}) << batteryState(57, false);
+    QTest::newRow("83.2 %") << std::optional(PowerReading{battery(83.2), true}) << batteryState(83, false);
     QTest::newRow("half rounds away from zero")
-        << std::optional(QList{description({{type, internal}, {current, 1}, {maximum, 8}})}) << batteryState(13, false);
-    QTest::newRow("max 0 keeps current")
-        << std::optional(QList{description({{type, internal}, {current, 42}, {maximum, 0}})}) << batteryState(42, false);
-    QTest::newRow("missing capacities") << std::optional(QList{description({{type, internal}})}) << batteryState(0, false);
-    QTest::newRow("mistyped capacity")
-        << std::optional(QList{description({{type, internal}, {current, u"57"_s}})}) << batteryState(0, false);
-
+        << std::optional(PowerReading{battery(12.5), true}) << batteryState(13, false);
+    QTest::newRow("no percentage") << std::optional(PowerReading{battery(std::nullopt), true}) << batteryState(0, false);
+    QTest::newRow("above 100") << std::optional(PowerReading{battery(250), true}) << batteryState(100, false);
+    QTest::newRow("not a number")
+        << std::optional(PowerReading{battery(std::nan("")), true}) << batteryState(0, false);
+    QTest::newRow("on battery unknown") << std::optional(PowerReading{battery(70), std::nullopt})
+                                        << batteryState(70, false);
+    QTest::newRow("fully charged") << std::optional(PowerReading{battery(100, State::FullyCharged), false})
+                                   << batteryState(100, true, false, true);
+    QTest::newRow("waiting to charge") << std::optional(PowerReading{battery(80, State::PendingCharge), false})
+                                       << batteryState(80, true);
     {
+        PowerReading::Battery charging = battery(80, State::Charging);
+        charging.secondsToFull = 2700;
+        charging.secondsToEmpty = -1;
         PowerState state = batteryState(80, true, true);
         state.minutesToFull = 45;
-        QTest::newRow("charging with estimate")
-            << std::optional(QList{description({{type, internal}, {current, 80}, {u"Is Charging"_s, true},
-                                                {u"Power Source State"_s, u"AC Power"_s},
-                                                {u"Time to Full Charge"_s, 45}, {u"Time to Empty"_s, -1}})})
-            << state;
+        QTest::newRow("charging with estimate") << std::optional(PowerReading{charging, false}) << state;
     }
     {
+        PowerReading::Battery discharging = battery(40);
+        discharging.secondsToEmpty = 7500;
+        discharging.secondsToFull = 20;
         PowerState state = batteryState(40, false);
-        state.minutesToEmpty = 90;
-        QTest::newRow("second battery overwrites, estimate stays")
-            << std::optional(QList{description({{type, internal}, {current, 60}, {u"Time to Empty"_s, 90}}),
-                                   description({{type, u"LinePower"_s}}),
-                                   description({{type, internal}, {current, 40}, {u"Time to Empty"_s, 0}})})
-            << state;
+        state.minutesToEmpty = 125;
+        QTest::newRow("2 h 05 left, under half a minute to full") << std::optional(PowerReading{discharging, true})
+                                                                 << state;
     }
-    QTest::newRow("power state not a text")
-        << std::optional(QList{description({{type, internal}, {current, 70}, {u"Power Source State"_s, true}})})
-        << batteryState(70, false);
 }
 
-void TestPowerService::readsDescriptions()
+void TestPowerService::readsReadings()
 {
-    QFETCH(std::optional<QList<QVariantMap>>, sources);
+    QFETCH(std::optional<PowerReading>, reading);
     QFETCH(PowerState, expected);
-    QCOMPARE(PowerService::read(sources, false), expected);
+    QCOMPARE(PowerService::read(reading, false), expected);
     expected.lowPowerMode = true;
-    QCOMPARE(PowerService::read(sources, true), expected);
+    QCOMPARE(PowerService::read(reading, true), expected);
 }
 
 void TestPowerService::statusText_data()
@@ -172,13 +168,13 @@ void TestPowerService::events()
     const auto apply = [source](const QString &step) {
         const bool plugged = step.endsWith(u'+');
         const int level = QStringView(step).left(step.size() - (plugged ? 1 : 0)).toInt();
-        source->setSources(QList{FakePowerSource::battery(level, plugged)});
+        source->setReading(FakePowerSource::battery(level, plugged));
     };
     // The first step is the starting snapshot.
-    source->sources = QList{FakePowerSource::battery(50, true)};
+    source->current = FakePowerSource::battery(50, true);
     const bool startPlugged = steps.constFirst().endsWith(u'+');
     const int startLevel = QStringView(steps.constFirst()).left(steps.constFirst().size() - (startPlugged ? 1 : 0)).toInt();
-    source->sources = QList{FakePowerSource::battery(startLevel, startPlugged)};
+    source->current = FakePowerSource::battery(startLevel, startPlugged);
 
     PowerService service{std::unique_ptr<PowerSource>(source)};
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
@@ -191,7 +187,7 @@ void TestPowerService::events()
 void TestPowerService::firstSnapshotPostsNothing()
 {
     auto *source = new FakePowerSource;
-    source->sources = QList{FakePowerSource::battery(5, false)};
+    source->current = FakePowerSource::battery(5, false);
     PowerService service{std::unique_ptr<PowerSource>(source)};
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
     QSignalSpy changes(&service, &PowerService::stateChanged);
@@ -212,11 +208,11 @@ void TestPowerService::waitsForTheSourcesFirstAnswer()
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
     service.start();
     QCOMPARE(service.state(), PowerState{});
-    source->sources = QList{FakePowerSource::battery(8, false)};
+    source->current = FakePowerSource::battery(8, false);
     source->setReady(true);
     QCOMPARE(service.state(), batteryState(8, false));
     QCOMPARE(events.count(), 0);
-    source->setSources(QList{FakePowerSource::battery(8, true)});
+    source->setReading(FakePowerSource::battery(8, true));
     QCOMPARE(eventTexts(events), QStringList{u"power:true"_s});
 }
 
@@ -233,23 +229,23 @@ void TestPowerService::noInformationThenAFirstSnapshot()
     QCOMPARE(service.state().statusText(), u"Sur secteur"_s);
     QVERIFY(service.state().isPluggedIn);
     for (int round = 0; round < 2; ++round) {
-        source->setSources(QList{FakePowerSource::battery(15, false)});
+        source->setReading(FakePowerSource::battery(15, false));
         QCOMPARE(service.state(), batteryState(15, false));
-        source->setSources(std::nullopt);
+        source->setReading(std::nullopt);
         QVERIFY(!service.state().hasBattery);
         QCOMPARE(service.state().level, 100);
     }
     QCOMPARE(events.count(), 0);
-    source->setSources(QList{FakePowerSource::battery(15, false)});
-    source->setSources(QList{FakePowerSource::battery(10, false)});
-    source->setSources(QList{FakePowerSource::battery(10, true)});
+    source->setReading(FakePowerSource::battery(15, false));
+    source->setReading(FakePowerSource::battery(10, false));
+    source->setReading(FakePowerSource::battery(10, true));
     QCOMPARE(eventTexts(events), (QStringList{u"lowBattery:10"_s, u"power:true"_s}));
 }
 
 void TestPowerService::lowPowerModeAlone()
 {
     auto *source = new FakePowerSource;
-    source->sources = QList{FakePowerSource::battery(15, false)};
+    source->current = FakePowerSource::battery(15, false);
     PowerService service{std::unique_ptr<PowerSource>(source)};
     service.start();
     QSignalSpy events(&EventBus::shared(), &EventBus::posted);
@@ -272,17 +268,19 @@ void TestPowerService::startsOnce()
     QCOMPARE(source->starts, 1);
 }
 
-void TestPowerService::describesUPowerDevices_data()
+void TestPowerService::readsUPowerDisplayDevice_data()
 {
     QTest::addColumn<QVariantMap>("device");
     QTest::addColumn<QVariant>("onBattery");
     QTest::addColumn<PowerState>("expected");
 
+    // The display device's properties as upowerd sends them (upower --dump).
     const auto battery = [](double percentage, uint state) {
         return QVariantMap{{u"Type"_s, 2u}, {u"PowerSupply"_s, true}, {u"IsPresent"_s, true},
                            {u"Percentage"_s, percentage}, {u"State"_s, state},
                            {u"TimeToEmpty"_s, qint64(0)}, {u"TimeToFull"_s, qint64(0)}};
     };
+    const PowerState noBattery{false, 100, false, true, false, {}, {}, false};
     PowerState charging = batteryState(58, true, true);
     QVariantMap device = battery(57.5, 1);
     device.insert(u"TimeToFull"_s, qint64(2700));
@@ -296,19 +294,29 @@ void TestPowerService::describesUPowerDevices_data()
     discharging.minutesToEmpty = 125;
     QTest::newRow("on battery, 2 h 05") << device << QVariant(true) << discharging;
     QTest::newRow("OnBattery unknown") << battery(40, 2) << QVariant() << batteryState(40, false);
+    device = battery(0, 0);
+    device.insert(u"Type"_s, 0u);
+    device.insert(u"IsPresent"_s, false);
+    QTest::newRow("a machine without battery") << device << QVariant(false) << noBattery;
     device = battery(40, 2);
     device.insert(u"IsPresent"_s, false);
-    QTest::newRow("empty bay") << device << QVariant(true) << PowerState{false, 100, false, true, false, {}, {}, false};
+    QTest::newRow("not present") << device << QVariant(true) << noBattery;
     device = battery(40, 2);
-    device.insert(u"PowerSupply"_s, false);
-    QTest::newRow("a mouse's battery") << device << QVariant(true) << PowerState{false, 100, false, true, false, {}, {}, false};
+    device.insert(u"Type"_s, 3u);
+    QTest::newRow("a UPS") << device << QVariant(true) << noBattery;
+    QTest::newRow("no properties") << QVariantMap() << QVariant(true) << noBattery;
+    device = battery(40, 2);
+    device.insert(u"Percentage"_s, u"quarante"_s);
+    device.insert(u"TimeToEmpty"_s, 600);
+    device.insert(u"State"_s, u"discharging"_s);
+    QTest::newRow("wrong types") << device << QVariant(true) << batteryState(0, false);
 }
 
-void TestPowerService::describesUPowerDevices()
+void TestPowerService::readsUPowerDisplayDevice()
 {
     QFETCH(QVariantMap, device);
     QFETCH(QVariant, onBattery);
     QFETCH(PowerState, expected);
     const std::optional<bool> on = onBattery.isValid() ? std::optional(onBattery.toBool()) : std::nullopt;
-    QCOMPARE(PowerService::read(QList{UPowerSource::describe(device, on)}, false), expected);
+    QCOMPARE(PowerService::read(UPowerSource::readingOf(device, on), false), expected);
 }

@@ -259,7 +259,11 @@ private slots:
             ForecastClient(m_server->url()).fetch({}, &caller, [&](const auto &) { called = true; });
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
-        QTest::qWait(100);
+        // A positive sign: a later fetch, answered after the first answer
+        // arrived and read on the same worker after it, is back.
+        bool later = false;
+        ForecastClient(m_server->url()).fetch({}, &m_context, [&](const auto &) { later = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(later, 10000);
         QVERIFY(!called);
     }
 
@@ -493,10 +497,14 @@ private slots:
         QCOMPARE(answers.first(), (Placemark{u"Lyon"_s, u"Métropole de Lyon"_s, u"Lyon"_s}));
 
         m_clock->advance(999ms);
-        QTest::qWait(50);
-        QCOMPARE(m_server->requests().size(), 1);
+        // A positive sign: a request sent after that moment has arrived, so
+        // one sent before it would have too.
+        Network::send(QNetworkRequest(m_server->url(u"/marker"_s)), [](QNetworkReply &) {});
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 2, 10000);
+        QCOMPARE(m_server->requests().last().path, "/marker");
         m_clock->advance(1ms);
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
+        QCOMPARE(m_server->requests().size(), 3);
     }
 
     void failuresGiveNoPlacemark_data()
