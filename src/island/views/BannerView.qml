@@ -23,6 +23,14 @@ Item {
         "slack": slackRow
     })
     readonly property Item row: rowLoader.item
+    // The title and subtitle shown, for assistive technologies: the banner
+    // is read as a notification, once, when it appears.
+    property Item texts: null
+
+    Accessible.role: Accessible.Notification
+    Accessible.name: texts ? texts.title : ""
+    Accessible.description: texts ? texts.subtitle : ""
+    Component.onCompleted: Qt.callLater(() => IslandAnnouncer.announce(view))
 
     // Nothing over the notch; the row is centred in the band below it, 22
     // points in from each side and 6 points above the island's bottom.
@@ -53,6 +61,8 @@ Item {
         property bool titleUnlimited: false
         property bool subtitleUnlimited: false
         spacing: 1
+        // The newest lines are the banner's (a new track replaces them).
+        Component.onCompleted: view.texts = this
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         IslandLabel {
             id: titleLine
