@@ -69,6 +69,7 @@ SettingsForm {
                 objectName: "google.add"
                 visible: !presenter.googleDetected
                 text: presenter.texts.addGoogle
+                Accessible.name: text
                 Accessible.description: presenter.texts.google
                 onClicked: presenter.openInternetAccounts()
             }

@@ -58,6 +58,7 @@ Item {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: row.actionText
+        Accessible.name: text
         Accessible.description: Typography.french(row.text)
         onClicked: row.activated()
         background: Rectangle {

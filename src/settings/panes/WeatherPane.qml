@@ -40,6 +40,7 @@ SettingsForm {
                 objectName: "location.ask"
                 visible: presenter.locationState === "ask"
                 text: presenter.texts.askLocation
+                Accessible.name: text
                 Accessible.description: presenter.texts.location
                 onClicked: presenter.requestLocation()
             }
@@ -223,6 +224,7 @@ SettingsForm {
                 objectName: "lastUpdate.refresh"
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.texts.refresh
+                Accessible.name: text
                 Accessible.description: presenter.texts.lastUpdate
                 onClicked: presenter.refresh()
             }
