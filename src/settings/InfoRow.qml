@@ -10,6 +10,10 @@ Item {
     property string title
     property string detail
 
+    // One line for assistive technologies: the title, then the detail.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: detail !== "" ? title + " : " + detail : title
+
     width: parent ? parent.width : 0
     implicitHeight: Math.max(36, titleText.implicitHeight + 16)
 

@@ -35,6 +35,8 @@ SettingsSection {
                 Text {
                     objectName: "paneHeader.title"
                     text: header.info.title
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                     font.family: Fonts.ui
                     font.pixelSize: 20
                     font.weight: Font.DemiBold
@@ -46,6 +48,8 @@ SettingsSection {
                     visible: header.text !== ""
                     width: parent.width
                     text: Typography.french(header.text)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     wrapMode: Text.Wrap
                     font.family: Fonts.ui
                     font.pixelSize: 12

@@ -2,11 +2,16 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Orvo
 
-// The push button of the settings window.
+// The push button of the settings window. Space and Return press it; its
+// accessible name is its text unless the place gives one that says what it
+// acts on.
 Button {
     id: control
 
     property bool small: false
+
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     implicitHeight: small ? 22 : 26
     leftPadding: small ? 10 : 14
@@ -30,4 +35,6 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
+
+    FocusRing {}
 }

@@ -3,7 +3,9 @@ import QtQuick.Controls.Basic
 import Orvo
 
 // A row with a pop-up menu of `choices`. `currentIndex` shows the stored
-// choice (-1: none); a choice emits chosen(index).
+// choice (-1: none); a choice emits chosen(index). The menu is named by the
+// row's label and says its current choice as its description; Up and Down
+// change the choice without opening it.
 SettingsRow {
     id: row
 
@@ -24,6 +26,8 @@ SettingsRow {
         implicitHeight: 26
         font.family: Fonts.ui
         font.pixelSize: 13
+        Accessible.name: row.accessibleName
+        Accessible.description: row.description !== "" ? displayText + ". " + row.description : displayText
         palette.button: Qt.rgba(1, 1, 1, 0.1)
         palette.buttonText: Brand.text
         palette.text: Brand.text
@@ -81,5 +85,7 @@ SettingsRow {
             row.chosen(index)
             currentIndex = Qt.binding(() => row.currentIndex)
         }
+
+        FocusRing {}
     }
 }

@@ -4,7 +4,8 @@ import Orvo
 
 // The whole settings window: a sidebar of the panes in four groups under the
 // brand header, and the selected pane beside it. The selection lives in the
-// router; the pane view is rebuilt when it changes.
+// router; the pane view is rebuilt when it changes. Everything is reached
+// from the keyboard: Tab goes between the list and the pane's controls.
 Rectangle {
     id: root
 
@@ -30,83 +31,145 @@ Rectangle {
             z: 1
         }
 
-        Flickable {
+        // The panes as one list in their four groups: a group's first row
+        // carries the group's header (when it has one) and the gap above it.
+        // The list's selection is the router's pane; Up and Down, Home and
+        // End move it, Tab goes on to the pane.
+        ListView {
             id: list
+            objectName: "sidebar.list"
             anchors.top: brandHeader.bottom
             anchors.bottom: parent.bottom
-            width: parent.width
+            x: 10
+            width: parent.width - 20
             clip: true
-            contentHeight: groups.implicitHeight + 12
+            spacing: 1
+            bottomMargin: 12
             boundsBehavior: Flickable.StopAtBounds
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            activeFocusOnTab: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-            Column {
-                id: groups
-                x: 10
-                width: parent.width - 20
-                spacing: 10
+            readonly property var rows: {
+                const result = []
+                SettingsPanes.sections.forEach((section, group) => section.panes.forEach((pane, place) => {
+                    result.push({
+                        name: pane.name, title: pane.title, symbol: pane.symbol, color: pane.color,
+                        header: place === 0 ? section.header : "", opensGroup: place === 0 && group > 0
+                    })
+                }))
+                return result
+            }
+            function rowOf(name) {
+                return rows.findIndex(row => row.name === name)
+            }
+            function select(index) {
+                if (index < 0 || index >= rows.length)
+                    return
+                root.router.paneName = rows[index].name
+                positionViewAtIndex(index, ListView.Contain)
+            }
 
-                Repeater {
-                    model: SettingsPanes.sections
+            model: rows
+            currentIndex: rowOf(root.router.selectedName)
+            onCurrentItemChanged: if (activeFocus && currentItem) currentItem.forceActiveFocus(Qt.OtherFocusReason)
+            onActiveFocusChanged: if (activeFocus && currentItem && !currentItem.activeFocus) currentItem.forceActiveFocus(Qt.TabFocusReason)
 
-                    Column {
-                        id: group
-                        required property var modelData
-                        width: groups.width
-                        spacing: 1
+            Accessible.role: Accessible.List
+            Accessible.name: "Rubriques des réglages"
 
-                        Text {
-                            visible: group.modelData.header !== ""
-                            text: group.modelData.header
-                            leftPadding: 8
-                            bottomPadding: 3
-                            font.family: Fonts.ui
-                            font.pixelSize: 11
-                            font.weight: Font.DemiBold
-                            color: Qt.rgba(1, 1, 1, 0.42)
+            Keys.onUpPressed: select(currentIndex < 0 ? 0 : currentIndex - 1)
+            Keys.onDownPressed: select(currentIndex + 1)
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Home) {
+                    select(0)
+                    event.accepted = true
+                } else if (event.key === Qt.Key_End) {
+                    select(rows.length - 1)
+                    event.accepted = true
+                }
+            }
+            // Tab leaves the list for the pane, Shift+Tab for what comes
+            // before the list, wherever in the list the focus is.
+            Keys.onTabPressed: {
+                const next = nextItemInFocusChain(true)
+                if (next)
+                    next.forceActiveFocus(Qt.TabFocusReason)
+            }
+            Keys.onBacktabPressed: {
+                const previous = nextItemInFocusChain(false)
+                if (previous)
+                    previous.forceActiveFocus(Qt.BacktabFocusReason)
+            }
+
+            delegate: Column {
+                id: entry
+                required property int index
+                required property var modelData
+                readonly property bool selected: root.router.selectedName === modelData.name
+                objectName: "sidebar." + modelData.name
+                width: list.width
+                topPadding: modelData.opensGroup ? 9 : 0
+
+                Accessible.role: Accessible.ListItem
+                Accessible.name: modelData.title
+                Accessible.selectable: true
+                Accessible.selected: selected
+                Accessible.focusable: true
+                Accessible.onPressAction: list.select(index)
+
+                Text {
+                    objectName: "sidebar.header." + entry.modelData.name
+                    visible: entry.modelData.header !== ""
+                    text: entry.modelData.header
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    Accessible.ignored: !visible
+                    leftPadding: 8
+                    bottomPadding: 3
+                    font.family: Fonts.ui
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    // 0.5 of white: 5.3:1 on the raised night.
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                }
+
+                Rectangle {
+                    id: paneRow
+                    width: entry.width
+                    height: 30
+                    radius: 6
+                    color: entry.selected ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.38)
+                                          : hover.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                    border.width: entry.activeFocus ? 2 : 0
+                    border.color: Brand.violet
+
+                    Row {
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+
+                        SettingsIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            symbol: entry.modelData.symbol
+                            color: entry.modelData.color
+                            size: 20
                         }
-
-                        Repeater {
-                            model: group.modelData.panes
-
-                            Rectangle {
-                                id: paneRow
-                                required property var modelData
-                                readonly property bool selected: root.router.selectedName === modelData.name
-                                objectName: "sidebar." + modelData.name
-                                width: group.width
-                                height: 30
-                                radius: 6
-                                color: selected ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.38)
-                                                : hover.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
-
-                                Row {
-                                    x: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 8
-
-                                    SettingsIcon {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        symbol: paneRow.modelData.symbol
-                                        color: paneRow.modelData.color
-                                        size: 20
-                                    }
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: paneRow.width - 44
-                                        elide: Text.ElideRight
-                                        text: paneRow.modelData.title
-                                        font.family: Fonts.ui
-                                        font.pixelSize: 13
-                                        color: Brand.text
-                                    }
-                                }
-
-                                HoverHandler { id: hover }
-                                TapHandler { onTapped: root.router.paneName = paneRow.modelData.name }
-                            }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: paneRow.width - 44
+                            elide: Text.ElideRight
+                            text: entry.modelData.title
+                            Accessible.ignored: true
+                            font.family: Fonts.ui
+                            font.pixelSize: 13
+                            color: Brand.text
                         }
                     }
+
+                    HoverHandler { id: hover }
+                    TapHandler { onTapped: list.select(entry.index) }
                 }
             }
         }
@@ -156,5 +219,14 @@ Rectangle {
     Connections {
         target: root.router
         function onPaneChanged() { detail.reload() }
+    }
+
+    // Escape and the desktop's close keys (Ctrl+W) close the window, which
+    // only hides it. An open pop-up menu takes Escape first.
+    Shortcut {
+        objectName: "closeShortcut"
+        sequences: [StandardKey.Close, "Escape"]
+        context: Qt.WindowShortcut
+        onActivated: root.Window.window.close()
     }
 }

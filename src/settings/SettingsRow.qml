@@ -8,6 +8,10 @@ Item {
     id: row
 
     property string label
+    // What the row's control says to assistive technologies: its name is
+    // the label, its description the row's help where it has one.
+    property string description
+    readonly property string accessibleName: Typography.french(label)
     default property alias trailing: controls.data
     readonly property alias labelItem: labelText
 

@@ -16,6 +16,9 @@ Column {
     Text {
         visible: section.header !== ""
         text: section.header
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+        Accessible.ignored: !visible
         leftPadding: 10
         font.family: Fonts.ui
         font.pixelSize: 13
@@ -41,6 +44,9 @@ Column {
         visible: section.footer !== ""
         width: section.width
         text: Typography.french(section.footer)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        Accessible.ignored: !visible
         leftPadding: 10
         rightPadding: 10
         wrapMode: Text.Wrap

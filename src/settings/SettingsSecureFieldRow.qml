@@ -55,6 +55,10 @@ SettingsRow {
         }
         onTextEdited: row.edited(text)
         onAccepted: if (row.actionEnabled) row.submitted()
+        Accessible.name: row.accessibleName
+        Accessible.description: row.description !== "" ? row.description : placeholderText
+
+        FocusRing {}
     }
 
     SettingsButton {
@@ -64,6 +68,7 @@ SettingsRow {
         visible: row.actionText !== ""
         text: row.actionText
         enabled: row.actionEnabled
+        Accessible.name: row.actionText + " (" + row.accessibleName + ")"
         onClicked: row.submitted()
     }
 }

@@ -15,6 +15,8 @@ SettingsRow {
     property real stepSize: 0
     property real value
     property string valueText
+    // The value as it is read aloud: the shown text unless it differs.
+    property string spokenValue: valueText
     property bool sliderEnabled: true
     property real sliderWidth: 200
     property real valueWidth: 44
@@ -33,6 +35,11 @@ SettingsRow {
         snapMode: row.stepSize > 0 ? Slider.SnapAlways : Slider.NoSnap
         enabled: row.sliderEnabled
         value: row.value
+        // The range under the names assistive technologies read.
+        readonly property real minimumValue: from
+        readonly property real maximumValue: to
+        Accessible.name: row.accessibleName
+        Accessible.description: row.description !== "" ? row.spokenValue + ". " + row.description : row.spokenValue
         onMoved: {
             row.moved(value)
             value = Qt.binding(() => row.value)
@@ -60,6 +67,7 @@ SettingsRow {
             radius: 8
             color: !slider.enabled ? "#7a7a7f" : slider.pressed ? "#e6e6e6" : "white"
         }
+        FocusRing {}
     }
     Item {
         anchors.verticalCenter: parent.verticalCenter

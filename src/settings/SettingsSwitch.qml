@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Orvo
 
-// The switch of the settings window: a violet capsule when on.
+// The switch of the settings window: a violet capsule when on. It has no
+// text of its own: whoever places it names it (Accessible.name) after what
+// it switches. Space and Return flip it.
 Switch {
     id: control
 
@@ -13,6 +15,14 @@ Switch {
     padding: 0
     implicitWidth: trackWidth
     implicitHeight: trackHeight
+    Accessible.role: Accessible.CheckBox
+
+    Keys.onReturnPressed: flip()
+    Keys.onEnterPressed: flip()
+    function flip() {
+        toggle()
+        toggled()
+    }
 
     indicator: Rectangle {
         width: control.trackWidth
@@ -32,4 +42,6 @@ Switch {
         }
     }
     contentItem: Item {}
+
+    FocusRing { radius: height / 2 }
 }

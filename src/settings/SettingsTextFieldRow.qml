@@ -35,6 +35,8 @@ SettingsRow {
         selectionColor: SettingsMenuStyle.highlight
         selectedTextColor: SettingsMenuStyle.highlightedText
         onTextEdited: row.edited(text)
+        Accessible.name: row.accessibleName
+        Accessible.description: row.description !== "" ? row.description : placeholderText
 
         background: Rectangle {
             radius: 6
@@ -43,5 +45,6 @@ SettingsRow {
             border.color: input.activeFocus ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.9)
                                             : Qt.rgba(1, 1, 1, 0.12)
         }
+        FocusRing {}
     }
 }

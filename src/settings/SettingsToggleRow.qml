@@ -17,6 +17,8 @@ SettingsRow {
         id: toggle
         objectName: row.objectName + ".switch"
         checked: row.checked
+        Accessible.name: row.accessibleName
+        Accessible.description: row.description
         onToggled: {
             row.toggledTo(checked)
             checked = Qt.binding(() => row.checked)

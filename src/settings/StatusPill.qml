@@ -2,11 +2,15 @@ import QtQuick
 import Orvo
 
 // A coloured status capsule: a dot and a short text, on the colour at 0.14.
+// Read by assistive technologies as its text.
 Item {
     id: pill
 
     property string text
     property color color: "gray"
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     implicitWidth: content.implicitWidth + 16
     implicitHeight: content.implicitHeight + 6

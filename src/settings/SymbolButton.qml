@@ -2,12 +2,18 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Orvo
 
-// A borderless button showing one symbol, with a tooltip.
+// A borderless button showing one symbol, with a tooltip. Its accessible
+// name is the tooltip unless the place gives a fuller one.
 AbstractButton {
     id: control
 
     property string symbol
     property string tip
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tip
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     implicitWidth: 22
     implicitHeight: 22
@@ -28,4 +34,6 @@ AbstractButton {
             color: control.enabled ? Brand.text : Qt.rgba(1, 1, 1, 0.25)
         }
     }
+
+    FocusRing { radius: 6 }
 }

@@ -9,6 +9,7 @@ list(APPEND ORVO_QML_FILES
     settings/SettingsRootView.qml
     settings/SidebarBrandHeader.qml
     settings/SettingsForm.qml
+    settings/FocusRing.qml
     settings/SettingsSection.qml
     settings/SettingsRow.qml
     settings/SettingsToggleRow.qml

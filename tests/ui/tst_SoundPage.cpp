@@ -13,6 +13,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -165,12 +167,26 @@ private slots:
         QList<AudioDevice> devices = threeOutputs();
         devices[0].volume.reset();
         devices[0].volumeSettable = false;
-        show(devices, 2, u"fixed-volume"_s);
+        const QImage image = show(devices, 2, u"fixed-volume"_s);
         QVERIFY2(m_root, qPrintable(m_harness->errors()));
         QCOMPARE(find("subtitle")->property("text").toString(), u"Sortie audio · volume fixe"_s);
         QQuickItem *row = find("volumeRow");
         QCOMPARE(row->isEnabled(), false);
-        QCOMPARE(row->opacity(), 0.4);
+        // The slider fades; the level stays readable: its brightest pixel
+        // against the black island at least 4.5:1.
+        QCOMPARE(find("volumeSlider")->opacity(), 0.4);
+        QQuickItem *level = find("levelText");
+        const QRectF area = level->mapRectToItem(m_root, QRectF(0, 0, level->width(), level->height()));
+        int brightest = 0;
+        for (int y = int(area.top() * 2); y < int(area.bottom() * 2); ++y)
+            for (int x = int(area.left() * 2); x < int(area.right() * 2); ++x)
+                brightest = std::max(brightest, qGray(image.pixel(x, y)));
+        const auto luminance = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        const double ratio = (luminance(brightest) + 0.05) / 0.05;
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
         QVERIFY(find("muteButton")->isEnabled());
     }
 

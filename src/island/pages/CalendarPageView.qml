@@ -146,6 +146,7 @@ Item {
                             symbolSize: 12
                             symbolColor: row.modelData.color
                             Controls.ToolTip.text: "Rejoindre la visio"
+                            Accessible.name: Controls.ToolTip.text
                             Controls.ToolTip.visible: hovered
                             Controls.ToolTip.delay: 800
                             onClicked: presenter.join(row.modelData.id)

@@ -192,6 +192,7 @@ Item {
                                 symbol: "eject.fill"
                                 symbolSize: 9
                                 Controls.ToolTip.text: driveCapsule.modelData.tooltip
+                                Accessible.name: Controls.ToolTip.text
                                 Controls.ToolTip.visible: hovered && !RenderContext.isSnapshot
                                 Controls.ToolTip.delay: 600
                                 onClicked: presenter.eject(driveCapsule.modelData.url)

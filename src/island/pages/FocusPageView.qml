@@ -127,6 +127,7 @@ Item {
                     symbolColor: page.settings.focusSound ? page.tint : Color.secondaryOnBlack
                     Controls.ToolTip.text: page.settings.focusSound ? "Couper le bruit de fond"
                                                                     : "Bruit de fond pour se concentrer"
+                    Accessible.name: Controls.ToolTip.text
                     Controls.ToolTip.visible: hovered
                     Controls.ToolTip.delay: 800
                     onClicked: page.service.toggleNoise()
@@ -186,6 +187,7 @@ Item {
                     symbolSize: 17
                     symbolColor: Qt.rgba(1, 1, 1, 0.9)
                     Controls.ToolTip.text: "Arrêter"
+                    Accessible.name: Controls.ToolTip.text
                     Controls.ToolTip.visible: hovered
                     Controls.ToolTip.delay: 800
                     onClicked: page.service.stop()
@@ -197,6 +199,7 @@ Item {
                     symbol: page.service.isPaused ? "play.fill" : "pause.fill"
                     symbolSize: 24
                     Controls.ToolTip.text: page.service.isPaused ? "Reprendre" : "Pause"
+                    Accessible.name: Controls.ToolTip.text
                     Controls.ToolTip.visible: hovered
                     Controls.ToolTip.delay: 800
                     onClicked: page.service.isPaused ? page.service.resume() : page.service.pause()
@@ -209,6 +212,7 @@ Item {
                     symbolSize: 17
                     symbolColor: Qt.rgba(1, 1, 1, 0.9)
                     Controls.ToolTip.text: page.isBreak ? "Passer la pause" : "Terminer cette session"
+                    Accessible.name: Controls.ToolTip.text
                     Controls.ToolTip.visible: hovered
                     Controls.ToolTip.delay: 800
                     onClicked: page.service.completePhase(false)

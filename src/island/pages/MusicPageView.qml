@@ -67,6 +67,7 @@ Item {
                     hoverEnabled: true
                     onClicked: presenter.openSourceApp()
                     Controls.ToolTip.text: presenter.artworkHelp
+                    Accessible.name: Controls.ToolTip.text
                     Controls.ToolTip.visible: containsMouse
                     Controls.ToolTip.delay: 800
                 }
@@ -193,6 +194,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         onClicked: presenter.togglePlayPause()
                         Controls.ToolTip.text: presenter.playPauseHelp
+                        Accessible.name: Controls.ToolTip.text
                         Controls.ToolTip.visible: hovered
                         Controls.ToolTip.delay: 800
                     }
@@ -210,6 +212,7 @@ Item {
                 symbolColor: Color.secondaryOnBlack
                 onClicked: if (page.model) page.model.selectPageNamed("sound", 1, true)
                 Controls.ToolTip.text: presenter.outputHelp(current)
+                Accessible.name: Controls.ToolTip.text
                 Controls.ToolTip.visible: hovered
                 Controls.ToolTip.delay: 800
             }
@@ -223,6 +226,7 @@ Item {
         symbolColor: Qt.rgba(1, 1, 1, 0.92)
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         Controls.ToolTip.text: help
+        Accessible.name: Controls.ToolTip.text
         Controls.ToolTip.visible: hovered
         Controls.ToolTip.delay: 800
     }

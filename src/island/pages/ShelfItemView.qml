@@ -53,6 +53,7 @@ Item {
         id: hover
     }
     Controls.ToolTip.text: tileView.tile.tooltip ?? ""
+    Accessible.name: Controls.ToolTip.text
     Controls.ToolTip.visible: hovering && !RenderContext.isSnapshot
     Controls.ToolTip.delay: 800
 

@@ -81,6 +81,7 @@ Item {
                 enabled: page.hasCurrent
                 opacity: page.hasCurrent ? 1 : 0.4
                 Controls.ToolTip.text: SoundPagePresenter.muteTooltip(page.muted)
+                Accessible.name: Controls.ToolTip.text
                 Controls.ToolTip.visible: hovered
                 Controls.ToolTip.delay: 800
                 onClicked: page.audio.setMuted(!page.muted)
@@ -130,20 +131,24 @@ Item {
         }
 
         // Volume: quiet and loud speakers around the slider, then the level.
+        // While the volume cannot be set the slider and speakers fade; the
+        // level stays readable (secondary white, 6.5:1 on black).
         RowLayout {
             objectName: "volumeRow"
             width: parent.width
             spacing: 10
             enabled: page.canSetVolume
-            opacity: page.canSetVolume ? 1 : 0.4
+            readonly property real restingOpacity: page.canSetVolume ? 1 : 0.4
 
             SymbolImage {
                 name: "speaker.fill"
                 size: 10
                 color: Color.secondaryOnBlack
+                opacity: parent.restingOpacity
             }
             CapsuleSlider {
                 objectName: "volumeSlider"
+                opacity: parent.restingOpacity
                 Layout.fillWidth: true
                 tint: "white"
                 value: page.muted || !page.hasCurrent ? 0 : (page.audio ? page.audio.volume : 0)
@@ -153,6 +158,7 @@ Item {
                 name: "speaker.wave.3.fill"
                 size: 10
                 color: Color.secondaryOnBlack
+                opacity: parent.restingOpacity
             }
             Item {
                 Layout.preferredWidth: 40
@@ -168,7 +174,7 @@ Item {
                     font.family: Fonts.ui
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    color: "white"
+                    color: page.canSetVolume ? "white" : Color.secondaryOnBlack
                 }
             }
         }
@@ -198,6 +204,7 @@ Item {
                         implicitWidth: label.implicitWidth + 20
                         implicitHeight: label.implicitHeight + 10
                         Controls.ToolTip.text: SoundPagePresenter.chipTooltip(modelData.name, selected)
+                        Accessible.name: Controls.ToolTip.text
                         Controls.ToolTip.visible: hovered
                         Controls.ToolTip.delay: 800
                         onClicked: page.audio.setDefaultOutput(modelData.id)

@@ -134,6 +134,7 @@ Item {
                     symbolSize: 9
                     symbolColor: Color.secondaryOnBlack
                     Controls.ToolTip.text: "Actualiser"
+                    Accessible.name: Controls.ToolTip.text
                     Controls.ToolTip.visible: hovered
                     Controls.ToolTip.delay: 800
                     onClicked: body.presenter.refresh()

@@ -176,6 +176,7 @@ Item {
             acceptedButtons: Qt.LeftButton
             onDoubleClicked: weather.refresh()
             Controls.ToolTip.text: weather.tooltip
+            Accessible.name: Controls.ToolTip.text
             Controls.ToolTip.visible: containsMouse && weather.tooltip !== ""
             Controls.ToolTip.delay: 800
         }

@@ -23,6 +23,35 @@ Item {
         "slack": slackRow
     })
     readonly property Item row: rowLoader.item
+    // The title and subtitle shown, for assistive technologies: the banner
+    // is read as a notification, once, when it appears.
+    readonly property var spoken: {
+        const p = payload
+        switch (kind) {
+        case "claude":
+        case "codex":
+            return [IslandViewRules.limitTitle(kind === "claude" ? "Claude" : "Codex", p.percent ?? 0),
+                    IslandViewRules.limitSubtitleOf(!!p.weekly, p.resetsAt)]
+        case "lowBattery":
+            return ["Batterie faible", IslandViewRules.lowBatterySubtitle(p.level ?? 0)]
+        case "peripheral":
+            return [p.name ?? "", "Connecté"]
+        case "track":
+            return [p.title ?? "", (p.artist ?? "") !== "" ? p.artist : "À l'écoute"]
+        case "event":
+            return [p.title ?? "", p.start ? IslandViewRules.eventTimeText(p.start, p.timeRange ?? "", IslandViewRules.now()) : ""]
+        case "focus":
+            return [p.title ?? "", p.subtitle ?? ""]
+        case "slack":
+            return [p.title ?? "", p.body ?? ""]
+        }
+        return ["", ""]
+    }
+
+    Accessible.role: Accessible.Notification
+    Accessible.name: spoken[0]
+    Accessible.description: spoken[1]
+    Component.onCompleted: Qt.callLater(() => IslandAnnouncer.announce(view))
 
     // Nothing over the notch; the row is centred in the band below it, 22
     // points in from each side and 6 points above the island's bottom.

@@ -111,6 +111,7 @@ Item {
                 symbolSize: 12
                 symbolColor: Color.secondaryOnBlack
                 Controls.ToolTip.text: "Réglages de Veyra"
+                Accessible.name: Controls.ToolTip.text
                 Controls.ToolTip.visible: hovered
                 Controls.ToolTip.delay: 800
                 onClicked: {

@@ -40,6 +40,7 @@ Row {
                 anchors.margins: -4
                 hoverEnabled: true
                 Controls.ToolTip.text: IslandViewRules.pageTitle(dot.modelData)
+                Accessible.name: Controls.ToolTip.text
                 Controls.ToolTip.visible: containsMouse
                 Controls.ToolTip.delay: 800
                 onClicked: dots.model.selectPageNamed(dot.modelData, 0, true)

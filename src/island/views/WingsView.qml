@@ -33,6 +33,34 @@ Item {
     readonly property Item leadingItem: layout.leadingItem
     readonly property Item trailingItem: layout.trailingItem
 
+    // What the wings say, for assistive technologies: read as a
+    // notification, once, when they appear; a level that moves while they
+    // stay is not read again.
+    readonly property var spoken: {
+        const connected = kind === "drive" ? !!payload.mounted : !!payload.connected
+        switch (kind) {
+        case "volume":
+            return [payload.muted ? "Volume coupé" : "Volume " + IslandViewRules.levelText(Math.round((payload.level ?? 0) * 100)),
+                    payload.device ?? ""]
+        case "audioRoute":
+            return [payload.name ?? "", "Sortie audio"]
+        case "charging":
+            return [IslandViewRules.chargingStatus(!!payload.charging, !!payload.pluggedIn),
+                    IslandViewRules.levelText(payload.level ?? 0)]
+        case "peripheral":
+        case "drive":
+        case "display":
+            return [payload.name ?? "", IslandViewRules.connectionText(kind, connected)]
+        case "shelf":
+            return ["Étagère", "+" + (payload.added ?? 0)]
+        }
+        return ["", ""]
+    }
+    Accessible.role: Accessible.Notification
+    Accessible.name: drawn ? spoken[0] : ""
+    Accessible.description: drawn ? spoken[1] : ""
+    Component.onCompleted: Qt.callLater(() => IslandAnnouncer.announce(view))
+
 
     WingsLayout {
         id: layout

@@ -3,6 +3,7 @@ list(APPEND ORVO_SOURCES
     island/views/IslandViewRules.h island/views/IslandViewRules.cpp
     island/views/IslandPageViews.h island/views/IslandPageViews.cpp
     island/views/IslandContextMenu.h island/views/IslandContextMenu.cpp
+    island/views/IslandAnnouncer.h island/views/IslandAnnouncer.cpp
 )
 list(APPEND ORVO_QML_FILES
     island/views/IslandRootView.qml

@@ -55,6 +55,8 @@ SettingsForm {
             }
             Text {
                 objectName: "version"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: presenter.versionText
                 font.family: Fonts.ui

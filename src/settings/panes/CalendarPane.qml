@@ -34,10 +34,13 @@ SettingsForm {
                 objectName: "access.allow"
                 visible: presenter.accessState === "ask"
                 text: presenter.texts.allow
+                Accessible.name: text + " : " + presenter.texts.access
                 onClicked: presenter.requestAccess()
             }
             StatusPill {
                 objectName: "access.granted"
+                Accessible.name: presenter.texts.access + " : " + text
+                Accessible.ignored: !visible
                 visible: presenter.accessState === "granted"
                 text: presenter.texts.accessGranted
                 color: Color.systemGreenDark
@@ -46,6 +49,7 @@ SettingsForm {
                 objectName: "access.openSettings"
                 visible: presenter.accessState === "denied"
                 text: presenter.texts.openSettings
+                Accessible.name: text + " " + presenter.texts.access
                 onClicked: presenter.openPrivacySettings()
             }
         }
@@ -55,6 +59,8 @@ SettingsForm {
 
             StatusPill {
                 objectName: "google.detected"
+                Accessible.name: presenter.texts.google + " : " + text
+                Accessible.ignored: !visible
                 visible: presenter.googleDetected
                 text: presenter.texts.googleDetected
                 color: Color.systemGreenDark
@@ -63,6 +69,8 @@ SettingsForm {
                 objectName: "google.add"
                 visible: !presenter.googleDetected
                 text: presenter.texts.addGoogle
+                Accessible.name: text
+                Accessible.description: presenter.texts.google
                 onClicked: presenter.openInternetAccounts()
             }
         }
@@ -126,6 +134,8 @@ SettingsForm {
                     id: calendarSwitch
                     objectName: calendarRow.objectName + ".switch"
                     checked: calendarRow.modelData.shown
+                    Accessible.name: calendarRow.modelData.title
+                    Accessible.description: calendarRow.modelData.source
                     onToggled: {
                         presenter.setCalendarShown(calendarRow.modelData.id, checked)
                         checked = Qt.binding(() => calendarRow.modelData.shown)

@@ -53,6 +53,7 @@ SettingsForm {
 
             StatusPill {
                 objectName: "credentials.pill"
+                Accessible.name: presenter.texts.credentials + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.credentials.text
                 color: presenter.credentials.color
@@ -79,6 +80,7 @@ SettingsForm {
 
             StatusPill {
                 objectName: "sessionKey.pill"
+                Accessible.name: presenter.texts.sessionKey + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.sessionKeyPill.text
                 color: presenter.sessionKeyPill.color
@@ -90,6 +92,7 @@ SettingsForm {
                 visible: presenter.hasSessionKey
                 small: true
                 text: presenter.texts.remove
+                Accessible.name: text + " : " + presenter.texts.sessionKey
                 onClicked: presenter.removeKey()
                 contentItem: Text {
                     text: removeButton.text

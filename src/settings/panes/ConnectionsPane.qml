@@ -24,6 +24,13 @@ SettingsForm {
 
         signal activated(string name)
 
+        // The button's name says which row it acts for: "Connecter…" on
+        // the Claude row reads "Connecter Claude…".
+        function spokenAction(action, title) {
+            const dots = action.endsWith("\u2026")
+            return (dots ? action.slice(0, -1) : action) + " " + title + (dots ? "\u2026" : "")
+        }
+
         objectName: modelData.name
         width: parent ? parent.width : 0
         implicitHeight: Math.max(30, texts.implicitHeight) + 2 * 2 + 2 * 7
@@ -56,6 +63,8 @@ SettingsForm {
 
             Text {
                 objectName: row.objectName + ".title"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: row.modelData.title
                 elide: Text.ElideRight
@@ -66,6 +75,8 @@ SettingsForm {
             }
             Text {
                 objectName: row.objectName + ".detail"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: Typography.french(row.modelData.detail)
                 textFormat: Text.PlainText
@@ -98,6 +109,8 @@ SettingsForm {
             // No button where nothing can be done on this desktop.
             visible: text !== ""
             text: row.modelData.actionTitle
+            Accessible.name: row.spokenAction(row.modelData.actionTitle || "", row.modelData.title || "")
+            Accessible.description: Typography.french(row.modelData.detail || "")
             onClicked: row.activated(row.modelData.name)
         }
     }

@@ -29,6 +29,8 @@ SettingsForm {
 
         width: parent ? parent.width : 0
         implicitHeight: 40
+        Accessible.role: Accessible.StaticText
+        Accessible.name: value !== "" ? name + " : " + value : name
 
         Rectangle {
             visible: deviceRow.y > 0
@@ -102,6 +104,8 @@ SettingsForm {
 
             Text {
                 objectName: "powerState.value"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: presenter.texts.state + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.stateText
                 font.family: Fonts.ui
@@ -146,6 +150,8 @@ SettingsForm {
             }
             Text {
                 objectName: "noAccessory.text"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
                 // Without BlueZ nothing is known of accessories.
@@ -203,6 +209,7 @@ SettingsForm {
                     anchors.verticalCenter: parent.verticalCenter
                     small: true
                     text: presenter.texts.eject
+                    Accessible.name: presenter.texts.eject + " " + driveRow.modelData.name
                     onClicked: presenter.eject(driveRow.modelData.url)
                 }
             }

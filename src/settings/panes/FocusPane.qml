@@ -28,6 +28,8 @@ SettingsForm {
 
         MonoDigitText {
             objectName: stepperRow.objectName + ".value"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: stepperRow.accessibleName + " : " + text
             anchors.verticalCenter: parent.verticalCenter
             text: stepperRow.logic.valueText(stepperRow.stepper, stepperRow.value)
             color: Brand.muted
@@ -47,6 +49,8 @@ SettingsForm {
                     objectName: stepperRow.objectName + ".decrement"
                     text: "\u2212"
                     tip: stepperRow.logic.texts.decrement
+                    Accessible.name: tip + " : " + stepperRow.accessibleName
+                    Accessible.description: stepperRow.logic.valueText(stepperRow.stepper, stepperRow.value)
                     enabled: stepperRow.logic.canStep(stepperRow.stepper, stepperRow.value, -1)
                     onClicked: stepperRow.logic.step(stepperRow.stepper, -1)
                 }
@@ -60,6 +64,8 @@ SettingsForm {
                     objectName: stepperRow.objectName + ".increment"
                     text: "+"
                     tip: stepperRow.logic.texts.increment
+                    Accessible.name: tip + " : " + stepperRow.accessibleName
+                    Accessible.description: stepperRow.logic.valueText(stepperRow.stepper, stepperRow.value)
                     enabled: stepperRow.logic.canStep(stepperRow.stepper, stepperRow.value, 1)
                     onClicked: stepperRow.logic.step(stepperRow.stepper, 1)
                 }
@@ -75,6 +81,9 @@ SettingsForm {
         width: 24
         height: 22
         hoverEnabled: true
+        Accessible.role: Accessible.Button
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         ToolTip.visible: hovered && tip !== ""
         ToolTip.text: tip
         ToolTip.delay: 600
@@ -91,6 +100,7 @@ SettingsForm {
             font.weight: Font.Medium
             color: stepButton.enabled ? Brand.text : Qt.rgba(1, 1, 1, 0.25)
         }
+        FocusRing { radius: 6; gap: 1 }
     }
 
     PaneHeader {
@@ -149,6 +159,9 @@ SettingsForm {
 
             Text {
                 objectName: "run.text"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                Accessible.ignored: !visible
                 visible: presenter.running
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter

@@ -45,6 +45,12 @@ SettingsForm {
                 stepSize: 0.05
                 snapMode: Slider.SnapAlways
                 value: presenter.hoverDelay
+                // The range under the names assistive technologies read, and
+                // the value as it is said in French.
+                readonly property real minimumValue: from
+                readonly property real maximumValue: to
+                Accessible.name: Typography.french(presenter.texts.hoverDelay)
+                Accessible.description: presenter.delayText.replace(".", ",")
                 onMoved: {
                     presenter.hoverDelay = value
                     value = Qt.binding(() => presenter.hoverDelay)
@@ -71,6 +77,7 @@ SettingsForm {
                     radius: 8
                     color: delaySlider.pressed ? "#e6e6e6" : "white"
                 }
+                FocusRing {}
             }
             // 48 points, trailing-aligned: the slider stays put as the
             // number changes.

@@ -74,6 +74,7 @@ SettingsForm {
                         objectName: pageRow.objectName + ".up"
                         symbol: "chevron.up"
                         tip: presenter.texts.moveUp
+                        Accessible.name: presenter.texts.moveUp + " " + pageRow.modelData.title
                         enabled: pageRow.modelData.canMoveUp
                         onClicked: presenter.move(pageRow.modelData.name, -1)
                     }
@@ -81,6 +82,7 @@ SettingsForm {
                         objectName: pageRow.objectName + ".down"
                         symbol: "chevron.down"
                         tip: presenter.texts.moveDown
+                        Accessible.name: presenter.texts.moveDown + " " + pageRow.modelData.title
                         enabled: pageRow.modelData.canMoveDown
                         onClicked: presenter.move(pageRow.modelData.name, 1)
                     }
@@ -91,6 +93,7 @@ SettingsForm {
                         anchors.verticalCenter: parent.verticalCenter
                         small: true
                         checked: pageRow.modelData.enabled
+                        Accessible.name: pageRow.modelData.title
                         onToggled: {
                             presenter.setPageEnabled(pageRow.modelData.name, checked)
                             checked = Qt.binding(() => pageRow.modelData.enabled)
@@ -117,6 +120,8 @@ SettingsForm {
 
             Text {
                 objectName: "shelf.text"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: presenter.texts.shelf + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.shelfText
                 font.family: Fonts.ui
@@ -129,6 +134,7 @@ SettingsForm {
                 visible: presenter.shelfClearable
                 small: true
                 text: presenter.texts.clearShelf
+                Accessible.name: presenter.texts.clearShelf + " " + presenter.texts.shelf.toLowerCase()
                 onClicked: presenter.clearShelf()
             }
         }

@@ -38,6 +38,7 @@ SettingsForm {
 
             StatusPill {
                 objectName: "status.pill"
+                Accessible.name: presenter.texts.status + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.statusText
                 color: presenter.statusColor
@@ -51,6 +52,8 @@ SettingsForm {
 
             Text {
                 objectName: "playing.text"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: presenter.texts.playing + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, playingRow.width * 0.62)
                 text: presenter.playingText

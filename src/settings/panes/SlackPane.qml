@@ -32,6 +32,7 @@ SettingsForm {
 
             StatusPill {
                 objectName: "app.pill"
+                Accessible.name: presenter.texts.app + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.appPill.text
                 color: presenter.appPill.color
@@ -43,6 +44,8 @@ SettingsForm {
 
             Text {
                 objectName: "unread.value"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: presenter.texts.unread + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.unreadText
                 textFormat: Text.PlainText
@@ -98,6 +101,7 @@ SettingsForm {
 
             StatusPill {
                 objectName: "access.pill"
+                Accessible.name: presenter.texts.access + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.accessPill.text
                 color: presenter.accessPill.color
@@ -155,6 +159,7 @@ SettingsForm {
                     id: allowButton
                     objectName: "allow"
                     text: presenter.texts.allow
+                    Accessible.name: text + " : " + presenter.texts.access
                     onClicked: presenter.allow()
                     background: Rectangle {
                         radius: 6
@@ -181,6 +186,7 @@ SettingsForm {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.texts.check
+                Accessible.name: text + " : " + presenter.texts.access
                 onClicked: presenter.check()
             }
         }

@@ -9,6 +9,9 @@ Row {
     property int number
     property string text
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: number + ". " + text
+
     spacing: 8
 
     Rectangle {

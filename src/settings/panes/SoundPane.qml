@@ -64,6 +64,8 @@ SettingsForm {
                 implicitHeight: 26
                 font.family: Fonts.ui
                 font.pixelSize: 13
+                Accessible.name: outputRow.accessibleName
+                Accessible.description: currentIndex >= 0 ? currentText : ""
                 palette.buttonText: Brand.text
                 palette.text: Brand.text
                 palette.windowText: Brand.text
@@ -167,6 +169,7 @@ SettingsForm {
                     presenter.chooseOutput(valueAt(index))
                     currentIndex = Qt.binding(() => presenter.outputIndex)
                 }
+                FocusRing {}
             }
         }
         SettingsSliderRow {
@@ -186,6 +189,8 @@ SettingsForm {
     SettingsSection {
         Text {
             objectName: "note"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             leftPadding: 12
             rightPadding: 12

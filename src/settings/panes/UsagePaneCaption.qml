@@ -24,6 +24,8 @@ Item {
     Text {
         id: caption
         objectName: row.objectName + ".text"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         x: 12
         anchors.verticalCenter: parent.verticalCenter
         width: row.width - 24

@@ -13,6 +13,8 @@ SettingsRow {
 
     StatusPill {
         objectName: row.objectName + ".pill"
+        Accessible.name: row.accessibleName + " : " + text
+        Accessible.ignored: !visible
         anchors.verticalCenter: parent.verticalCenter
         visible: !row.state.failed
         text: row.state.failed ? "" : row.state.text
@@ -20,6 +22,9 @@ SettingsRow {
     }
     Text {
         objectName: row.objectName + ".message"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        Accessible.ignored: !visible
         anchors.verticalCenter: parent.verticalCenter
         visible: row.state.failed
         width: visible ? Math.min(implicitWidth, Math.max(120, row.width * 0.55)) : 0
@@ -38,6 +43,8 @@ SettingsRow {
         anchors.verticalCenter: parent.verticalCenter
         small: true
         text: row.presenter.texts.test
+        Accessible.name: text + " : " + row.accessibleName
+        Accessible.description: Typography.french(row.state.text || "")
         onClicked: row.presenter.test()
     }
 }

@@ -39,6 +39,8 @@ Item {
         Text {
             id: label
             objectName: row.objectName + ".text"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 20
             text: Typography.french(row.text)
@@ -56,6 +58,8 @@ Item {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: row.actionText
+        Accessible.name: text
+        Accessible.description: Typography.french(row.text)
         onClicked: row.activated()
         background: Rectangle {
             radius: 6

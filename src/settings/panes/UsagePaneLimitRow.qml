@@ -11,6 +11,9 @@ Item {
 
     width: parent ? parent.width : 0
     implicitHeight: content.implicitHeight + 2 * 2 + 2 * 8
+    // One line for assistive technologies: the window, its use, its reset.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.row.title + " : " + root.row.percent + (root.row.reset !== "" ? ", " + root.row.reset : "")
 
     Rectangle {
         visible: root.y > 0

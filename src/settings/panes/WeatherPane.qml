@@ -40,16 +40,21 @@ SettingsForm {
                 objectName: "location.ask"
                 visible: presenter.locationState === "ask"
                 text: presenter.texts.askLocation
+                Accessible.name: text
+                Accessible.description: presenter.texts.location
                 onClicked: presenter.requestLocation()
             }
             SettingsButton {
                 objectName: "location.settings"
                 visible: presenter.locationState === "settings"
                 text: presenter.texts.openLocationSettings
+                Accessible.name: text + " " + presenter.texts.location
                 onClicked: presenter.openLocationSettings()
             }
             StatusPill {
                 objectName: "location.granted"
+                Accessible.name: presenter.texts.location + " : " + text
+                Accessible.ignored: !visible
                 visible: presenter.locationState === "granted"
                 text: presenter.texts.locationGranted
                 color: Color.systemGreenDark
@@ -64,6 +69,8 @@ SettingsForm {
             Text {
                 id: note
                 objectName: "fallbackNote.text"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 12
                 y: 0
                 width: parent.width - 24
@@ -82,6 +89,8 @@ SettingsForm {
 
             Text {
                 objectName: "city.value"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: presenter.texts.city + " : " + text
                 text: presenter.cityText
                 textFormat: Text.PlainText
                 font.family: Fonts.ui
@@ -106,6 +115,15 @@ SettingsForm {
                 objectName: "result" + index
                 width: parent ? parent.width : 0
                 height: 34
+                // A result is a button: Tab reaches it, Space or Return
+                // chooses it.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.subtitle !== "" ? modelData.name + ", " + modelData.subtitle : modelData.name
+                Accessible.onPressAction: presenter.choose(index)
+                Keys.onSpacePressed: presenter.choose(index)
+                Keys.onReturnPressed: presenter.choose(index)
+                Keys.onEnterPressed: presenter.choose(index)
 
                 Rectangle {
                     anchors.fill: parent
@@ -133,6 +151,7 @@ SettingsForm {
                     Text {
                         id: resultName
                         objectName: result.objectName + ".name"
+                Accessible.ignored: true
                         anchors.verticalCenter: parent.verticalCenter
                         text: result.modelData.name
                         textFormat: Text.PlainText
@@ -142,6 +161,7 @@ SettingsForm {
                     }
                     Text {
                         objectName: result.objectName + ".subtitle"
+                Accessible.ignored: true
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, parent.width - resultName.width - 15 - 16)
                         text: result.modelData.subtitle
@@ -152,6 +172,7 @@ SettingsForm {
                         color: Brand.muted
                     }
                 }
+                FocusRing { gap: -1; radius: 4 }
                 HoverHandler { id: resultHover }
                 TapHandler {
                     id: resultTap
@@ -187,6 +208,8 @@ SettingsForm {
 
             Text {
                 objectName: "lastUpdate.value"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: presenter.texts.lastUpdate + " : " + text
                 anchors.verticalCenter: parent.verticalCenter
                 // Room for the label: a long failure message is cut.
                 width: Math.min(implicitWidth, pane.width * 0.45)
@@ -201,6 +224,8 @@ SettingsForm {
                 objectName: "lastUpdate.refresh"
                 anchors.verticalCenter: parent.verticalCenter
                 text: presenter.texts.refresh
+                Accessible.name: text
+                Accessible.description: presenter.texts.lastUpdate
                 onClicked: presenter.refresh()
             }
         }
