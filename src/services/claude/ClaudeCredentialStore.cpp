@@ -60,6 +60,14 @@ std::optional<QByteArray> ClaudeCredentialStore::readFile() const
     return RegularFile::read(filePath(), maxFileBytes);
 }
 
+std::optional<QString> ClaudeCredentialStore::accountOf(const Item &item)
+{
+    const auto name = item.attributes.constFind(QStringLiteral("account"));
+    if (name == item.attributes.cend() || name->contains(u'\r'))
+        return std::nullopt;
+    return *name;
+}
+
 ClaudeCredentialStore::Item ClaudeCredentialStore::item() const
 {
     Item item;
@@ -146,11 +154,7 @@ std::optional<QString> ClaudeCredentialStore::account() const
 {
     if (!m_tool->keyringReachable())
         return std::nullopt;
-    const Item found = item();
-    const auto name = found.attributes.constFind(QStringLiteral("account"));
-    if (found.locked || name == found.attributes.cend() || name->contains(u'\r'))
-        return std::nullopt;
-    return *name;
+    return accountOf(item());
 }
 
 bool ClaudeCredentialStore::writeBack(const QJsonObject &object, bool toFile) const
@@ -159,8 +163,12 @@ bool ClaudeCredentialStore::writeBack(const QJsonObject &object, bool toFile) co
     if (toFile)
         return RegularFile::replace(filePath(), json);
 
-    const std::optional<QString> name = account();
-    if (!name)
+    // Storing into a locked keyring would raise the unlock prompt.
+    if (!m_tool->keyringReachable())
+        return false;
+    const Item found = item();
+    const std::optional<QString> name = accountOf(found);
+    if (!name || found.locked)
         return false;
     const SecretTool::Run store = m_tool->run({QStringLiteral("store"), u"--label=" + QString::fromUtf16(itemService),
                                                QStringLiteral("--"), QStringLiteral("service"),

@@ -74,6 +74,7 @@ public:
 private:
     struct Item;
     Item item() const;
+    static std::optional<QString> accountOf(const Item &item);
     std::optional<QByteArray> readFile() const;
 
     const std::shared_ptr<const SecretTool> m_tool;

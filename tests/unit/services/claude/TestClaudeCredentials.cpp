@@ -347,7 +347,7 @@ void TestClaudeCredentials::lockedKeyringNeverPrompts()
         QCOMPARE(reading.credentials->token, u"from-file"_s);
     // Nor do the other calls, a write-back included.
     QVERIFY(found());
-    QVERIFY(!store->account());
+    QCOMPARE(store->account(), std::optional<QString>(u"me"_s));
     QVERIFY(!store->writeBack(QJsonDocument::fromJson(login(u"new"_s)).object(), false));
     QCOMPARE(tool->prompts(), 0);
     for (const QStringList &call : tool->calls())
