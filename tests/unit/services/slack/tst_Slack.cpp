@@ -483,6 +483,7 @@ private slots:
     void init()
     {
         QDir(NotificationDatabase::container()).removeRecursively();
+        NotificationDatabase::forgetLocation();
     }
 
     void readsTheStandardSchema()
