@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 # checkouts cheap; CI's fresh machine builds without it.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps configure build check-layers test run snapshot gallery bench fuzz fuzz-run sanitize install clean
+.PHONY: all deps configure build check-layers check-seams test run snapshot gallery bench fuzz fuzz-run sanitize install clean
 
 all: build
 
@@ -31,7 +31,12 @@ build: configure
 check-layers: deps
 	@scripts/check-layers src
 
-test: check-layers
+# No process-wide test seam: no static setter that tests call, no mutable
+# global in src/ (seams are objects handed in).
+check-seams:
+	@scripts/check-seams .
+
+test: check-layers check-seams
 	@$(MAKE) --no-print-directory build
 	@cd $(BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS)
 

@@ -1,90 +1,126 @@
 #include "ClaudeCredentialStore.h"
 
 #include "services/claude/ClaudeParsers.h"
-#include "services/usage/RegularFile.h"
 #include "services/claude/SecretTool.h"
+#include "services/usage/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QMutex>
 #include <QHash>
-
-namespace ClaudeCredentialStore {
+#include <QJsonDocument>
 
 namespace {
 
-QMutex mutex;
-QString chosenHome;
-
 // The credentials are a few kilobytes; anything far larger is not them.
 constexpr qint64 maxFileBytes = 1024 * 1024;
+
+// What secret-tool's `search` says on standard error for an item whose
+// keyring is locked (recorded: see the fake's recording).
+constexpr QByteArrayView lockedComplaint("Cannot get secret of a locked object");
 
 // "--" ends secret-tool's options: an account such as "--label=x" stays an
 // attribute value instead of becoming an option.
 QStringList itemArguments(const QString &command)
 {
-    return {command, QStringLiteral("--"), QStringLiteral("service"), QString::fromUtf16(itemService)};
-}
-
-std::optional<QByteArray> readFile()
-{
-    return RegularFile::read(filePath(), maxFileBytes);
-}
-
-// The attributes of the item that `lookup` would return, from `search`
-// (without --all: the first item only; without --unlock: never a prompt).
-// The tool prints them on standard error, which is read; its standard
-// output, where the secret goes, is not.
-struct Attributes {
-    bool started = false;
-    bool answered = false;
-    QHash<QString, QString> values;
-};
-
-Attributes itemAttributes()
-{
-    Attributes attributes;
-    const SecretTool::Run search = SecretTool::run(itemArguments(QStringLiteral("search")), {},
-                                                   SecretTool::Keep::Errors);
-    attributes.started = search.started;
-    attributes.answered = search.started && !search.timedOut;
-    if (!attributes.answered)
-        return attributes;
-    attributes.values = ClaudeParsers::parseSecretToolAttributes(search.kept);
-    return attributes;
+    return {command, QStringLiteral("--"), QStringLiteral("service"),
+            QString::fromUtf16(ClaudeCredentialStore::itemService)};
 }
 
 } // namespace
 
-QString filePath()
+// The item that `lookup` would return, from `search` (without --all: the
+// first item only; without --unlock: never a prompt). The tool prints its
+// attributes, and its complaint about a locked keyring, on standard error,
+// which is read; its standard output, where the secret goes, is not.
+struct ClaudeCredentialStore::Item {
+    bool started = false;
+    bool answered = false;
+    bool locked = false;
+    QHash<QString, QString> attributes;
+};
+
+ClaudeCredentialStore::ClaudeCredentialStore(std::shared_ptr<const SecretTool> tool, QString homeFolder)
+    : m_tool(std::move(tool))
+    , m_home(std::move(homeFolder))
 {
-    QMutexLocker lock(&mutex);
-    const QString home = chosenHome.isEmpty() ? QDir::homePath() : chosenHome;
-    return home + u"/.claude/.credentials.json";
 }
 
-void setHomeFolder(const QString &folder)
+std::shared_ptr<ClaudeCredentialStore> ClaudeCredentialStore::real()
 {
-    QMutexLocker lock(&mutex);
-    chosenHome = folder;
+    return std::make_shared<ClaudeCredentialStore>(std::make_shared<SecretTool>(), QDir::homePath());
 }
 
-std::optional<ClaudeCredentials> readClaudeCode()
+QString ClaudeCredentialStore::filePath() const
 {
-    if (SecretTool::keyringReachable()) {
-        const SecretTool::Run item = SecretTool::run(itemArguments(QStringLiteral("lookup")));
-        if (item.succeeded())
-            return ClaudeParsers::parseCredentials(item.kept, false);
-    }
-    if (const auto bytes = readFile())
-        return ClaudeParsers::parseCredentials(*bytes, true);
-    return std::nullopt;
+    return m_home + u"/.claude/.credentials.json";
 }
 
-std::optional<ClaudeCredentials> best(const std::optional<ClaudeCredentials> &claudeCode,
-                                      const std::optional<QString> &ownCopy)
+std::optional<QByteArray> ClaudeCredentialStore::readFile() const
+{
+    return RegularFile::read(filePath(), maxFileBytes);
+}
+
+std::optional<QString> ClaudeCredentialStore::accountOf(const Item &item)
+{
+    const auto name = item.attributes.constFind(QStringLiteral("account"));
+    if (name == item.attributes.cend() || name->contains(u'\r'))
+        return std::nullopt;
+    return *name;
+}
+
+ClaudeCredentialStore::Item ClaudeCredentialStore::item() const
+{
+    Item item;
+    const SecretTool::Run search = m_tool->run(itemArguments(QStringLiteral("search")), {}, SecretTool::Keep::Errors);
+    item.started = search.started;
+    // `search` ends with status 0 whether or not an item matches; anything
+    // else is no answer (a keyring that does not reply makes it say "Timeout
+    // was reached" after 25 s and end with status 1).
+    item.answered = search.succeeded();
+    if (!item.answered)
+        return item;
+    item.attributes = ClaudeParsers::parseSecretToolAttributes(search.kept);
+    item.locked = !item.attributes.isEmpty() && search.kept.contains(lockedComplaint);
+    return item;
+}
+
+ClaudeCredentialStore::Reading ClaudeCredentialStore::readClaudeCode() const
+{
+    const auto fromFile = [this](Keyring keyring) {
+        const std::optional<QByteArray> bytes = readFile();
+        return Reading{bytes ? ClaudeParsers::parseCredentials(*bytes, true) : std::nullopt, keyring};
+    };
+    const auto slow = [this, &fromFile] {
+        QMutexLocker lock(&m_mutex);
+        if (m_lastFromKeyring)
+            return Reading{m_lastFromKeyring, Keyring::Slow};
+        lock.unlock();
+        return fromFile(Keyring::Slow);
+    };
+    if (!m_tool->keyringReachable())
+        return fromFile(Keyring::Answered);
+    const Item found = item();
+    if (found.started && !found.answered)
+        return slow();
+    if (found.locked)
+        return fromFile(Keyring::Locked);
+    if (found.answered && found.attributes.isEmpty())
+        return fromFile(Keyring::Answered);
+    // The item is there and its keyring open (or secret-tool would not start,
+    // and `lookup` fails the same way).
+    const SecretTool::Run lookup = m_tool->run(itemArguments(QStringLiteral("lookup")));
+    if (lookup.started && lookup.timedOut)
+        return slow();
+    if (!lookup.succeeded())
+        return fromFile(Keyring::Answered);
+    Reading reading{ClaudeParsers::parseCredentials(lookup.kept, false), Keyring::Answered};
+    QMutexLocker lock(&m_mutex);
+    m_lastFromKeyring = reading.credentials;
+    return reading;
+}
+
+std::optional<ClaudeCredentials> ClaudeCredentialStore::best(const std::optional<ClaudeCredentials> &claudeCode,
+                                                             const std::optional<QString> &ownCopy)
 {
     const std::optional<ClaudeCredentials> own
         = ownCopy ? ClaudeParsers::parseCredentials(ownCopy->toUtf8(), false) : std::nullopt;
@@ -99,52 +135,51 @@ std::optional<ClaudeCredentials> best(const std::optional<ClaudeCredentials> &cl
     return expiry(*own) > expiry(*claudeCode) ? own : claudeCode;
 }
 
-bool exists()
+ClaudeCredentialStore::Presence ClaudeCredentialStore::exists() const
 {
-    if (!SecretTool::keyringReachable())
-        return QFileInfo::exists(filePath());
-    const Attributes item = itemAttributes();
-    if (!item.started)
-        return false;
-    if (!item.values.isEmpty())
-        return true;
-    return QFileInfo::exists(filePath());
+    const Presence file = QFileInfo::exists(filePath()) ? Presence::Found : Presence::Missing;
+    if (!m_tool->keyringReachable())
+        return file;
+    const Item found = item();
+    if (!found.started)
+        return Presence::Missing;
+    if (!found.attributes.isEmpty())
+        return Presence::Found;
+    if (!found.answered)
+        return file == Presence::Found ? file : Presence::Unknown;
+    return file;
 }
 
-std::optional<QString> account()
+std::optional<QString> ClaudeCredentialStore::account() const
 {
-    if (!SecretTool::keyringReachable())
+    if (!m_tool->keyringReachable())
         return std::nullopt;
-    const Attributes item = itemAttributes();
-    const auto found = item.values.constFind(QStringLiteral("account"));
-    if (found == item.values.cend() || found->contains(u'\r'))
-        return std::nullopt;
-    return *found;
+    return accountOf(item());
 }
 
-bool writeBack(const QJsonObject &object, bool toFile)
+bool ClaudeCredentialStore::writeBack(const QJsonObject &object, bool toFile) const
 {
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
     if (toFile)
         return RegularFile::replace(filePath(), json);
 
-    const std::optional<QString> name = account();
-    if (!name)
+    // Storing into a locked keyring would raise the unlock prompt.
+    if (!m_tool->keyringReachable())
         return false;
-    const SecretTool::Run store = SecretTool::run({QStringLiteral("store"),
-                                                   u"--label=" + QString::fromUtf16(itemService),
-                                                   QStringLiteral("--"),
-                                                   QStringLiteral("service"), QString::fromUtf16(itemService),
-                                                   QStringLiteral("account"), *name},
-                                                  json, SecretTool::Keep::Nothing);
+    const Item found = item();
+    const std::optional<QString> name = accountOf(found);
+    if (!name || found.locked)
+        return false;
+    const SecretTool::Run store = m_tool->run({QStringLiteral("store"), u"--label=" + QString::fromUtf16(itemService),
+                                               QStringLiteral("--"), QStringLiteral("service"),
+                                               QString::fromUtf16(itemService), QStringLiteral("account"), *name},
+                                              json, SecretTool::Keep::Nothing);
     if (!store.started)
         return false;
 
     const QJsonValue written = object.value(u"claudeAiOauth").toObject().value(u"accessToken");
-    const std::optional<ClaudeCredentials> readBack = readClaudeCode();
+    const std::optional<ClaudeCredentials> readBack = readClaudeCode().credentials;
     if (!readBack)
         return !(written.isString() && !written.toString().isEmpty());
     return written.isString() && readBack->token == written.toString();
 }
-
-} // namespace ClaudeCredentialStore

@@ -5,12 +5,15 @@
 // Why a Claude usage fetch failed, with the French text the service shows.
 struct ClaudeError
 {
-    enum class Kind { Network, Http, NoCredentials, Expired, Unauthorized, Parse };
+    enum class Kind { Network, Http, NoCredentials, Expired, Unauthorized, Parse, KeyringLocked, KeyringSlow };
+    // With KeyringLocked: what could not be read.
+    enum class Locked { ClaudeCodeLogin, SessionKey };
 
     Kind kind = Kind::Parse;
     // Network: the transfer's description. Never holds a secret.
     QString text;
-    // Http: the status (0 when the answer was not HTTP).
+    // Http: the status (0 when the answer was not HTTP); KeyringLocked: the
+    // Locked value.
     int status = 0;
 
     static ClaudeError network(const QString &text) { return {Kind::Network, text, 0}; }
@@ -19,6 +22,8 @@ struct ClaudeError
     static ClaudeError expired() { return {Kind::Expired, {}, 0}; }
     static ClaudeError unauthorized() { return {Kind::Unauthorized, {}, 0}; }
     static ClaudeError parse() { return {Kind::Parse, {}, 0}; }
+    static ClaudeError keyringLocked(Locked what) { return {Kind::KeyringLocked, {}, int(what)}; }
+    static ClaudeError keyringSlow() { return {Kind::KeyringSlow, {}, 0}; }
 
     QString message() const
     {
@@ -34,6 +39,12 @@ struct ClaudeError
             return QStringLiteral("Jeton Claude Code expiré : relancez Claude Code pour le renouveler.");
         case Kind::Unauthorized:
             return QStringLiteral("Accès refusé. Reconnectez-vous puis réessayez.");
+        case Kind::KeyringLocked:
+            return status == int(Locked::SessionKey)
+                ? QStringLiteral("Trousseau verrouillé : déverrouillez-le pour lire la clé de session.")
+                : QStringLiteral("Trousseau verrouillé : déverrouillez-le pour lire la connexion de Claude Code.");
+        case Kind::KeyringSlow:
+            return QStringLiteral("Le trousseau ne répond pas : nouvel essai à la prochaine actualisation.");
         case Kind::Parse:
             break;
         }

@@ -13,7 +13,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QPointer>
 
 #include <memory>
@@ -21,14 +20,6 @@
 namespace ClaudeUsageFetch {
 
 namespace {
-
-QMutex mutex;
-Endpoints chosen{
-    QUrl(QStringLiteral("https://api.anthropic.com")),
-    QUrl(QStringLiteral("https://claude.ai")),
-    {QUrl(QStringLiteral("https://console.anthropic.com/v1/oauth/token")),
-     QUrl(QStringLiteral("https://api.anthropic.com/v1/oauth/token"))},
-};
 
 QUrl withPath(const QUrl &base, const QString &path)
 {
@@ -42,7 +33,7 @@ using Usage = std::variant<ClaudeUsage, ClaudeError>;
 // What one fetch carries from step to step, all on the main thread.
 struct Chain {
     Inputs inputs;
-    Endpoints endpoints;
+    Context context;
     QPointer<QObject> owner;
     Done done;
     Result result{ClaudeError::noCredentials(), std::nullopt, Result::OwnCopy::Keep, {}};
@@ -100,7 +91,7 @@ using Renewed = std::function<void(const std::variant<ClaudeCredentials, ClaudeE
 void tryTokenEndpoint(const ChainPtr &chain, const ClaudeCredentials &credentials, const QByteArray &body,
                       qsizetype index, const ClaudeError &pending, const Renewed &then)
 {
-    const QList<QUrl> &token = chain->endpoints.token;
+    const QList<QUrl> &token = chain->context.endpoints.token;
     while (index < token.size() && !token.at(index).isValid())
         ++index;
     if (index >= token.size()) {
@@ -150,7 +141,7 @@ void tryTokenEndpoint(const ChainPtr &chain, const ClaudeCredentials &credential
         const bool toFile = credentials.fromFile;
         PoolTask::run<bool>(
             UsageWorkers::fetches(), chain->owner,
-            [merged, toFile] { return ClaudeCredentialStore::writeBack(merged, toFile); },
+            [store = chain->context.store, merged, toFile] { return store->writeBack(merged, toFile); },
             [chain, merged, renewed, then](bool written) {
                 if (written) {
                     chain->result.ownCopy = Result::OwnCopy::Remove;
@@ -187,7 +178,7 @@ void askUsage(const ChainPtr &chain, const ClaudeCredentials &credentials)
         return;
     }
     const std::optional<QString> plan = credentials.plan;
-    perform(chain, oauthUsageRequest(credentials.token),
+    perform(chain, oauthUsageRequest(chain->context.endpoints.api, credentials.token),
             [chain, plan](const Usage &usage) { finishWithUsage(chain, usage, plan); });
 }
 
@@ -195,13 +186,27 @@ void askUsage(const ChainPtr &chain, const ClaudeCredentials &credentials)
 // secret-tool, else the file), renewed first when it has expired.
 void claudeCode(const ChainPtr &chain)
 {
+    using Keyring = ClaudeCredentialStore::Keyring;
+    struct Found {
+        std::optional<ClaudeCredentials> credentials;
+        Keyring keyring = Keyring::Answered;
+    };
     const std::optional<QString> ownCopy = chain->inputs.ownCopy;
-    PoolTask::run<std::optional<ClaudeCredentials>>(
+    PoolTask::run<Found>(
         UsageWorkers::fetches(), chain->owner,
-        [ownCopy] { return ClaudeCredentialStore::best(ClaudeCredentialStore::readClaudeCode(), ownCopy); },
-        [chain](std::optional<ClaudeCredentials> credentials) {
+        [store = chain->context.store, ownCopy] {
+            const ClaudeCredentialStore::Reading reading = store->readClaudeCode();
+            return Found{ClaudeCredentialStore::best(reading.credentials, ownCopy), reading.keyring};
+        },
+        [chain](Found found) {
+            std::optional<ClaudeCredentials> &credentials = found.credentials;
             if (!credentials) {
-                chain->finish(ClaudeError::noCredentials());
+                if (found.keyring == Keyring::Locked || chain->inputs.keychainLocked)
+                    chain->finish(ClaudeError::keyringLocked(ClaudeError::Locked::ClaudeCodeLogin));
+                else if (found.keyring == Keyring::Slow)
+                    chain->finish(ClaudeError::keyringSlow());
+                else
+                    chain->finish(ClaudeError::noCredentials());
                 return;
             }
             const QDateTime now = Clock::shared().now();
@@ -224,7 +229,7 @@ void claudeCode(const ChainPtr &chain)
 
 void webUsage(const ChainPtr &chain, const QString &orgID)
 {
-    const QUrl url = withPath(chain->endpoints.web, u"/api/organizations/" + orgID + u"/usage");
+    const QUrl url = withPath(chain->context.endpoints.web, u"/api/organizations/" + orgID + u"/usage");
     if (!url.isValid()) {
         chain->finish(ClaudeError::parse());
         return;
@@ -236,6 +241,10 @@ void webUsage(const ChainPtr &chain, const QString &orgID)
 void webSession(const ChainPtr &chain)
 {
     const Inputs &inputs = chain->inputs;
+    if (inputs.keychainLocked) {
+        chain->finish(ClaudeError::keyringLocked(ClaudeError::Locked::SessionKey));
+        return;
+    }
     // A key with a control character or a line break would change the
     // header it goes into; a ';' would add cookies to it.
     if (!inputs.sessionKey || !UsageParsers::isHeaderSafe(*inputs.sessionKey) || inputs.sessionKey->contains(u';')) {
@@ -247,7 +256,7 @@ void webSession(const ChainPtr &chain)
         return;
     }
     const QNetworkRequest request
-        = webRequest(withPath(chain->endpoints.web, QStringLiteral("/api/organizations")), *inputs.sessionKey);
+        = webRequest(withPath(chain->context.endpoints.web, QStringLiteral("/api/organizations")), *inputs.sessionKey);
     UsageHttp::exchange(request, chain->owner, [chain](const UsageHttp::Answer &answer) {
         if (answer.transferError || answer.status != 200) {
             chain->finish(answerError(answer));
@@ -266,23 +275,21 @@ void webSession(const ChainPtr &chain)
 
 } // namespace
 
-Endpoints endpoints()
+Endpoints Endpoints::real()
 {
-    QMutexLocker lock(&mutex);
-    return chosen;
-}
-
-void setEndpoints(const Endpoints &value)
-{
-    QMutexLocker lock(&mutex);
-    chosen = value;
+    return {
+        QUrl(QStringLiteral("https://api.anthropic.com")),
+        QUrl(QStringLiteral("https://claude.ai")),
+        {QUrl(QStringLiteral("https://console.anthropic.com/v1/oauth/token")),
+         QUrl(QStringLiteral("https://api.anthropic.com/v1/oauth/token"))},
+    };
 }
 
 // The usage requests take the session's request timeout (30 s), which
 // Network reports as a time-out.
-QNetworkRequest oauthUsageRequest(const QString &accessToken)
+QNetworkRequest oauthUsageRequest(const QUrl &api, const QString &accessToken)
 {
-    QNetworkRequest request(withPath(endpoints().api, QStringLiteral("/api/oauth/usage")));
+    QNetworkRequest request(withPath(api, QStringLiteral("/api/oauth/usage")));
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     request.setRawHeader("anthropic-beta", "oauth-2025-04-20");
     request.setRawHeader("Accept", "application/json");
@@ -301,11 +308,11 @@ QNetworkRequest webRequest(const QUrl &url, const QString &sessionKey)
     return request;
 }
 
-void fetch(const Inputs &inputs, QObject *owner, Done done)
+void fetch(const Inputs &inputs, const Context &context, QObject *owner, Done done)
 {
     auto chain = std::make_shared<Chain>();
     chain->inputs = inputs;
-    chain->endpoints = endpoints();
+    chain->context = context;
     chain->owner = owner;
     chain->done = std::move(done);
     switch (inputs.source) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeCredentials.h"
 #include "services/claude/ClaudeError.h"
 #include "services/claude/ClaudeUsage.h"
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -33,6 +35,9 @@ struct Inputs {
     bool autoRefresh = false;
     // Our own copy of Claude Code's login (keychain "claude.code.credentials").
     std::optional<QString> ownCopy;
+    // The program's keychain was locked, so neither the session key nor our
+    // own copy could be read without the unlock prompt.
+    bool keychainLocked = false;
 };
 
 struct Success {
@@ -50,14 +55,22 @@ struct Result {
     QString ownCopyText;
 };
 
-// The servers asked (the real ones unless a test points them elsewhere).
+// The servers asked.
 struct Endpoints {
     QUrl api;
     QUrl web;
     QList<QUrl> token;
+
+    // Claude's own servers.
+    static Endpoints real();
 };
-Endpoints endpoints();
-void setEndpoints(const Endpoints &endpoints);
+
+// What a fetch works with besides its inputs: the servers and where Claude
+// Code's login is read (shared with the worker threads that read it).
+struct Context {
+    Endpoints endpoints;
+    std::shared_ptr<const ClaudeCredentialStore> store;
+};
 
 inline constexpr char16_t clientId[] = u"9a3e7c1d-4b6f-4f20-8c5e-2d7b1a6f0e93";
 
@@ -66,10 +79,10 @@ using Done = std::function<void(const Result &)>;
 // Main thread. An expired login is renewed first when allowed: the token
 // endpoints in order, then the write-back. `done` runs on the main thread,
 // never within this call, and not at all once `owner` is gone.
-void fetch(const Inputs &inputs, QObject *owner, Done done);
+void fetch(const Inputs &inputs, const Context &context, QObject *owner, Done done);
 
 // The requests, as sent.
-QNetworkRequest oauthUsageRequest(const QString &accessToken);
+QNetworkRequest oauthUsageRequest(const QUrl &api, const QString &accessToken);
 QNetworkRequest webRequest(const QUrl &url, const QString &sessionKey);
 
 } // namespace ClaudeUsageFetch

@@ -1,6 +1,7 @@
 #include "ClaudeUsageService.h"
 
 #include "services/claude/ClaudeCredentialStore.h"
+#include "services/claude/KeyringLock.h"
 #include "services/usage/UsageWorkers.h"
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
@@ -20,21 +21,21 @@ const QString orgIDKey = QStringLiteral("claude.orgID");
 struct Secrets {
     std::optional<QString> sessionKey;
     std::optional<QString> ownCopy;
+    bool locked = false;
 };
 
-UsageAlerts::Config alertConfig(AppSettings &settings)
+ClaudeUsageService::Platform completed(ClaudeUsageService::Platform platform)
 {
-    UsageAlerts::Config config;
-    config.name = QStringLiteral("Claude");
-    config.keyPrefix = QStringLiteral("claude");
-    config.sampleResetSeconds = 8040;
-    config.alerts = [&settings] { return settings.claudeAlerts(); };
-    config.weeklyAlerts = [&settings] { return settings.claudeWeeklyAlerts(); };
-    config.step = [&settings] { return settings.claudeAlertStep(); };
-    config.sound = [&settings] { return settings.claudeAlertSound(); };
-    config.systemNotification = [&settings] { return settings.claudeSystemNotification(); };
-    config.post = [](const ClaudeAlert &alert) { EventBus::shared().post(IslandEvent::ClaudeAlert{alert}); };
-    return config;
+    if (!platform.store)
+        platform.store = ClaudeCredentialStore::real();
+    if (!platform.keyring)
+        platform.keyring = std::make_shared<SecretServiceLock>();
+    return platform;
+}
+
+UsageAlerts::Identity alertIdentity()
+{
+    return {QStringLiteral("Claude"), {}, QStringLiteral("claude"), 8040};
 }
 
 } // namespace
@@ -45,14 +46,20 @@ ClaudeUsageService::ClaudeUsageService(QObject *parent)
 }
 
 ClaudeUsageService::ClaudeUsageService(AppSettings &settings, QObject *parent)
+    : ClaudeUsageService(settings, Platform{}, parent)
+{
+}
+
+ClaudeUsageService::ClaudeUsageService(AppSettings &settings, Platform platform, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_platform(completed(std::move(platform)))
     , m_core(*this)
-    , m_alerts(alertConfig(settings))
+    , m_alerts(alertIdentity(), *this)
 {
     m_fetcher = [this](const ClaudeUsageFetch::Inputs &inputs,
                        std::function<void(const ClaudeUsageFetch::Result &)> done) {
-        ClaudeUsageFetch::fetch(inputs, this, std::move(done));
+        ClaudeUsageFetch::fetch(inputs, {m_platform.endpoints, m_platform.store}, this, std::move(done));
     };
 }
 
@@ -66,6 +73,13 @@ void ClaudeUsageService::start()
     connect(&m_settings, &AppSettings::claudeSourceChanged, this, [this] { m_core.settingsChanged(true); });
     connect(&m_settings, &AppSettings::claudeRefreshMinutesChanged, this, [this] { m_core.settingsChanged(false); });
     connect(&m_settings, &AppSettings::claudeAutoRefreshChanged, this, [this] { m_core.settingsChanged(false); });
+    // Unlocked by the user, anywhere on the desktop: read again at once.
+    m_platform.keyring->watch(this, [this] {
+        if (!m_keyringLocked)
+            return;
+        detectClaudeCode();
+        refresh();
+    });
     detectClaudeCode();
     m_core.start();
 }
@@ -73,6 +87,13 @@ void ClaudeUsageService::start()
 void ClaudeUsageService::refresh()
 {
     m_core.refresh();
+}
+
+void ClaudeUsageService::refreshAskedByUser()
+{
+    if (m_keyringLocked && !m_settings.demoMode())
+        m_platform.keyring->requestUnlock();
+    refresh();
 }
 
 bool ClaudeUsageService::demoMode() const
@@ -105,11 +126,14 @@ void ClaudeUsageService::startFetch(UsageRefreshCore::Ticket ticket)
     const bool web = inputs.source == SettingsEnums::ClaudeSource::WebSession;
     // The keychain's job runs on its own thread; its answer comes back here,
     // then the fetch starts with it.
+    // A locked keyring is not read: reading it would raise the unlock prompt.
     PoolTask::run<Secrets>(
         UsageWorkers::keychain(), this,
-        [web] {
+        [web, keyring = m_platform.keyring] {
             Secrets secrets;
-            if (web)
+            if (keyring->locked())
+                secrets.locked = true;
+            else if (web)
                 secrets.sessionKey = Keychain::get(sessionKeyAccount);
             else
                 secrets.ownCopy = Keychain::get(ownCopyAccount);
@@ -119,6 +143,7 @@ void ClaudeUsageService::startFetch(UsageRefreshCore::Ticket ticket)
             ClaudeUsageFetch::Inputs withSecrets = inputs;
             withSecrets.sessionKey = std::move(secrets.sessionKey);
             withSecrets.ownCopy = std::move(secrets.ownCopy);
+            withSecrets.keychainLocked = secrets.locked;
             m_fetcher(withSecrets, [this, ticket](const ClaudeUsageFetch::Result &result) {
                 finishFetch(ticket, result);
             });
@@ -150,7 +175,9 @@ void ClaudeUsageService::applyOwnCopy(const ClaudeUsageFetch::Result &result)
 
 void ClaudeUsageService::apply(const ClaudeUsageFetch::Result &result)
 {
-    if (const auto *error = std::get_if<ClaudeError>(&result.outcome)) {
+    const auto *error = std::get_if<ClaudeError>(&result.outcome);
+    m_keyringLocked = error && error->kind == ClaudeError::Kind::KeyringLocked;
+    if (error) {
         m_core.publishFailure(error->message());
         return;
     }
@@ -169,11 +196,14 @@ void ClaudeUsageService::detectClaudeCode()
     if (m_settings.demoMode() || m_detecting)
         return;
     m_detecting = true;
-    PoolTask::run<bool>(
-        UsageWorkers::fetches(), this, [] { return ClaudeCredentialStore::exists(); },
-        [this](bool found) {
+    using Presence = ClaudeCredentialStore::Presence;
+    PoolTask::run<Presence>(
+        UsageWorkers::fetches(), this, [store = m_platform.store] { return store->exists(); },
+        [this](Presence presence) {
             m_detecting = false;
-            setClaudeCodeDetected(found);
+            // A keyring too slow to answer leaves what was known.
+            if (presence != Presence::Unknown)
+                setClaudeCodeDetected(presence == Presence::Found);
         });
 }
 
@@ -242,4 +272,15 @@ QVariant ClaudeUsageService::usageValue() const
 void ClaudeUsageService::testAlert()
 {
     m_alerts.test(m_usage ? m_usage->fiveHour : std::nullopt);
+}
+
+UsageAlerts::Rules ClaudeUsageService::alertRules() const
+{
+    return {m_settings.claudeAlerts(), m_settings.claudeWeeklyAlerts(), m_settings.claudeAlertStep(), m_settings.claudeAlertSound(),
+            m_settings.claudeSystemNotification()};
+}
+
+void ClaudeUsageService::postAlert(const ClaudeAlert &alert)
+{
+    EventBus::shared().post(IslandEvent::ClaudeAlert{alert});
 }

@@ -13,14 +13,17 @@
 #include <QtQmlIntegration>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppSettings;
+class ClaudeCredentialStore;
+class KeyringLock;
 
 // Claude usage limits, refreshed on a timer, with step alerts. Lives on the
 // main thread; a fetch reads the login on the usage workers and asks
 // the servers from the main thread (ClaudeUsageFetch).
-class ClaudeUsageService : public QObject, private UsageRefreshCore::Client
+class ClaudeUsageService : public QObject, private UsageRefreshCore::Client, private UsageAlerts::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,9 +41,19 @@ public:
     using Fetcher = std::function<void(const ClaudeUsageFetch::Inputs &,
                                        std::function<void(const ClaudeUsageFetch::Result &)>)>;
 
+    // What the service reads the usage through.
+    struct Platform {
+        ClaudeUsageFetch::Endpoints endpoints = ClaudeUsageFetch::Endpoints::real();
+        // Claude Code's login (the real one when empty).
+        std::shared_ptr<const ClaudeCredentialStore> store;
+        // The keyring's lock (the Secret Service on the session bus when empty).
+        std::shared_ptr<KeyringLock> keyring;
+    };
+
     // On AppSettings::shared().
     explicit ClaudeUsageService(QObject *parent = nullptr);
     explicit ClaudeUsageService(AppSettings &settings, QObject *parent = nullptr);
+    ClaudeUsageService(AppSettings &settings, Platform platform, QObject *parent = nullptr);
     ~ClaudeUsageService() override;
 
     const std::optional<ClaudeUsage> &usage() const { return m_usage; }
@@ -57,7 +70,12 @@ public:
     virtual void applyDemo();
 
     // Starts one fetch; asked for during a fetch, it runs once that one ends.
+    // Never asks the user to unlock the keyring: a locked one is reported.
     Q_INVOKABLE void refresh();
+    // The user asked for a reading in the Claude pane: when the last one found
+    // the keyring locked, the desktop's unlock prompt comes up first (the
+    // reading follows the unlock); else a refresh.
+    Q_INVOKABLE void refreshAskedByUser();
     // Checks (off the main thread) whether Claude Code's login exists. One
     // check at a time: asked for while one runs, that one's answer serves.
     // Never in demo mode, whose sample data has Claude Code present.
@@ -72,6 +90,7 @@ public:
 
     // Tests replace the fetch, and see the refresh rules and the alerts.
     void setFetcher(Fetcher fetcher);
+    const Platform &platform() const { return m_platform; }
     UsageRefreshCore &core() { return m_core; }
     UsageAlerts &alerts() { return m_alerts; }
 
@@ -93,6 +112,9 @@ private:
     bool sourceOff() const override;
     qint64 refreshMinutes() const override;
     bool hasUsage() const override { return m_usage.has_value(); }
+    // UsageAlerts::Host
+    UsageAlerts::Rules alertRules() const override;
+    void postAlert(const ClaudeAlert &alert) override;
     void clearUsage() override { setUsage(std::nullopt); }
     void startFetch(UsageRefreshCore::Ticket ticket) override;
 
@@ -104,12 +126,15 @@ private:
     QString planText() const { return m_plan.value_or(QString()); }
 
     AppSettings &m_settings;
+    Platform m_platform;
     std::optional<ClaudeUsage> m_usage;
     ClaudeStatus m_status;
     std::optional<QString> m_plan;
     bool m_claudeCodeDetected = false;
     bool m_started = false;
     bool m_detecting = false;
+    // The last reading stopped at a locked keyring.
+    bool m_keyringLocked = false;
     UsageRefreshCore m_core;
     UsageAlerts m_alerts;
     Fetcher m_fetcher;

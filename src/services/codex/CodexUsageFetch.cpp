@@ -11,15 +11,11 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMutex>
 #include <QPointer>
 
 namespace CodexUsageFetch {
 
 namespace {
-QMutex mutex;
-QUrl chosen(QStringLiteral("https://chatgpt.com/backend-api/wham/usage"));
-
 using LoginRead = std::variant<CodexParsers::Login, CodexError>;
 
 // Codex's login file (worker thread).
@@ -64,21 +60,14 @@ void readLogs(const QString &home, QObject *owner, Done done)
 
 } // namespace
 
-QUrl endpoint()
+QUrl realEndpoint()
 {
-    QMutexLocker lock(&mutex);
-    return chosen;
+    return QUrl(QStringLiteral("https://chatgpt.com/backend-api/wham/usage"));
 }
 
-void setEndpoint(const QUrl &url)
+QNetworkRequest liveRequest(const QUrl &endpoint, const QString &accessToken, const QString &accountId)
 {
-    QMutexLocker lock(&mutex);
-    chosen = url;
-}
-
-QNetworkRequest liveRequest(const QString &accessToken, const QString &accountId)
-{
-    QNetworkRequest request(endpoint());
+    QNetworkRequest request(endpoint);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     if (!accountId.isEmpty())
         request.setRawHeader("ChatGPT-Account-Id", accountId.toUtf8());
@@ -87,30 +76,30 @@ QNetworkRequest liveRequest(const QString &accessToken, const QString &accountId
     return request;
 }
 
-void fetchLive(const QString &home, QObject *owner, Done done)
+void fetchLive(const QString &home, const QUrl &endpoint, QObject *owner, Done done)
 {
     QPointer<QObject> guard(owner);
     PoolTask::run<LoginRead>(
         UsageWorkers::fetches(), owner, [home] { return readLogin(home); },
-        [guard, done](LoginRead login) {
+        [guard, endpoint, done](LoginRead login) {
             if (const auto *error = std::get_if<CodexError>(&login)) {
                 done(*error);
                 return;
             }
             const auto &found = std::get<CodexParsers::Login>(login);
-            UsageHttp::exchange(liveRequest(found.accessToken, found.accountId), guard,
+            UsageHttp::exchange(liveRequest(endpoint, found.accessToken, found.accountId), guard,
                                 [done](const UsageHttp::Answer &answer) { done(liveResult(answer)); });
         });
 }
 
-void fetch(SettingsEnums::CodexSource source, const QString &home, QObject *owner, Done done)
+void fetch(SettingsEnums::CodexSource source, const QString &home, const QUrl &endpoint, QObject *owner, Done done)
 {
     if (source != SettingsEnums::CodexSource::Chatgpt) {
         readLogs(home, owner, std::move(done));
         return;
     }
     QPointer<QObject> guard(owner);
-    fetchLive(home, owner, [home, guard, done](const Result &live) {
+    fetchLive(home, endpoint, owner, [home, guard, done](const Result &live) {
         if (std::holds_alternative<CodexUsage>(live)) {
             done(live);
             return;

@@ -25,16 +25,16 @@ using Result = std::variant<CodexUsage, CodexError>;
 // error; with `localLogs`, the logs alone.
 // `done` runs on the main thread, never within the call, and not at all once
 // `owner` is gone.
+// `endpoint` is the live usage address asked.
 using Done = std::function<void(const Result &)>;
-void fetch(SettingsEnums::CodexSource source, const QString &home, QObject *owner, Done done);
+void fetch(SettingsEnums::CodexSource source, const QString &home, const QUrl &endpoint, QObject *owner, Done done);
 
-void fetchLive(const QString &home, QObject *owner, Done done);
+void fetchLive(const QString &home, const QUrl &endpoint, QObject *owner, Done done);
 
 // The usage request as sent (the account header only when the id is set).
-QNetworkRequest liveRequest(const QString &accessToken, const QString &accountId);
+QNetworkRequest liveRequest(const QUrl &endpoint, const QString &accessToken, const QString &accountId);
 
-// The server asked (the real one unless a test points elsewhere).
-QUrl endpoint();
-void setEndpoint(const QUrl &url);
+// ChatGPT's own usage address.
+QUrl realEndpoint();
 
 } // namespace CodexUsageFetch

@@ -10,38 +10,28 @@
 
 namespace {
 
-UsageAlerts::Config alertConfig(AppSettings &settings)
+UsageAlerts::Identity alertIdentity()
 {
-    UsageAlerts::Config config;
-    config.name = QStringLiteral("Codex");
-    config.owner = QStringLiteral(" de Codex");
-    config.keyPrefix = QStringLiteral("codex");
-    config.sampleResetSeconds = 10800;
-    config.alerts = [&settings] { return settings.codexAlerts(); };
-    config.weeklyAlerts = [&settings] { return settings.codexWeeklyAlerts(); };
-    config.step = [&settings] { return settings.codexAlertStep(); };
-    config.sound = [&settings] { return settings.codexAlertSound(); };
-    config.systemNotification = [&settings] { return settings.codexSystemNotification(); };
-    config.post = [](const ClaudeAlert &alert) { EventBus::shared().post(IslandEvent::CodexAlert{alert}); };
-    return config;
+    return {QStringLiteral("Codex"), QStringLiteral(" de Codex"), QStringLiteral("codex"), 10800};
 }
 
 } // namespace
 
 CodexUsageService::CodexUsageService(QObject *parent)
-    : CodexUsageService(AppSettings::shared(), parent)
+    : CodexUsageService(AppSettings::shared(), CodexUsageFetch::realEndpoint(), parent)
 {
 }
 
-CodexUsageService::CodexUsageService(AppSettings &settings, QObject *parent)
+CodexUsageService::CodexUsageService(AppSettings &settings, QUrl endpoint, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_endpoint(std::move(endpoint))
     , m_core(*this)
-    , m_alerts(alertConfig(settings))
+    , m_alerts(alertIdentity(), *this)
 {
     m_fetcher = [this](SettingsEnums::CodexSource source, const QString &home,
                        std::function<void(const CodexUsageFetch::Result &)> done) {
-        CodexUsageFetch::fetch(source, home, this, std::move(done));
+        CodexUsageFetch::fetch(source, home, m_endpoint, this, std::move(done));
     };
 }
 
@@ -161,4 +151,15 @@ void CodexUsageService::setDetected(bool detected)
 QVariant CodexUsageService::usageValue() const
 {
     return Published::toVariant(m_usage);
+}
+
+UsageAlerts::Rules CodexUsageService::alertRules() const
+{
+    return {m_settings.codexAlerts(), m_settings.codexWeeklyAlerts(), m_settings.codexAlertStep(), m_settings.codexAlertSound(),
+            m_settings.codexSystemNotification()};
+}
+
+void CodexUsageService::postAlert(const ClaudeAlert &alert)
+{
+    EventBus::shared().post(IslandEvent::CodexAlert{alert});
 }

@@ -19,7 +19,7 @@ class AppSettings;
 // Codex usage limits, from the live endpoint or Codex's local session logs,
 // with step alerts. Lives on the main thread; a reading's file work runs on
 // the usage workers and its request on the main thread (CodexUsageFetch).
-class CodexUsageService : public QObject, private UsageRefreshCore::Client
+class CodexUsageService : public QObject, private UsageRefreshCore::Client, private UsageAlerts::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,7 +37,9 @@ public:
 
     // On AppSettings::shared().
     explicit CodexUsageService(QObject *parent = nullptr);
-    explicit CodexUsageService(AppSettings &settings, QObject *parent = nullptr);
+    // `endpoint`: the live usage address asked.
+    explicit CodexUsageService(AppSettings &settings, QUrl endpoint = CodexUsageFetch::realEndpoint(),
+                               QObject *parent = nullptr);
     ~CodexUsageService() override;
 
     const std::optional<CodexUsage> &usage() const { return m_usage; }
@@ -83,6 +85,9 @@ private:
     bool sourceOff() const override;
     qint64 refreshMinutes() const override;
     bool hasUsage() const override { return m_usage.has_value(); }
+    // UsageAlerts::Host
+    UsageAlerts::Rules alertRules() const override;
+    void postAlert(const ClaudeAlert &alert) override;
     void clearUsage() override { setUsage(std::nullopt); }
     void startFetch(UsageRefreshCore::Ticket ticket) override;
     void apply(const CodexUsageFetch::Result &result);
@@ -90,6 +95,7 @@ private:
     QVariant usageValue() const;
 
     AppSettings &m_settings;
+    const QUrl m_endpoint;
     std::optional<CodexUsage> m_usage;
     ClaudeStatus m_status;
     bool m_detected = false;

@@ -26,23 +26,24 @@ namespace {
 QMutex lock;
 std::optional<NotificationDatabase::Located> located;
 std::atomic<bool> monitorAccepted{false};
-std::function<int(const QString &)> fileProbe;
 
 // Delivery times count seconds from 1 January 2001, 00:00 UTC.
 const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
 
-int plainOpen(const QString &path)
+// Asked by name, not by opening the file: closing a descriptor of the
+// store drops every lock this process holds on it, the recorder's too,
+// and another process that then believes itself the store's last user
+// removes the log the recorder still writes to.
+class AccessProbe : public NotificationDatabase::FileProbe
 {
-    if (fileProbe)
-        return fileProbe(path);
-    // Asked by name, not by opening the file: closing a descriptor of the
-    // store drops every lock this process holds on it, the recorder's too,
-    // and another process that then believes itself the store's last user
-    // removes the log the recorder still writes to.
-    if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
-        return errno ? errno : EIO;
-    return 0;
-}
+public:
+    int open(const QString &path) const override
+    {
+        if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
+            return errno ? errno : EIO;
+        return 0;
+    }
+};
 
 struct PlistFree {
     void operator()(plist_t p) const { plist_free(p); }
@@ -132,11 +133,10 @@ void NotificationDatabase::setMonitorAccepted(bool accepted)
     monitorAccepted = accepted;
 }
 
-void NotificationDatabase::setFileProbe(std::function<int(const QString &)> probe)
+const NotificationDatabase::FileProbe &NotificationDatabase::realFileProbe()
 {
-    QMutexLocker locker(&lock);
-    fileProbe = std::move(probe);
-    located.reset();
+    static const AccessProbe probe;
+    return probe;
 }
 
 void NotificationDatabase::forgetLocation()
@@ -230,16 +230,16 @@ QStringList NotificationDatabase::strings(sqlite3 *connection, const QString &qu
     return out;
 }
 
-NotificationDatabase::Result<NotificationDatabase::Located> NotificationDatabase::locate()
+NotificationDatabase::Result<NotificationDatabase::Located> NotificationDatabase::locate(const FileProbe &probe)
 {
     QMutexLocker locker(&lock);
-    if (located && plainOpen(located->path) == 0)
+    if (located && probe.open(located->path) == 0)
         return *located;
 
     bool permission = false;
     bool schema = false;
     for (const QString &path : candidates()) {
-        const int error = plainOpen(path);
+        const int error = probe.open(path);
         if (error == EPERM || error == EACCES) {
             permission = true;
             continue;
@@ -384,13 +384,13 @@ std::optional<NotificationDatabase::Content> NotificationDatabase::parse(const Q
     return out;
 }
 
-QString NotificationDatabase::diagnostics(const QString &bundleID)
+QString NotificationDatabase::diagnostics(const QString &bundleID, const FileProbe &probe)
 {
     const QString root = container();
     const auto shorten = [&](QString path) { return path.replace(root, u"…"_s); };
     QStringList items;
     items << u"acces_disque="_s + (hasFullDiskAccess() ? u"true"_s : u"false"_s);
-    items << u"errno_base="_s + QString::number(plainOpen(defaultPath()));
+    items << u"errno_base="_s + QString::number(probe.open(defaultPath()));
     QStringList entries = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     std::sort(entries.begin(), entries.end());
     items << u"conteneur="_s + listText(entries);
@@ -403,7 +403,7 @@ QString NotificationDatabase::diagnostics(const QString &bundleID)
     if (!setAside.isEmpty())
         items << u"mises_de_cote="_s + listText(setAside);
 
-    const Result<Located> where = locate();
+    const Result<Located> where = locate(probe);
     if (const auto *failure = std::get_if<Failure>(&where)) {
         items << u"base="_s + failureName(*failure);
         return items.join(u' ');

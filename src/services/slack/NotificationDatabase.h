@@ -44,8 +44,18 @@ public:
     static QString container();
     static QString defaultPath();
 
+    // How a plain open of a file of the store would end: an errno, 0 for
+    // success. The real one asks the system by name, never opening the file.
+    class FileProbe
+    {
+    public:
+        virtual ~FileProbe() = default;
+        virtual int open(const QString &path) const = 0;
+    };
+    static const FileProbe &realFileProbe();
+
     // Where the database is (cached while its file still opens).
-    static Result<Located> locate();
+    static Result<Located> locate(const FileProbe &probe = realFileProbe());
     // At most `limit` notifications of `bundleID` numbered above `after`,
     // highest number first.
     static Result<QList<SlackNotification>> fetch(const QString &bundleID, qint64 after, int limit);
@@ -58,16 +68,13 @@ public:
     // recorder's monitor was accepted by the bus.
     static bool hasFullDiskAccess();
     // Why the texts can or cannot be read, on one line.
-    static QString diagnostics(const QString &bundleID);
+    static QString diagnostics(const QString &bundleID, const FileProbe &probe = realFileProbe());
 
     // The failure's name: "permission", "notFound" or "schema".
     static QString failureName(Failure failure);
 
     // Set by the recorder: the bus let it watch notifications.
     static void setMonitorAccepted(bool accepted);
-    // Tests: how plain opens fail (an errno, 0 for success); null restores
-    // the real open. Forgets the cached location.
-    static void setFileProbe(std::function<int(const QString &path)> probe);
     static void forgetLocation();
 
     // Pieces shared with the diagnostics.

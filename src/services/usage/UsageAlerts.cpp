@@ -8,41 +8,60 @@
 
 #include <cmath>
 
-UsageAlerts::UsageAlerts(Config config)
-    : notify(&SystemNotifier::post)
-    , m_config(std::move(config))
+namespace {
+
+class DesktopNotifier : public UsageAlerts::Notifier
+{
+public:
+    void notify(const QString &title, const QString &body) override { SystemNotifier::post(title, body); }
+};
+
+} // namespace
+
+UsageAlerts::Notifier &UsageAlerts::systemNotifier()
+{
+    static DesktopNotifier notifier;
+    return notifier;
+}
+
+UsageAlerts::UsageAlerts(Identity identity, Host &host)
+    : m_identity(std::move(identity))
+    , m_host(host)
+    , m_notifier(&systemNotifier())
 {
 }
 
 void UsageAlerts::evaluate(const std::optional<ClaudeLimit> &fiveHour, const std::optional<ClaudeLimit> &weekly)
 {
-    if (!m_config.alerts())
+    const Rules rules = m_host.alertRules();
+    if (!rules.alerts)
         return;
-    const qint64 step = m_config.step();
+    const qint64 step = rules.step;
     if (fiveHour) {
-        if (const auto bucket = LimitAlerts::crossedThreshold(*fiveHour, m_config.keyPrefix + u".alert.5h", step))
+        if (const auto bucket = LimitAlerts::crossedThreshold(*fiveHour, m_identity.keyPrefix + u".alert.5h", step))
             fire(ClaudeAlert{*bucket, fiveHour->utilization, fiveHour->resetsAt, false});
     }
-    if (m_config.weeklyAlerts() && weekly) {
-        if (const auto bucket = LimitAlerts::crossedThreshold(*weekly, m_config.keyPrefix + u".alert.7d", step))
+    if (rules.weeklyAlerts && weekly) {
+        if (const auto bucket = LimitAlerts::crossedThreshold(*weekly, m_identity.keyPrefix + u".alert.7d", step))
             fire(ClaudeAlert{*bucket, weekly->utilization, weekly->resetsAt, true});
     }
 }
 
 void UsageAlerts::fire(const ClaudeAlert &alert)
 {
-    m_config.post(alert);
-    if (m_config.sound())
+    m_host.postAlert(alert);
+    const Rules rules = m_host.alertRules();
+    if (rules.sound)
         SystemSounds::shared().play(soundName(alert.percent));
-    if (m_config.systemNotification() && notify)
-        notify(title(alert), body(alert));
+    if (rules.systemNotification)
+        m_notifier->notify(title(alert), body(alert));
 }
 
 void UsageAlerts::test(const std::optional<ClaudeLimit> &fiveHour)
 {
     const ClaudeLimit limit = fiveHour.value_or(
-        ClaudeLimit{50, Clock::shared().now().addSecs(m_config.sampleResetSeconds)});
-    const qint64 step = std::max<qint64>(m_config.step(), 1);
+        ClaudeLimit{50, Clock::shared().now().addSecs(m_identity.sampleResetSeconds)});
+    const qint64 step = std::max<qint64>(m_host.alertRules().step, 1);
     // The whole part of the utilization, held inside the 64-bit range.
     const double whole = std::isfinite(limit.utilization) ? std::floor(limit.utilization) : 0;
     const qint64 used = whole >= 9.2e18 ? qint64(9.2e18) : whole <= -9.2e18 ? qint64(-9.2e18) : qint64(whole);
@@ -52,13 +71,13 @@ void UsageAlerts::test(const std::optional<ClaudeLimit> &fiveHour)
 
 QString UsageAlerts::title(const ClaudeAlert &alert) const
 {
-    return m_config.name + u" · " + QString::number(alert.percent) + u" %";
+    return m_identity.name + u" · " + QString::number(alert.percent) + u" %";
 }
 
 QString UsageAlerts::body(const ClaudeAlert &alert) const
 {
     QString text = QString::number(alert.percent) + u" % de la "
-        + (alert.weekly ? QStringLiteral("limite hebdomadaire") : QStringLiteral("limite de 5 h")) + m_config.owner
+        + (alert.weekly ? QStringLiteral("limite hebdomadaire") : QStringLiteral("limite de 5 h")) + m_identity.owner
         + u" utilisés.";
     if (alert.resetsAt.isValid()) {
         const double seconds = double(Clock::shared().now().msecsTo(alert.resetsAt)) / 1000.0;

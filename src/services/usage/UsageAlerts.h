@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // The step alerts of a usage service (Claude or Codex): which readings
@@ -14,7 +13,8 @@
 class UsageAlerts
 {
 public:
-    struct Config {
+    // Whose alerts these are.
+    struct Identity {
         // "Claude" or "Codex": the notification title's first word.
         QString name;
         // Put between "limite de 5 h"/"limite hebdomadaire" and " utilisés."
@@ -25,17 +25,41 @@ public:
         QString keyPrefix;
         // The test alert's sample window resets this long from now.
         qint64 sampleResetSeconds = 0;
-
-        std::function<bool()> alerts;
-        std::function<bool()> weeklyAlerts;
-        std::function<qint64()> step;
-        std::function<bool()> sound;
-        std::function<bool()> systemNotification;
-        // Posts the island event of an alert.
-        std::function<void(const ClaudeAlert &)> post;
     };
 
-    explicit UsageAlerts(Config config);
+    // What the service's settings say, read at each reading.
+    struct Rules {
+        bool alerts = false;
+        bool weeklyAlerts = false;
+        qint64 step = 0;
+        bool sound = false;
+        bool systemNotification = false;
+    };
+
+    // The service the alerts belong to: its rules, and its island event.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        virtual Rules alertRules() const = 0;
+        virtual void postAlert(const ClaudeAlert &alert) = 0;
+    };
+
+    // Where the system notification of an alert goes.
+    class Notifier
+    {
+    public:
+        virtual ~Notifier() = default;
+        virtual void notify(const QString &title, const QString &body) = 0;
+    };
+    // The desktop's notifications (SystemNotifier).
+    static Notifier &systemNotifier();
+
+    // `host` outlives the alerts.
+    UsageAlerts(Identity identity, Host &host);
+
+    // The notifier stays the caller's and outlives the alerts.
+    void setNotifier(Notifier &notifier) { m_notifier = &notifier; }
 
     // After a successful fetch: the five-hour window first, then the weekly
     // one when weekly alerts are on. Does nothing while alerts are off.
@@ -52,9 +76,8 @@ public:
     QString body(const ClaudeAlert &alert) const;
     static QString soundName(qint64 percent);
 
-    // Where notifications go (SystemNotifier::post unless a test sets one).
-    std::function<void(const QString &title, const QString &body)> notify;
-
 private:
-    Config m_config;
+    Identity m_identity;
+    Host &m_host;
+    Notifier *m_notifier;
 };

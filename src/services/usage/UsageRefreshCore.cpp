@@ -9,15 +9,9 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-QMutex wakeBusMutex;
-std::optional<QDBusConnection> wakeBus;
-} // namespace
-
 void UsageRefreshCore::setWakeBus(const QDBusConnection &bus)
 {
-    QMutexLocker lock(&wakeBusMutex);
-    wakeBus = bus;
+    m_wakeBus = bus;
 }
 
 UsageRefreshCore::UsageRefreshCore(Client &client, QObject *parent)
@@ -37,10 +31,7 @@ void UsageRefreshCore::start()
     if (m_started)
         return;
     m_started = true;
-    {
-        QMutexLocker lock(&wakeBusMutex);
-        m_wakeWatcher = new WakeWatcher(wakeBus.value_or(QDBusConnection::systemBus()), this);
-    }
+    m_wakeWatcher = new WakeWatcher(m_wakeBus.value_or(QDBusConnection::systemBus()), this);
     connect(m_wakeWatcher, &WakeWatcher::woke, this, &UsageRefreshCore::woke);
     schedule();
     refresh();

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class WakeWatcher;
 
@@ -65,9 +66,9 @@ public:
     // The machine woke from sleep: a refresh 4 s later.
     void woke();
 
-    // The bus on which started cores hear logind (the system bus unless a
-    // test puts its own logind elsewhere).
-    static void setWakeBus(const QDBusConnection &bus);
+    // The bus on which this core hears logind once started (the system bus
+    // unless a test puts its own logind elsewhere). Before start().
+    void setWakeBus(const QDBusConnection &bus);
 
     // Ends the fetch `ticket`. When it is still current, `publish` runs
     // (the client applies its result there); then a refresh asked for
@@ -92,6 +93,7 @@ private:
 
     Client &m_client;
     WakeWatcher *m_wakeWatcher = nullptr;
+    std::optional<QDBusConnection> m_wakeBus;
     bool m_started = false;
     bool m_inFlight = false;
     bool m_pending = false;

@@ -220,7 +220,7 @@ void ClaudePanePresenter::appeared()
 void ClaudePanePresenter::test()
 {
     if (m_claude)
-        m_claude->refresh();
+        m_claude->refreshAskedByUser();
 }
 
 void ClaudePanePresenter::testAlert()

@@ -1,5 +1,6 @@
 #include "FakeSecretTool.h"
 
+#include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/SecretTool.h"
 
 #include <QFile>
@@ -15,7 +16,9 @@ FakeSecretTool::FakeSecretTool()
     // status 1 when nothing matches; `search` status 0 even when nothing
     // matches, the item on standard output and its attributes on standard
     // error; a locked keyring prints no secret and complains on standard
-    // error, and `lookup` then fails (the unlock prompt cannot be shown).
+    // error, and `lookup` then asks the desktop to unlock it, which this fake
+    // writes down, and fails as the real one does when the prompt cannot be
+    // shown (status 1, nothing printed).
     const QString script = QStringLiteral(R"SH(#!/bin/sh
 D='%1'
 for a in "$@"; do printf '%s\037' "$a"; done >> "$D/calls"; echo >> "$D/calls"
@@ -35,7 +38,7 @@ done
 case "$command" in
   lookup)
     [ -f "$D/secret" ] || exit 1
-    [ -f "$D/locked" ] && exit 1
+    if [ -f "$D/locked" ]; then echo >> "$D/prompts"; exit 1; fi
     cat "$D/secret"; exit 0 ;;
   search)
     [ -f "$D/secret" ] || exit 0
@@ -48,12 +51,13 @@ case "$command" in
     fi
     echo "created = 2026-12-17 17:37:13"
     echo "modified = 2026-12-17 17:37:13"
+    [ -f "$D/locked" ] && echo "schema = org.freedesktop.Secret.Generic"
     if [ -f "$D/account" ]; then echo "attribute.account = $(cat "$D/account")" >&2; fi
     echo "attribute.service = Claude Code-credentials" >&2
     exit 0 ;;
   store)
     [ -n "$label" ] || { echo "secret-tool: must specify a label for the new item" >&2; exit 2; }
-    [ -f "$D/locked" ] && exit 1
+    if [ -f "$D/locked" ]; then echo >> "$D/prompts"; exit 1; fi
     while [ $# -gt 1 ]; do
       if [ "$1" = account ]; then printf '%s' "$2" > "$D/account"; fi
       shift 2
@@ -74,18 +78,39 @@ QString FakeSecretTool::program() const
     return file(QStringLiteral("secret-tool"));
 }
 
-void FakeSecretTool::install()
+namespace {
+
+// The fake, with the keyring's presence told rather than asked of the bus.
+class ScriptedSecretTool : public SecretTool
 {
-    SecretTool::setProgram(program());
-    SecretTool::setTimeout(1500ms);
-    SecretTool::setKeyringProbe([] { return true; });
+public:
+    ScriptedSecretTool(const QString &program, bool reachable)
+        : SecretTool(program, 1500ms)
+        , m_reachable(reachable)
+    {
+    }
+    bool keyringReachable() const override { return m_reachable; }
+
+private:
+    const bool m_reachable;
+};
+
+} // namespace
+
+std::shared_ptr<const SecretTool> FakeSecretTool::tool(bool reachable) const
+{
+    return std::make_shared<ScriptedSecretTool>(program(), reachable);
 }
 
-void FakeSecretTool::uninstall()
+std::shared_ptr<ClaudeCredentialStore> FakeSecretTool::store(const QString &home, bool reachable) const
 {
-    SecretTool::setProgram(QStringLiteral("secret-tool"));
-    SecretTool::setTimeout(10'000ms);
-    SecretTool::setKeyringProbe({});
+    return std::make_shared<ClaudeCredentialStore>(tool(reachable), home);
+}
+
+int FakeSecretTool::prompts() const
+{
+    QFile in(file(QStringLiteral("prompts")));
+    return in.open(QIODevice::ReadOnly) ? int(in.readAll().count('\n')) : 0;
 }
 
 QString FakeSecretTool::file(const QString &name) const

@@ -6,24 +6,32 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class ClaudeCredentialStore;
+class SecretTool;
+
 // A stand-in for `secret-tool` with one item, written by the test as a shell
 // script in a temporary folder, printing what the real tool prints on the
 // channels it uses (see recorded-secret-tool.txt): `lookup` prints the stored
 // secret (status 0) or fails (status 1); `search` prints the item with its
 // secret on standard output and its attributes on standard error; `store`
-// reads the secret from standard input. It can also be locked, be stuck
-// (never ends), flood its output or hold a secret that is not JSON. Every call's arguments are
-// logged, so tests can check that no secret ever reaches a command line.
+// reads the secret from standard input. It can also be locked (`search`
+// complains, `lookup` raises the unlock prompt, written down, which cannot
+// show itself, and fails), be stuck (never ends), flood its output or hold a
+// secret that is not JSON. Every call's arguments are logged, so tests can
+// check that no secret ever reaches a command line.
 class FakeSecretTool
 {
 public:
     FakeSecretTool();
 
     QString program() const;
-    // Installs the fake as SecretTool's program with a short time-out.
-    void install();
-    // Puts back "secret-tool" and its usual time-out.
-    static void uninstall();
+    // A SecretTool that runs the fake, with a short time-out, and takes the
+    // keyring as reachable unless `reachable` is false.
+    std::shared_ptr<const SecretTool> tool(bool reachable = true) const;
+    // Claude Code's login through the fake, with the file under `home`.
+    std::shared_ptr<ClaudeCredentialStore> store(const QString &home, bool reachable = true) const;
 
     void setSecret(const QByteArray &secret);
     void removeSecret();
@@ -36,6 +44,8 @@ public:
     void setFlooding(bool flooding);
     // Every call's arguments so far, one list a call.
     QList<QStringList> calls() const;
+    // How many times a call would have raised the desktop's unlock prompt.
+    int prompts() const;
 
 private:
     QString file(const QString &name) const;

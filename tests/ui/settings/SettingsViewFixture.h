@@ -115,11 +115,13 @@ protected:
             m_settings = std::make_unique<TestSettings>(TestSettings::Options{.slackInstalled = true, .program = u"/opt/orvo/orvo"_s});
     }
 
-    void setUpWindow()
+    // `parts` hands the container services of the test's own, made on the
+    // settings just opened.
+    void setUpWindow(const std::function<Services::Parts(AppSettings &)> &parts = {})
     {
         m_settings.reset();
         openSettings();
-        m_services = std::make_unique<Services>(*m_settings);
+        m_services = std::make_unique<Services>(*m_settings, parts ? parts(*m_settings) : Services::Parts{});
         m_controller = std::make_unique<SettingsWindowController>(*m_services, m_settings->defaults());
     }
 

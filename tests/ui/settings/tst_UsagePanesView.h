@@ -5,6 +5,7 @@
 #include "design/Typography.h"
 #include "fakes/MemorySecretStore.h"
 #include "fakes/usage/FakeSecretTool.h"
+#include "fakes/usage/RecordingKeyringLock.h"
 #include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeUsageService.h"
 #include "services/codex/CodexUsageService.h"
@@ -81,11 +82,16 @@ private slots:
         m_keychain.calls.clear();
         Keychain::setStore(&m_keychain);
         m_secretTool.emplace();
-        m_secretTool->install();
         m_home.emplace();
-        ClaudeCredentialStore::setHomeFolder(m_home->path());
         qputenv("CODEX_HOME", m_home->filePath(u"codex"_s).toUtf8());
-        setUpWindow();
+        // Claude Code's login is looked for through the fake, in the test's home.
+        setUpWindow([this](AppSettings &settings) {
+            Services::Parts parts;
+            parts.claude = std::make_unique<ClaudeUsageService>(
+                settings, ClaudeUsageService::Platform{{}, m_secretTool->store(m_home->path()),
+                                                      std::make_shared<RecordingKeyringLock>()});
+            return parts;
+        });
         m_fetchedKeys.clear();
         // No fetch leaves the machine: each records its key and fails.
         claude().setFetcher([this](const ClaudeUsageFetch::Inputs &inputs,
@@ -103,8 +109,6 @@ private slots:
     {
         tearDownWindow();
         qunsetenv("CODEX_HOME");
-        ClaudeCredentialStore::setHomeFolder(QString());
-        FakeSecretTool::uninstall();
         m_secretTool.reset();
         m_home.reset();
         Keychain::setStore(nullptr);

@@ -6,6 +6,8 @@
 #include "fakes/RecordingRelaunchEnvironment.h"
 #include "fakes/slack/ScriptedNotificationStore.h"
 #include "services/claude/ClaudeUsageService.h"
+#include "services/usage/UsageWorkers.h"
+#include "shared/PoolTask.h"
 #include "services/codex/CodexUsageService.h"
 #include "services/slack/SlackPlatform.h"
 #include "services/slack/SlackService.h"
@@ -412,7 +414,16 @@ private slots:
             QVERIFY(pane.keyError().startsWith(u"Clé refusée"_s));
             QVERIFY(pane.keyError().contains(u"caractère de contrôle"_s));
             // Nothing else happens: no write, no refresh, the organisation stays.
-            QTest::qWait(50);
+            // A write would have gone to the keychain's one thread, the
+            // refresh after it read the key there too, and the fetch followed
+            // that read: two turns of that thread see them all through.
+            for (int turn = 0; turn < 2; ++turn) {
+                bool keychainTurned = false;
+                PoolTask::run<bool>(
+                    UsageWorkers::keychain(), &pane, [] { return true; },
+                    [&keychainTurned](bool) { keychainTurned = true; });
+                QTRY_VERIFY_WITH_TIMEOUT(keychainTurned, 10000);
+            }
             QCOMPARE(m_fetchedKeys.size(), 0);
             QCOMPARE(UserDefaults::shared().stringValue(ClaudePanePresenter::orgIDKey), std::optional(u"org-1"_s));
             QVERIFY(!m_keychain.calls.contains(u"write claude.sessionKey"_s));

@@ -22,6 +22,14 @@ namespace {
 
 std::unique_ptr<QTemporaryDir> home;
 std::unique_ptr<FakeSecretTool> tool;
+std::shared_ptr<ClaudeCredentialStore> store;
+using Presence = ClaudeCredentialStore::Presence;
+using Keyring = ClaudeCredentialStore::Keyring;
+
+bool found()
+{
+    return store->exists() == Presence::Found;
+}
 
 void writeFile(const QByteArray &json)
 {
@@ -44,14 +52,12 @@ void TestClaudeCredentials::init()
 {
     home = std::make_unique<QTemporaryDir>();
     tool = std::make_unique<FakeSecretTool>();
-    tool->install();
-    ClaudeCredentialStore::setHomeFolder(home->path());
+    store = tool->store(home->path());
 }
 
 void TestClaudeCredentials::cleanup()
 {
-    FakeSecretTool::uninstall();
-    ClaudeCredentialStore::setHomeFolder({});
+    store.reset();
     tool.reset();
     home.reset();
 }
@@ -86,9 +92,10 @@ void TestClaudeCredentials::itemFirstThenFile()
     else if (item == u"flooding")
         tool->setFlooding(true);
     else if (item == u"no tool")
-        SecretTool::setProgram(home->path() + u"/missing-secret-tool"_s);
+        store = std::make_shared<ClaudeCredentialStore>(
+            std::make_shared<SecretTool>(home->path() + u"/missing-secret-tool"_s), home->path());
 
-    const auto credentials = ClaudeCredentialStore::readClaudeCode();
+    const auto credentials = store->readClaudeCode().credentials;
     QCOMPARE(credentials.has_value(), !token.isEmpty());
     if (credentials) {
         QCOMPARE(credentials->token, token);
@@ -98,12 +105,12 @@ void TestClaudeCredentials::itemFirstThenFile()
 
 void TestClaudeCredentials::existence()
 {
-    QVERIFY(!ClaudeCredentialStore::exists());
+    QCOMPARE(store->exists(), Presence::Missing);
     writeFile({}); // even an empty file counts
-    QVERIFY(ClaudeCredentialStore::exists());
-    QFile::remove(ClaudeCredentialStore::filePath());
+    QVERIFY(found());
+    QFile::remove(store->filePath());
     tool->setSecret(login(u"x"_s));
-    QVERIFY(ClaudeCredentialStore::exists());
+    QVERIFY(found());
     // Existence never puts the secret on a command line, never asks for it
     // (no lookup, which may bring up an unlock prompt) and holds in a locked
     // keyring.
@@ -112,23 +119,28 @@ void TestClaudeCredentials::existence()
         QCOMPARE(call.first(), u"search"_s);
     }
     tool->setLocked(true);
-    QVERIFY(ClaudeCredentialStore::exists());
+    QVERIFY(found());
     tool->setLocked(false);
     // Without a Secret Service on the bus, secret-tool is not started and the
     // file decides.
     const qsizetype callsBefore = tool->calls().size();
-    SecretTool::setKeyringProbe([] { return false; });
-    QVERIFY(!ClaudeCredentialStore::exists());
+    store = tool->store(home->path(), false);
+    QCOMPARE(store->exists(), Presence::Missing);
     writeFile({});
-    QVERIFY(ClaudeCredentialStore::exists());
-    QCOMPARE(ClaudeCredentialStore::readClaudeCode(), std::nullopt);
+    QVERIFY(found());
+    QCOMPARE(store->readClaudeCode().credentials, std::nullopt);
     QCOMPARE(tool->calls().size(), callsBefore);
-    SecretTool::setKeyringProbe([] { return true; });
-    QFile::remove(ClaudeCredentialStore::filePath());
+    // A keyring that does not answer in time tells nothing: not "missing".
+    store = tool->store(home->path());
+    QFile::remove(store->filePath());
     tool->setStuck(true);
-    QVERIFY(!ClaudeCredentialStore::exists());
-    SecretTool::setProgram(home->path() + u"/missing"_s);
-    QVERIFY(!ClaudeCredentialStore::exists());
+    QCOMPARE(store->exists(), Presence::Unknown);
+    writeFile({});
+    QVERIFY(found());
+    QFile::remove(store->filePath());
+    store = std::make_shared<ClaudeCredentialStore>(std::make_shared<SecretTool>(home->path() + u"/missing"_s),
+                                                    home->path());
+    QCOMPARE(store->exists(), Presence::Missing);
 }
 
 void TestClaudeCredentials::fileThatIsNoRegularFile()
@@ -136,22 +148,22 @@ void TestClaudeCredentials::fileThatIsNoRegularFile()
     // A FIFO at the file's place: nothing waits on it (no one will ever
     // write to it); it counts as present but holds no login.
     QDir().mkpath(home->path() + u"/.claude"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(ClaudeCredentialStore::filePath()).constData(), 0600), 0);
-    QVERIFY(!ClaudeCredentialStore::readClaudeCode());
-    QVERIFY(ClaudeCredentialStore::exists());
-    QFile::remove(ClaudeCredentialStore::filePath());
+    QCOMPARE(::mkfifo(QFile::encodeName(store->filePath()).constData(), 0600), 0);
+    QVERIFY(!store->readClaudeCode().credentials);
+    QVERIFY(found());
+    QFile::remove(store->filePath());
     // A link to a regular file is followed for reading.
     QDir().mkpath(home->path() + u"/elsewhere"_s);
     QFile target(home->path() + u"/elsewhere/login.json"_s);
     QVERIFY(target.open(QIODevice::WriteOnly));
     target.write(login(u"linked"_s));
     target.close();
-    QVERIFY(QFile::link(target.fileName(), ClaudeCredentialStore::filePath()));
-    QCOMPARE(ClaudeCredentialStore::readClaudeCode()->token, u"linked"_s);
+    QVERIFY(QFile::link(target.fileName(), store->filePath()));
+    QCOMPARE(store->readClaudeCode().credentials->token, u"linked"_s);
     // A link to a device is not read.
-    QFile::remove(ClaudeCredentialStore::filePath());
-    QVERIFY(QFile::link(u"/dev/zero"_s, ClaudeCredentialStore::filePath()));
-    QVERIFY(!ClaudeCredentialStore::readClaudeCode());
+    QFile::remove(store->filePath());
+    QVERIFY(QFile::link(u"/dev/zero"_s, store->filePath()));
+    QVERIFY(!store->readClaudeCode().credentials);
 }
 
 void TestClaudeCredentials::bestOfLoginAndOwnCopy()
@@ -175,7 +187,7 @@ void TestClaudeCredentials::keychainWriteBackVerified()
     tool->setAccount(u"alice"_s);
     const QJsonObject renewed = QJsonDocument::fromJson(
         R"({"claudeAiOauth":{"accessToken":"secret-new","refreshToken":"secret-ref"},"extra":true})"_ba).object();
-    QVERIFY(ClaudeCredentialStore::writeBack(renewed, false));
+    QVERIFY(store->writeBack(renewed, false));
     QCOMPARE(QJsonDocument::fromJson(tool->secret()).object(), renewed);
     bool stored = false;
     for (const QStringList &call : tool->calls()) {
@@ -192,37 +204,37 @@ void TestClaudeCredentials::keychainWriteBackWithoutAccount()
 {
     tool->setSecret(login(u"old"_s));
     const QJsonObject renewed = QJsonDocument::fromJson(R"({"claudeAiOauth":{"accessToken":"new"}})"_ba).object();
-    QVERIFY(!ClaudeCredentialStore::writeBack(renewed, false));
-    QCOMPARE(ClaudeCredentialStore::readClaudeCode()->token, u"old"_s);
+    QVERIFY(!store->writeBack(renewed, false));
+    QCOMPARE(store->readClaudeCode().credentials->token, u"old"_s);
 }
 
 void TestClaudeCredentials::accountFromWhatTheToolPrints()
 {
     tool->setSecret(login(u"old"_s));
     tool->setAccount(u"bob"_s);
-    QCOMPARE(ClaudeCredentialStore::account(), std::optional<QString>(u"bob"_s));
+    QCOMPARE(store->account(), std::optional<QString>(u"bob"_s));
     // Locked: the tool complains on the same channel; the account is still read.
     tool->setLocked(true);
-    QCOMPARE(ClaudeCredentialStore::account(), std::optional<QString>(u"bob"_s));
+    QCOMPARE(store->account(), std::optional<QString>(u"bob"_s));
     tool->setLocked(false);
     // An account that looks like an option stays a value.
     tool->setAccount(u"--label=x"_s);
-    QCOMPARE(ClaudeCredentialStore::account(), std::optional<QString>(u"--label=x"_s));
+    QCOMPARE(store->account(), std::optional<QString>(u"--label=x"_s));
     const QJsonObject renewed = QJsonDocument::fromJson(R"({"claudeAiOauth":{"accessToken":"new"}})"_ba).object();
-    QVERIFY(ClaudeCredentialStore::writeBack(renewed, false));
-    QCOMPARE(ClaudeCredentialStore::readClaudeCode()->token, u"new"_s);
+    QVERIFY(store->writeBack(renewed, false));
+    QCOMPARE(store->readClaudeCode().credentials->token, u"new"_s);
     tool->setAccount(u"bob\r"_s);
-    QVERIFY(!ClaudeCredentialStore::account());
+    QVERIFY(!store->account());
     // A tool that never stops printing is stopped, and what it printed is
     // kept within bounds and not taken for an answer.
     tool->setFlooding(true);
-    QVERIFY(!ClaudeCredentialStore::account());
-    const SecretTool::Run flood = SecretTool::run({u"search"_s}, {}, SecretTool::Keep::Errors);
+    QVERIFY(!store->account());
+    const SecretTool::Run flood = tool->tool()->run({u"search"_s}, {}, SecretTool::Keep::Errors);
     QVERIFY(flood.timedOut);
     QVERIFY(flood.kept.size() <= SecretTool::maxKeptBytes);
     tool->setFlooding(false);
     tool->removeSecret();
-    QVERIFY(!ClaudeCredentialStore::account());
+    QVERIFY(!store->account());
 }
 
 namespace {
@@ -285,7 +297,79 @@ void TestClaudeCredentials::fakeAnswersLikeTheRecording()
     const Recorded lookup = recorded(u"secret-tool lookup service "_s + service);
     QCOMPARE(runFake({u"lookup"_s, u"service"_s, u"Claude Code-credentials"_s}).out, lookup.out);
 
+    // Locked: the same lines but the secret's and the dates, and `lookup`
+    // fails without a word (having asked for the prompt).
+    tool->setLocked(true);
+    const auto undated = [](QStringList lines) {
+        lines.removeIf([](const QString &line) { return line.startsWith(u"created") || line.startsWith(u"modified"); });
+        return lines;
+    };
+    const Recorded lockedSearch = recorded(u"secret-tool search service "_s + service + u" (locked)"_s);
+    QVERIFY(!lockedSearch.out.isEmpty() && !lockedSearch.err.isEmpty());
+    const Recorded fakeLocked = runFake({u"search"_s, u"service"_s, u"Claude Code-credentials"_s});
+    QCOMPARE(undated(fakeLocked.out), undated(lockedSearch.out));
+    QCOMPARE(fakeLocked.err.first(), lockedSearch.err.first());
+    QCOMPARE(QSet<QString>(fakeLocked.err.cbegin(), fakeLocked.err.cend()),
+             QSet<QString>(lockedSearch.err.cbegin(), lockedSearch.err.cend()));
+    QCOMPARE(tool->prompts(), 0);
+    QProcess lookupLocked;
+    lookupLocked.start(tool->program(), {u"lookup"_s, u"service"_s, u"Claude Code-credentials"_s});
+    QVERIFY(lookupLocked.waitForFinished(10'000));
+    QCOMPARE(lookupLocked.exitCode(), 1);
+    QVERIFY(lookupLocked.readAll().isEmpty());
+    QCOMPARE(tool->prompts(), 1);
+    tool->setLocked(false);
+
     tool->removeSecret();
     const Recorded none = runFake({u"search"_s, u"service"_s, u"none"_s});
     QVERIFY(none.out.isEmpty() && none.err.isEmpty());
+}
+
+void TestClaudeCredentials::lockedKeyringNeverPrompts_data()
+{
+    QTest::addColumn<bool>("fileLogin");
+    QTest::newRow("the file has a login: it serves") << true;
+    QTest::newRow("no file: the keyring is said to be locked") << false;
+}
+
+void TestClaudeCredentials::lockedKeyringNeverPrompts()
+{
+    QFETCH(bool, fileLogin);
+    tool->setSecret(login(u"from-item"_s));
+    tool->setAccount(u"me"_s);
+    if (fileLogin)
+        writeFile(login(u"from-file"_s));
+    tool->setLocked(true);
+    const ClaudeCredentialStore::Reading reading = store->readClaudeCode();
+    QCOMPARE(reading.keyring, Keyring::Locked);
+    QCOMPARE(reading.credentials.has_value(), fileLogin);
+    if (fileLogin)
+        QCOMPARE(reading.credentials->token, u"from-file"_s);
+    // Nor do the other calls, a write-back included.
+    QVERIFY(found());
+    QCOMPARE(store->account(), std::optional<QString>(u"me"_s));
+    QVERIFY(!store->writeBack(QJsonDocument::fromJson(login(u"new"_s)).object(), false));
+    QCOMPARE(tool->prompts(), 0);
+    for (const QStringList &call : tool->calls())
+        QCOMPARE(call.first(), u"search"_s);
+
+    // Unlocked: the item again.
+    tool->setLocked(false);
+    QCOMPARE(store->readClaudeCode().credentials->token, u"from-item"_s);
+}
+
+void TestClaudeCredentials::slowKeyringKeepsTheLastLogin()
+{
+    tool->setSecret(login(u"from-item"_s));
+    QCOMPARE(store->readClaudeCode().credentials->token, u"from-item"_s);
+    // The keyring stops answering: the login it gave last, not "none".
+    tool->setStuck(true);
+    const ClaudeCredentialStore::Reading slow = store->readClaudeCode();
+    QCOMPARE(slow.keyring, Keyring::Slow);
+    QCOMPARE(slow.credentials->token, u"from-item"_s);
+    QCOMPARE(slow.credentials->fromFile, false);
+    // A store that never heard the keyring answer has nothing to give but the file.
+    const auto fresh = tool->store(home->path());
+    QCOMPARE(fresh->readClaudeCode().credentials, std::nullopt);
+    QCOMPARE(fresh->readClaudeCode().keyring, Keyring::Slow);
 }

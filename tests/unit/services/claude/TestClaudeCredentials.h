@@ -19,4 +19,7 @@ private slots:
     void keychainWriteBackWithoutAccount();
     void accountFromWhatTheToolPrints();
     void fakeAnswersLikeTheRecording();
+    void lockedKeyringNeverPrompts_data();
+    void lockedKeyringNeverPrompts();
+    void slowKeyringKeepsTheLastLogin();
 };

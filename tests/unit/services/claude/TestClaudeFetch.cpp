@@ -28,6 +28,8 @@ const QByteArray usageBody = R"({"five_hour":{"utilization":42,"resets_at":"2030
 std::unique_ptr<LocalHttpServer> server;
 std::unique_ptr<QTemporaryDir> home;
 std::unique_ptr<FakeSecretTool> tool;
+// The servers and Claude Code's login that each fetch gets.
+ClaudeUsageFetch::Context context;
 
 ClaudeUsageFetch::Inputs web(const QString &key = u"sk-ant-sid01-key"_s, std::optional<QString> cached = org)
 {
@@ -41,7 +43,7 @@ ClaudeUsageFetch::Inputs web(const QString &key = u"sk-ant-sid01-key"_s, std::op
 ClaudeUsageFetch::Result fetchAndWait(const ClaudeUsageFetch::Inputs &inputs)
 {
     return waitForFetch<ClaudeUsageFetch::Result>(
-        [inputs](QObject *owner, ClaudeUsageFetch::Done done) { ClaudeUsageFetch::fetch(inputs, owner, done); });
+        [inputs](QObject *owner, ClaudeUsageFetch::Done done) { ClaudeUsageFetch::fetch(inputs, context, owner, done); });
 }
 
 // Claude Code's login, renewed when it has expired.
@@ -99,16 +101,13 @@ void TestClaudeFetch::init()
     server = std::make_unique<LocalHttpServer>();
     home = std::make_unique<QTemporaryDir>();
     tool = std::make_unique<FakeSecretTool>();
-    tool->install();
-    ClaudeCredentialStore::setHomeFolder(home->path());
-    ClaudeUsageFetch::setEndpoints({server->url(), server->url(), {server->url(u"/v1/oauth/token"_s)}});
+    context = {{server->url(), server->url(), {server->url(u"/v1/oauth/token"_s)}}, tool->store(home->path())};
 }
 
 void TestClaudeFetch::cleanup()
 {
     Network::setTimeouts({});
-    FakeSecretTool::uninstall();
-    ClaudeCredentialStore::setHomeFolder({});
+    context = {};
     tool.reset();
     home.reset();
     server.reset();
@@ -252,7 +251,7 @@ void TestClaudeFetch::ownerGoneMidRequestHearsNothing()
     server->answer(orgUsagePath(), {200, {}, {}, true});
     auto owner = std::make_unique<QObject>();
     bool heard = false;
-    ClaudeUsageFetch::fetch(web(), owner.get(), [&heard](const ClaudeUsageFetch::Result &) { heard = true; });
+    ClaudeUsageFetch::fetch(web(), context, owner.get(), [&heard](const ClaudeUsageFetch::Result &) { heard = true; });
     QTRY_COMPARE_WITH_TIMEOUT(server->count(orgUsagePath()), 1, 60'000);
     owner.reset();
     // A second fetch, sent later to the same stalled server, times out after
@@ -293,6 +292,64 @@ void TestClaudeFetch::oauthHeaders()
     QCOMPARE(request.headers.value("anthropic-beta"), "oauth-2025-04-20"_ba);
     QCOMPARE(request.headers.value("accept"), "application/json"_ba);
     QVERIFY(!request.headers.contains("cookie"));
+}
+
+void TestClaudeFetch::lockedKeyring_data()
+{
+    QTest::addColumn<QString>("source");     // "claudeCode" or "webSession"
+    QTest::addColumn<bool>("fileLogin");      // Claude Code's file holds a login
+    QTest::addColumn<bool>("keychainLocked"); // the program's own keychain is locked too
+    QTest::addColumn<QString>("message");     // "ok" when the usage is read
+
+    const QString login = u"Trousseau verrouillé : déverrouillez-le pour lire la connexion de Claude Code."_s;
+    QTest::newRow("item locked, no file") << u"claudeCode"_s << false << false << login;
+    QTest::newRow("item locked, the file serves") << u"claudeCode"_s << true << false << u"ok"_s;
+    QTest::newRow("all locked, the file serves") << u"claudeCode"_s << true << true << u"ok"_s;
+    QTest::newRow("session key locked") << u"webSession"_s << false << true
+                                        << u"Trousseau verrouillé : déverrouillez-le pour lire la clé de session."_s;
+}
+
+void TestClaudeFetch::lockedKeyring()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, fileLogin);
+    QFETCH(bool, keychainLocked);
+    QFETCH(QString, message);
+
+    tool->setSecret(R"({"claudeAiOauth":{"accessToken":"tok-item"}})"_ba);
+    tool->setLocked(true);
+    if (fileLogin)
+        writeCredentialsFile(R"({"claudeAiOauth":{"accessToken":"tok-file"}})"_ba);
+    server->answer("/api/oauth/usage", {200, usageBody, {}, false});
+    ClaudeUsageFetch::Inputs inputs = source == u"webSession" ? web() : ClaudeUsageFetch::Inputs{};
+    if (source == u"claudeCode")
+        inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
+    inputs.keychainLocked = keychainLocked;
+    const auto result = fetchAndWait(inputs);
+    QCOMPARE(messageOf(result), message);
+    QCOMPARE(tool->prompts(), 0);
+    if (message == u"ok")
+        QCOMPARE(server->requests().first().headers.value("authorization"), "Bearer tok-file"_ba);
+    else
+        QCOMPARE(server->requests().size(), 0);
+}
+
+void TestClaudeFetch::slowKeyring()
+{
+    // Read once, then the keyring stops answering: the login it gave serves.
+    tool->setSecret(R"({"claudeAiOauth":{"accessToken":"tok-item"}})"_ba);
+    server->answer("/api/oauth/usage", {200, usageBody, {}, false});
+    ClaudeUsageFetch::Inputs inputs;
+    inputs.source = SettingsEnums::ClaudeSource::ClaudeCode;
+    QCOMPARE(messageOf(fetchAndWait(inputs)), u"ok"_s);
+    tool->setStuck(true);
+    QCOMPARE(messageOf(fetchAndWait(inputs)), u"ok"_s);
+    QCOMPARE(server->requests().size(), 2);
+    QCOMPARE(server->requests().last().headers.value("authorization"), "Bearer tok-item"_ba);
+    // Never read: the keyring is said not to answer, not the login to be missing.
+    context.store = tool->store(home->path());
+    QCOMPARE(messageOf(fetchAndWait(inputs)),
+             u"Le trousseau ne répond pas : nouvel essai à la prochaine actualisation."_s);
 }
 
 void TestClaudeFetch::expiredWithoutRenewalSendsNothing()
@@ -340,7 +397,7 @@ void TestClaudeFetch::renewalSequence()
     server->answer("/v1/oauth/token", {firstStatus, firstBody, {}, false});
     server->answer("/api/oauth/usage", {200, usageBody, {}, false});
     const QUrl first = firstReachable ? server->url(u"/v1/oauth/token"_s) : closedPort();
-    ClaudeUsageFetch::setEndpoints({server->url(), server->url(), {first, second.url(u"/v1/oauth/token"_s)}});
+    context.endpoints = {server->url(), server->url(), {first, second.url(u"/v1/oauth/token"_s)}};
 
     writeCredentialsFile(expiredLogin());
     ClaudeUsageFetch::Inputs inputs = renewing();

@@ -26,6 +26,9 @@ private slots:
     void sessionKeyWithControlCharactersRefused_data();
     void sessionKeyWithControlCharactersRefused();
     void oauthHeaders();
+    void lockedKeyring_data();
+    void lockedKeyring();
+    void slowKeyring();
     void expiredWithoutRenewalSendsNothing();
     void renewalSequence_data();
     void renewalSequence();

@@ -4,7 +4,9 @@
 #include "fakes/MemorySecretStore.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/TestSettings.h"
+#include "fakes/usage/RecordingNotifier.h"
 #include "fakes/usage/FakeSecretTool.h"
+#include "fakes/usage/RecordingKeyringLock.h"
 #include "services/claude/ClaudeCredentialStore.h"
 #include "services/claude/ClaudeUsageService.h"
 #include "services/usage/UsageWorkers.h"
@@ -35,6 +37,7 @@ struct Fixture {
     // Claude Code's login is looked for (start, detection) in a keyring and
     // a home of the test's own.
     FakeSecretTool secretTool;
+    std::shared_ptr<RecordingKeyringLock> keyring = std::make_shared<RecordingKeyringLock>();
     std::unique_ptr<ClaudeUsageService> service;
     // Fetches asked for, oldest first, each with its inputs and its reply.
     struct Fetch {
@@ -44,7 +47,8 @@ struct Fixture {
     QList<Fetch> fetches;
     RecordingSounds recordedSounds;
     QStringList &sounds = recordedSounds.played;
-    QList<std::pair<QString, QString>> notifications;
+    RecordingNotifier notifier;
+    QList<std::pair<QString, QString>> &notifications = notifier.notifications;
     QList<ClaudeAlert> alerts;
 
     Fixture()
@@ -52,15 +56,14 @@ struct Fixture {
         clock.install();
         settings = std::make_unique<TestSettings>();
         Keychain::setStore(&keychain);
-        secretTool.install();
-        ClaudeCredentialStore::setHomeFolder(dir.path());
         for (const QString &key : UserDefaults::shared().keys()) {
             if (key.startsWith(u"claude."_s))
                 UserDefaults::shared().remove(key);
         }
-        service = std::make_unique<ClaudeUsageService>(*settings);
+        service = std::make_unique<ClaudeUsageService>(
+            *settings, ClaudeUsageService::Platform{{}, secretTool.store(dir.path()), keyring});
         service->setFetcher([this](const ClaudeUsageFetch::Inputs &inputs, auto done) { fetches.append({inputs, done}); });
-        service->alerts().notify = [this](const QString &title, const QString &body) { notifications.append({title, body}); };
+        service->alerts().setNotifier(notifier);
         QObject::connect(&EventBus::shared(), &EventBus::posted, service.get(), [this](const IslandEvent &event) {
             if (const auto *claude = std::get_if<IslandEvent::ClaudeAlert>(&event.value))
                 alerts.append(claude->alert);
@@ -73,8 +76,6 @@ struct Fixture {
         // A detection still running uses the fake until it ends.
         UsageWorkers::fetches().waitForDone();
         Keychain::setStore(nullptr);
-        FakeSecretTool::uninstall();
-        ClaudeCredentialStore::setHomeFolder({});
     }
 
     // Lets the keychain's thread answer and its answer come back.
@@ -315,7 +316,7 @@ void TestClaudeService::debounceAndTimer()
 void TestClaudeService::wakeRefreshesFourSecondsLater()
 {
     // A fake logind on the private session bus.
-    UsageRefreshCore::setWakeBus(QDBusConnection::sessionBus());
+    f->service->core().setWakeBus(QDBusConnection::sessionBus());
     f->settings->setClaudeSource(Source::ClaudeCode);
     f->service->start();
     QVERIFY(f->settle(1));
@@ -340,7 +341,6 @@ void TestClaudeService::wakeRefreshesFourSecondsLater()
     QVERIFY(f->noFetchBeyond(1));
     f->clock.advance(1ms);
     QVERIFY(f->settle(2));
-    UsageRefreshCore::setWakeBus(QDBusConnection::systemBus());
     logind.unregisterService(u"org.freedesktop.login1"_s);
     QDBusConnection::disconnectFromBus(u"fake-logind"_s);
 }
@@ -483,7 +483,9 @@ void TestClaudeService::detectionOnceAtATimeAndNeverInDemo()
     f->settings->setDemoMode(true);
     f->service->applyDemo();
     f->service->detectClaudeCode();
-    QTest::qWait(200);
+    // Whatever it might have started on the workers has ended by now.
+    UsageWorkers::fetches().waitForDone();
+    f->clock.runPosted();
     QVERIFY(tool.calls().isEmpty());
     QVERIFY(f->service->claudeCodeDetected());
 
@@ -516,4 +518,61 @@ void TestClaudeService::demoUrlFiresTestAlert()
     QCOMPARE(f->alerts.size(), 1);
     QCOMPARE(f->alerts[0].percent, 50);
     QCOMPARE(f->sounds, QStringList{u"Glass"_s});
+}
+
+void TestClaudeService::lockedKeyringWaitsForTheUser()
+{
+    f->settings->setClaudeSource(Source::ClaudeCode);
+    f->keyring->isLocked = true;
+    f->service->start();
+    QVERIFY(f->settle(1));
+    // The program's keychain is not read while locked; the fetch is told so.
+    QVERIFY(f->fetches.last().inputs.keychainLocked);
+    QVERIFY(f->keychain.calls.isEmpty());
+    const ClaudeError locked = ClaudeError::keyringLocked(ClaudeError::Locked::ClaudeCodeLogin);
+    f->fetches.last().done(f->failure(locked));
+    QCOMPARE(f->service->status(), ClaudeStatus::failed(locked.message()));
+
+    // Refreshes in the background, however many, never ask for the prompt.
+    for (int i = 0; i < 5; ++i)
+        f->round(f->failure(locked));
+    QCOMPARE(f->keyring->unlockRequests, 0);
+
+    // The user asks in the pane: the prompt comes up, and the reading follows.
+    f->service->refreshAskedByUser();
+    QCOMPARE(f->keyring->unlockRequests, 1);
+    QVERIFY(f->settle(7));
+    f->fetches.last().done(f->failure(locked));
+
+    // Unlocked anywhere: read again at once, the keychain with it.
+    f->keyring->unlock();
+    QVERIFY(f->settle(8));
+    QVERIFY(!f->fetches.last().inputs.keychainLocked);
+    f->fetches.last().done(f->usage(12));
+    QCOMPARE(f->service->status(), ClaudeStatus::ok());
+    QCOMPARE(f->service->usage()->fiveHour->utilization, 12.0);
+    // Once unlocked, a user's refresh is a plain refresh.
+    f->service->refreshAskedByUser();
+    QCOMPARE(f->keyring->unlockRequests, 1);
+    // A later unlock with nothing waiting for it starts nothing.
+    QVERIFY(f->settle(9));
+    f->fetches.last().done(f->usage(12));
+    f->keyring->unlock();
+    QVERIFY(f->noFetchBeyond(9));
+}
+
+void TestClaudeService::slowKeyringKeepsTheDetection()
+{
+    FakeSecretTool &tool = f->secretTool;
+    tool.setSecret(R"({"claudeAiOauth":{"accessToken":"t"}})");
+    f->service->detectClaudeCode();
+    QTRY_VERIFY_WITH_TIMEOUT((f->clock.runPosted(), f->service->claudeCodeDetected()), 20'000);
+    // The keyring stops answering: the detection stays as it was.
+    tool.setStuck(true);
+    const qsizetype before = tool.calls().size();
+    f->service->detectClaudeCode();
+    QTRY_VERIFY_WITH_TIMEOUT(tool.calls().size() > before, 20'000);
+    UsageWorkers::fetches().waitForDone();
+    f->clock.runPosted();
+    QVERIFY(f->service->claudeCodeDetected());
 }

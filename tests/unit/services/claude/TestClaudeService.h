@@ -30,4 +30,6 @@ private slots:
     void demoModeChangesNothing();
     void detectionOnceAtATimeAndNeverInDemo();
     void demoUrlFiresTestAlert();
+    void lockedKeyringWaitsForTheUser();
+    void slowKeyringKeepsTheDetection();
 };

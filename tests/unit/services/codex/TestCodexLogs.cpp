@@ -28,10 +28,16 @@ QString path(const QString &relative)
     return home->path() + u'/' + relative;
 }
 
+// The test's server stands in for ChatGPT's.
+QUrl endpoint()
+{
+    return server->url(u"/backend-api/wham/usage"_s);
+}
+
 CodexUsageFetch::Result fetchLive()
 {
     return waitForFetch<CodexUsageFetch::Result>(
-        [](QObject *owner, CodexUsageFetch::Done done) { CodexUsageFetch::fetchLive(home->path(), owner, done); });
+        [](QObject *owner, CodexUsageFetch::Done done) { CodexUsageFetch::fetchLive(home->path(), endpoint(), owner, done); });
 }
 
 void write(const QString &relative, const QByteArray &bytes)
@@ -79,7 +85,6 @@ void TestCodexLogs::init()
     home = std::make_unique<QTemporaryDir>();
     server = std::make_unique<LocalHttpServer>();
     qputenv("CODEX_HOME", home->path().toUtf8());
-    CodexUsageFetch::setEndpoint(server->url(u"/backend-api/wham/usage"_s));
 }
 
 void TestCodexLogs::cleanup()
@@ -274,7 +279,7 @@ void TestCodexLogs::liveHeaders()
     write(u"auth.json"_s, R"({"tokens":{"access_token":"tok","account_id":""}})"_ba);
     server->answer("/backend-api/wham/usage", {200, R"({"plan_type":"plus","rate_limit":{"primary_window":{"used_percent":12,"limit_window_seconds":18000,"reset_after_seconds":600}}})"_ba, {}, false});
     const auto result = waitForFetch<CodexUsageFetch::Result>([](QObject *owner, CodexUsageFetch::Done done) {
-        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), owner, done);
+        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), endpoint(), owner, done);
     });
     QCOMPARE(std::get<CodexUsage>(result).plan, std::optional<QString>(u"plus"_s));
     auto request = server->requests().first();
@@ -337,7 +342,7 @@ void TestCodexLogs::liveStatusesAndFallback()
         headers.append(std::pair<QByteArray, QByteArray>("Location", "/elsewhere"));
     server->answer("/backend-api/wham/usage", {status, body, headers, false});
     const auto result = waitForFetch<CodexUsageFetch::Result>([](QObject *owner, CodexUsageFetch::Done done) {
-        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), owner, done);
+        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), endpoint(), owner, done);
     });
     QCOMPARE(server->count("/elsewhere"), 0);
     if (outcome == u"live") {
@@ -352,7 +357,7 @@ void TestCodexLogs::liveStatusesAndFallback()
     // The logs alone never touch the network.
     const int sent = int(server->requests().size());
     waitForFetch<CodexUsageFetch::Result>([](QObject *owner, CodexUsageFetch::Done done) {
-        CodexUsageFetch::fetch(SettingsEnums::CodexSource::LocalLogs, home->path(), owner, done);
+        CodexUsageFetch::fetch(SettingsEnums::CodexSource::LocalLogs, home->path(), endpoint(), owner, done);
     });
     QCOMPARE(server->requests().size(), sent);
 }

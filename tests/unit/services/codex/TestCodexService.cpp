@@ -3,6 +3,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/TestSettings.h"
+#include "fakes/usage/RecordingNotifier.h"
 #include "services/codex/CodexUsageService.h"
 #include "shared/AppSettings.h"
 #include "shared/EventBus.h"
@@ -32,7 +33,8 @@ struct Fixture {
     QList<Fetch> fetches;
     RecordingSounds recordedSounds;
     QStringList &sounds = recordedSounds.played;
-    QList<std::pair<QString, QString>> notifications;
+    RecordingNotifier notifier;
+    QList<std::pair<QString, QString>> &notifications = notifier.notifications;
     QList<ClaudeAlert> alerts;
 
     Fixture()
@@ -45,7 +47,7 @@ struct Fixture {
         }
         service = std::make_unique<CodexUsageService>(*settings);
         service->setFetcher([this](Source source, const QString &home, auto done) { fetches.append({source, home, done}); });
-        service->alerts().notify = [this](const QString &title, const QString &body) { notifications.append({title, body}); };
+        service->alerts().setNotifier(notifier);
         QObject::connect(&EventBus::shared(), &EventBus::posted, service.get(), [this](const IslandEvent &event) {
             if (const auto *codex = std::get_if<IslandEvent::CodexAlert>(&event.value))
                 alerts.append(codex->alert);

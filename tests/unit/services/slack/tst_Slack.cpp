@@ -1,3 +1,4 @@
+#include "fakes/slack/ErrnoFileProbe.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TestMain.h"
 #include "fakes/TestSettings.h"
@@ -482,7 +483,7 @@ private slots:
     void init()
     {
         QDir(NotificationDatabase::container()).removeRecursively();
-        NotificationDatabase::setFileProbe(nullptr);
+        NotificationDatabase::forgetLocation();
     }
 
     void readsTheStandardSchema()
@@ -598,10 +599,10 @@ private slots:
             sqlite3_close(db);
         }
         NotificationDatabase::setMonitorAccepted(monitor);
-        NotificationDatabase::setFileProbe([error](const QString &) { return error; });
-        const auto located = NotificationDatabase::locate();
+        const ErrnoFileProbe probe(error);
+        const auto located = NotificationDatabase::locate(probe);
         NotificationDatabase::setMonitorAccepted(true);
-        NotificationDatabase::setFileProbe(nullptr);
+        QVERIFY(!probe.asked.isEmpty());
         QVERIFY(std::holds_alternative<Failure>(located));
         QCOMPARE(int(std::get<Failure>(located)), failure);
     }
@@ -622,10 +623,9 @@ private slots:
                  "colonnes_delivered=[] colonnes_requests=[] notifs_slack=[\"1\"] "
                  "lus=1/1 cles=[\"req\", \"req.body\", \"req.titl\"]"_s);
         NotificationDatabase::setMonitorAccepted(false);
-        NotificationDatabase::setFileProbe([](const QString &) { return EPERM; });
-        const QString refused = NotificationDatabase::diagnostics(u"com.tinyspeck.slackmacgap"_s);
+        const QString refused
+            = NotificationDatabase::diagnostics(u"com.tinyspeck.slackmacgap"_s, ErrnoFileProbe(EPERM));
         NotificationDatabase::setMonitorAccepted(true);
-        NotificationDatabase::setFileProbe(nullptr);
         QVERIFY2(refused.startsWith(u"acces_disque=false errno_base=1 "_s), qPrintable(refused));
         QVERIFY2(refused.endsWith(u" base=permission"_s), qPrintable(refused));
     }
