@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(SoundPagePresenter::muteTooltip(false), u"Couper le son"_s);
         QCOMPARE(SoundPagePresenter::chipTooltip(u"Beta"_s, true), u"Sortie actuelle : Beta"_s);
         QCOMPARE(SoundPagePresenter::chipTooltip(u"Beta"_s, false), u"Utiliser Beta"_s);
-        QCOMPARE(SoundPagePresenter::outputSymbol(false, QString(), 0), u"speaker.wave.2.fill"_s);
+        QCOMPARE(SoundPagePresenter::outputSymbol(false, QString(), AudioOutput::Transport::Unknown), u"speaker.wave.2.fill"_s);
         QCOMPARE(SoundPagePresenter::outputSymbol(true, u"Écran"_s, AudioOutput::Transport::Hdmi), u"tv"_s);
     }
 };

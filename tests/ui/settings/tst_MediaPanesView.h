@@ -222,7 +222,7 @@ private slots:
         QVERIFY(!item(u"output.picker"_s)->isEnabled());
         QVERIFY(!shown(item(u"volume"_s)));
         render(u"sound-no-server"_s);
-        m_audioBackend->serverReturn({FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioService::fourCC("blue"), 0.5f)}, 2);
+        m_audioBackend->serverReturn({FakeAudioBackend::device(2, u"AirPods Pro"_s, AudioOutput::Transport::Bluetooth, 0.5f)}, 2);
         QTRY_VERIFY_WITH_TIMEOUT(shown(item(u"volume"_s)), 10000);
         QVERIFY(!shown(item(u"output.unavailable"_s)));
 
