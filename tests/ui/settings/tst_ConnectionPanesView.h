@@ -196,7 +196,8 @@ private slots:
         QCOMPARE(text(u"slack.status"_s), u"Non-lus seulement"_s);
         QCOMPARE(text(u"weather.status"_s), u"Erreur"_s);
         QCOMPARE(text(u"location.status"_s), u"Refusé"_s);
-        QCOMPARE(text(u"location.button"_s), u"Ouvrir…"_s);
+        // The test's desktop has no location settings to open: no button.
+        QVERIFY(!shown(item(u"location.button"_s)));
         QCOMPARE(text(u"fullDisk.status"_s), u"À autoriser"_s);
         verifyConnectionTexts();
         const QImage image = render(u"connections-error"_s);

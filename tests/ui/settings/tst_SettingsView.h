@@ -196,23 +196,39 @@ private slots:
         QQuickItem *box = item(picker + u".picker"_s);
         QQuickWindow *window = m_controller->window();
         QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), 10000);
-
-        click(picker + u".picker"_s);
         auto *popup = box->property("popup").value<QObject *>();
         QVERIFY(popup);
+        QVERIFY(QMetaObject::invokeMethod(popup, "open"));
         QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), 10000);
         const QString first = picker + u".picker.choice0"_s;
         const QString second = picker + u".picker.choice1"_s;
         QTRY_VERIFY_WITH_TIMEOUT(shown(findItem(root(), second)), 10000);
-        // The second choice under the pointer.
-        QQuickItem *hovered = item(second);
-        QTest::mouseMove(window, hovered->mapToScene(QPointF(hovered->width() / 2, hovered->height() / 2)).toPoint());
-        QTRY_COMPARE_WITH_TIMEOUT(box->property("highlightedIndex").toInt(), 1, 10000);
-        const QImage open = grabWindow(u"list-"_s + picker);
-        for (const QString &choice : {first, second}) {
-            const double ratio = textContrast(open, item(choice + u".text"_s), item(choice));
-            QVERIFY2(ratio >= 4.5, qPrintable(choice + u": "_s + QString::number(ratio, 'f', 2)));
+        // The second choice highlighted (offscreen, the pointer does not
+        // hover: moved as the arrow keys move it in an open list).
+        for (int step = 0; step < 10 && box->property("highlightedIndex").toInt() != 1; ++step) {
+            const int now = box->property("highlightedIndex").toInt();
+            QVERIFY(QMetaObject::invokeMethod(box, now < 1 ? "incrementCurrentIndex" : "decrementCurrentIndex"));
+            QTRY_VERIFY_WITH_TIMEOUT(box->property("highlightedIndex").toInt() != now, 10000);
         }
+        QCOMPARE(box->property("highlightedIndex").toInt(), 1);
+        // A long list opens at its current choice: bring the first two into view.
+        if (auto *list = popup->property("contentItem").value<QObject *>(); list && list->inherits("QQuickListView"))
+            QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        // Read once the list has settled where it opens (its entry may still move).
+        QImage open;
+        QString lowest;
+        const auto readable = [&] {
+            open = grabWindow(u"list-"_s + picker);
+            for (const QString &choice : {first, second}) {
+                const double ratio = textContrast(open, item(choice + u".text"_s), item(choice));
+                if (ratio < 4.5) {
+                    lowest = choice + u": "_s + QString::number(ratio, 'f', 2);
+                    return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(readable(), qPrintable(lowest), 10000);
         // The highlight is the dark style's, not a pale system one.
         QQuickItem *chosen = item(second);
         const QRgb behind = open.pixel(chosen->mapToScene(QPointF(4, chosen->height() / 2)).toPoint());
@@ -220,7 +236,10 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(popup, "close"));
         QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), 10000);
 
-        // A picker that cannot be used still reads.
+        // A picker that cannot be used still reads (focused first, so that the
+        // pane scrolls it into view).
+        box->forceActiveFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(box->mapToScene(QPointF(0, box->height())).y() <= root()->height(), 10000);
         box->setEnabled(false);
         const QImage disabled = grabWindow(u"list-"_s + picker + u"-disabled"_s);
         auto *label = box->property("contentItem").value<QQuickItem *>();

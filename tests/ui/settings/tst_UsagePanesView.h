@@ -121,8 +121,8 @@ private slots:
     {
         showPane(SettingsPane::Claude, u"source"_s);
         QCOMPARE(text(u"paneHeader.text"_s),
-                 u"Vos limites d'utilisation Claude dans l'encoche \u2014 session de 5 h et semaine \u2014 avec une "
-                 u"alerte à chaque palier franchi."_s);
+                 Typography::french(u"Vos limites d'utilisation Claude dans l'encoche \u2014 session de 5 h et semaine \u2014 "
+                                    u"avec une alerte à chaque palier franchi."_s));
         QCOMPARE(item(u"source.picker"_s)->property("displayText").toString(), u"Désactivé"_s);
         // The pane's own detection has looked for Claude Code and found nothing.
         QTRY_VERIFY_WITH_TIMEOUT(!m_secretTool->calls().isEmpty(), 10000);

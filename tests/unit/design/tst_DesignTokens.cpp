@@ -217,7 +217,7 @@ private slots:
         QTest::newRow("quotes") << u"cliquez sur « Relancer Veyra » ; sinon"_qs
                                 << u"cliquez sur «"_qs + nb + u"Relancer Veyra"_qs + nb + u"»"_qs + nb + u"; sinon"_qs;
         QTest::newRow("colon") << u"ordinateur : seuls"_qs << u"ordinateur"_qs + nb + u": seuls"_qs;
-        QTest::newRow("question, exclamation") << u"16 h ? Oui !"_qs << u"16 h"_qs + nb + u"? Oui"_qs + nb + u"!"_qs;
+        QTest::newRow("question, exclamation") << u"16 h ? Oui !"_qs << u"16"_qs + nb + u"h"_qs + nb + u"? Oui"_qs + nb + u"!"_qs;
         QTest::newRow("no space: unchanged") << u"orvo://capture?dir=/tmp"_qs << u"orvo://capture?dir=/tmp"_qs;
         QTest::newRow("percent after its number") << u"alerte tous les 25 %."_qs << u"alerte tous les 25"_qs + nb + u"%."_qs;
         QTest::newRow("degrees, hours, sizes") << u"21 ° à 5 h, 3,2 Go libres"_qs
