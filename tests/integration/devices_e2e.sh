@@ -53,8 +53,9 @@ upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Prope
     org.freedesktop.UPower OnBattery '<true>'
 upower --object-path /org/freedesktop/UPower --method org.freedesktop.DBus.Mock.SetDeviceProperties \
     /org/freedesktop/UPower/devices/battery_BAT0 "{'State': <uint32 2>}"
-# The wings grow on a spring: wait until both sides are fully grown.
-shoot_until_island 40 unplugged 20 20 820 2 20 20 1080 2
+# The wings grow on a spring and stay 3.2 s: one of the shots taken meanwhile
+# shows both sides fully grown.
+shoot_burst_island 30 unplugged 20 20 820 2 20 20 1080 2
 expect "unplugging grows the charging wings (left)" "$out/unplugged.png" 20 20 820 2 island
 expect "and right" "$out/unplugged.png" 20 20 1080 2 island
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }

@@ -55,4 +55,31 @@ shoot_until() { # island|root tries name w h x y [w h x y …]
     return 0
 }
 shoot_until_island() { shoot_until island "$@"; }
+# For what shows only a moment (the charging wings last 3.2 s): shoots as
+# fast as the X server answers, judging nothing meanwhile (on a loaded machine
+# the judging alone can outlast the moment), then keeps as $out/NAME.png the
+# first shot in which every rectangle shows the island, else the last. Stops
+# shooting after $1 shots or 15 s.
+shoot_burst_island() { # tries name w h x y [w h x y …]
+    local tries=$1 name=$2 i m all
+    shift 2
+    local taken=0 until=$((SECONDS + 15))
+    for i in $(seq "$tries"); do
+        import -window root "$out/$name-$i.png"
+        taken=$i
+        [ "$SECONDS" -lt "$until" ] || break   # the moment is long past
+    done
+    for i in $(seq "$taken"); do
+        cp "$out/$name-$i.png" "$out/$name.png"
+        all=1
+        local rest=("$@")
+        while [ "${#rest[@]}" -ge 4 ]; do
+            m=$(behind "$out/$name.png" "${rest[0]}" "${rest[1]}" "${rest[2]}" "${rest[3]}")
+            awk -v m="$m" 'BEGIN { exit !(m < 0.05) }' || all=0
+            rest=("${rest[@]:4}")
+        done
+        [ "$all" = 1 ] && return 0
+    done
+    return 0
+}
 shoot_until_root() { shoot_until root "$@"; }
