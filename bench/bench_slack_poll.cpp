@@ -113,10 +113,17 @@ void recorderIdleWakeups(benchmark::State &state)
 }
 BENCHMARK(recorderIdleWakeups)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The reader the benchmarks share, as the service's worker does.
+NotificationDatabase &database()
+{
+    static NotificationDatabase reader;
+    return reader;
+}
+
 void poll(benchmark::State &state)
 {
     for (auto _ : state) {
-        auto result = NotificationDatabase::fetch(QString::fromLatin1(slack), records - 3, 12);
+        auto result = database().fetch(QString::fromLatin1(slack), records - 3, 12);
         benchmark::DoNotOptimize(result);
     }
 }
@@ -125,7 +132,7 @@ BENCHMARK(poll)->Unit(benchmark::kMillisecond);
 void firstRead(benchmark::State &state)
 {
     for (auto _ : state) {
-        auto result = NotificationDatabase::fetch(QString::fromLatin1(slack), 0, 12);
+        auto result = database().fetch(QString::fromLatin1(slack), 0, 12);
         benchmark::DoNotOptimize(result);
     }
 }
@@ -138,7 +145,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    NotificationDatabase::setMonitorAccepted(true);
+    database().setMonitorAccepted(true);
     fill();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -16,7 +16,8 @@ int main(int argc, char **argv)
     }
     QElapsedTimer timer;
     timer.start();
-    const auto result = CodexSessionLogs::readLocalLogs(QString::fromLocal8Bit(argv[1]));
+    CodexSessionLogs logs;
+    const auto result = logs.readLocalLogs(QString::fromLocal8Bit(argv[1]));
     const qint64 ms = timer.elapsed();
     if (const auto *usage = std::get_if<CodexUsage>(&result)) {
         std::printf("reading: %.1f %% in %lld ms\n", usage->fiveHour ? usage->fiveHour->utilization : -1.0,

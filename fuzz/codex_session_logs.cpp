@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // one by one, not kept.)
     QList<QByteArray> lines;
     const QDateTime now(QDate(2026, 3, 14), QTime(9, 41), Qt::UTC);
-    const bool read = CodexSessionLogs::forEachLine(path, [&](QByteArrayView line) {
+    const CodexSessionLogs logs;
+    const bool read = logs.forEachLine(path, [&](QByteArrayView line) {
         check(!line.isEmpty() && !line.contains('\n') && line.size() <= CodexSessionLogs::maxLineBytes);
         if (form != 3)
             lines.append(line.toByteArray());

@@ -198,7 +198,7 @@ QStringList lines(const IslandModel &model, const Services &services, const QLis
     out << u"slack.running="_s + boolean(slack.isRunning()) + u" badge="_s + slack.badge().value_or(u"-"_s)
             + u" access="_s + caseOf(slack.contentAccess()) + u" notifications="_s
             + QString::number(slack.notifications().size());
-    out << u"slack.db "_s + NotificationDatabase::diagnostics(u"com.tinyspeck.slackmacgap"_s);
+    out << u"slack.db "_s + slack.database().diagnostics(u"com.tinyspeck.slackmacgap"_s);
 
     QStringList pages;
     for (IslandPage page : services.settings()->enabledPages())

@@ -248,6 +248,7 @@ Outcome renderAll(const QString &folder)
 
     QQmlEngine engine;
     OrvoQml::prepare(engine);
+    RenderContext::of(engine).setSnapshot(true);
 
     QQuickWindow window;
     window.setColor(Qt::transparent);
@@ -301,7 +302,6 @@ int exec(int argc, char **argv, const QString &folder)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     Launcher::nameApplication();
-    RenderContext::setSnapshot(true);
     Fonts::load();
 
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

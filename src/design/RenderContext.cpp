@@ -1,30 +1,23 @@
 #include "RenderContext.h"
 
-namespace {
-bool snapshotFlag = false;
-}
-
-bool RenderContext::isSnapshot()
-{
-    return snapshotFlag;
-}
-
 void RenderContext::setSnapshot(bool snapshot)
 {
-    if (snapshotFlag == snapshot)
+    if (m_snapshot == snapshot)
         return;
-    snapshotFlag = snapshot;
-    emit instance()->isSnapshotChanged();
+    m_snapshot = snapshot;
+    emit isSnapshotChanged();
 }
 
-RenderContext *RenderContext::instance()
+RenderContext &RenderContext::of(QQmlEngine &engine)
 {
-    static auto *context = new RenderContext;
-    return context;
+    const int type = qmlTypeId("Orvo", 1, 0, "RenderContext");
+    auto *context = engine.singletonInstance<RenderContext *>(type);
+    Q_ASSERT(context);
+    return *context;
 }
 
 RenderContext *RenderContext::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(instance(), QJSEngine::CppOwnership);
-    return instance();
+    // The engine owns it.
+    return new RenderContext;
 }

@@ -3,9 +3,10 @@
 #include <QObject>
 #include <QQmlEngine>
 
-// Process-wide rendering flags. `isSnapshot` is set once at start-up when the
-// program writes captures: views then draw still, deterministic content
-// (no looping animation, no drag and drop).
+// How an engine's views draw. `isSnapshot` is set on the engine that writes
+// captures, before it loads a view: views then draw still, deterministic
+// content (no looping animation, no drag and drop). Each engine has its own
+// (the QML singleton), off until set.
 class RenderContext : public QObject
 {
     Q_OBJECT
@@ -14,17 +15,21 @@ class RenderContext : public QObject
     Q_PROPERTY(bool isSnapshot READ isSnapshot NOTIFY isSnapshotChanged)
 
 public:
-    static bool isSnapshot();
-    // Start-up sets it before any view exists; tests may flip it between cases.
-    static void setSnapshot(bool snapshot);
+    bool isSnapshot() const { return m_snapshot; }
+    // The capture writer sets it before loading any view; tests flip it
+    // between cases.
+    void setSnapshot(bool snapshot);
 
-    static RenderContext *instance();
+    // The one QML sees in `engine` (made on first use).
+    static RenderContext &of(QQmlEngine &engine);
     static RenderContext *create(QQmlEngine *, QJSEngine *);
 
 signals:
     void isSnapshotChanged();
 
 private:
-    // Private, so that QML takes the shared instance from create() instead of making its own.
+    // Private, so that QML takes its instance from create().
     RenderContext() = default;
+
+    bool m_snapshot = false;
 };

@@ -4,30 +4,21 @@
 
 #include <QStringDecoder>
 
-#include <atomic>
-
-namespace Keychain {
-
-namespace {
-std::atomic<SecretStore *> installed{nullptr};
-} // namespace
-
-SecretStore &store()
+Keychain::Keychain(std::shared_ptr<SecretStore> store)
+    : m_store(std::move(store))
 {
-    if (SecretStore *chosen = installed.load(std::memory_order_acquire))
-        return *chosen;
-    static SecretServiceStore secretService(QString::fromUtf16(serviceName));
+}
+
+std::shared_ptr<const Keychain> Keychain::real()
+{
+    static const auto secretService
+        = std::make_shared<const Keychain>(std::make_shared<SecretServiceStore>(QString::fromUtf16(serviceName)));
     return secretService;
 }
 
-void setStore(SecretStore *chosen)
+std::optional<QString> Keychain::get(const QString &account) const
 {
-    installed.store(chosen, std::memory_order_release);
-}
-
-std::optional<QString> get(const QString &account)
-{
-    const SecretStore::Read read = store().read(account);
+    const SecretStore::Read read = m_store->read(account);
     if (read.status != SecretStore::Status::Ok)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -37,11 +28,9 @@ std::optional<QString> get(const QString &account)
     return text;
 }
 
-bool set(const std::optional<QString> &value, const QString &account)
+bool Keychain::set(const std::optional<QString> &value, const QString &account) const
 {
     if (!value || value->isEmpty())
-        return store().remove(account) != SecretStore::Status::Failed;
-    return store().write(account, value->toUtf8()) == SecretStore::Status::Ok;
+        return m_store->remove(account) != SecretStore::Status::Failed;
+    return m_store->write(account, value->toUtf8()) == SecretStore::Status::Ok;
 }
-
-} // namespace Keychain

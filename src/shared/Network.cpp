@@ -5,13 +5,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -36,10 +37,6 @@ public:
         return reach != QNetworkInformation::Reachability::Disconnected;
     }
 };
-
-QMutex mutex;
-Network::Timeouts currentTimeouts;
-QPointer<Connectivity> installedConnectivity;
 
 thread_local QNetworkAccessManager *threadSession = nullptr;
 
@@ -139,7 +136,7 @@ void sendNow(QNetworkRequest request, const Network::Done &done, const QByteArra
     // timer (which no test clock reaches) stays off.
     const std::chrono::milliseconds idle = request.transferTimeout() > 0
         ? std::chrono::milliseconds(request.transferTimeout())
-        : Network::timeouts().request;
+        : Network::Timeouts{}.request;
     request.setTransferTimeout(0);
     QNetworkReply *reply = Network::session().sendCustomRequest(request, verb, body);
     armTimeouts(reply, idle, deadline);
@@ -167,62 +164,17 @@ void sendNow(QNetworkRequest request, const Network::Done &done, const QByteArra
 
 QDeadlineTimer deadlineOf(const QNetworkRequest &request)
 {
-    std::chrono::milliseconds resource = Network::timeouts().resource;
+    std::chrono::milliseconds resource = Network::Timeouts{}.resource;
     if (const QVariant own = request.attribute(Network::deadline); own.isValid())
         resource = std::min(resource, std::chrono::milliseconds(own.toLongLong()));
     return QDeadlineTimer(resource);
 }
 
-} // namespace
-
-namespace Network {
-
-Timeouts timeouts()
-{
-    QMutexLocker lock(&mutex);
-    return currentTimeouts;
-}
-
-void setTimeouts(const Timeouts &timeouts)
-{
-    QMutexLocker lock(&mutex);
-    currentTimeouts = timeouts;
-}
-
-QNetworkAccessManager &session()
-{
-    if (!threadSession) {
-        threadSession = new QNetworkAccessManager;
-        threadSession->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-        QThread *thread = QThread::currentThread();
-        const QCoreApplication *app = QCoreApplication::instance();
-        if (!app || thread != app->thread()) {
-            // Another thread's session goes with its thread.
-            QNetworkAccessManager *session = threadSession;
-            QObject::connect(thread, &QThread::finished, session, [session] { delete session; },
-                             Qt::DirectConnection);
-        }
-    }
-    return *threadSession;
-}
-
-Connectivity &connectivity()
-{
-    if (installedConnectivity)
-        return *installedConnectivity;
-    static SystemConnectivity *system = new SystemConnectivity;
-    return *system;
-}
-
-void setConnectivity(Connectivity *chosen)
-{
-    installedConnectivity = chosen;
-}
-
-void send(const QNetworkRequest &request, Done done, const QByteArray &verb, const QByteArray &body)
+// Sends at once, or once `online` (none: do not wait) is online again.
+void sendWhenOnline(Connectivity *online, const QNetworkRequest &request, Network::Done done,
+                    const QByteArray &verb, const QByteArray &body)
 {
     const QDeadlineTimer deadline = deadlineOf(request);
-    Connectivity *online = onMainThread() ? &connectivity() : nullptr;
     if (!online || online->isOnline()) {
         sendNow(request, done, verb, body, deadline);
         return;
@@ -252,6 +204,56 @@ void send(const QNetworkRequest &request, Done done, const QByteArray &verb, con
                                         state->second = 0;
                                         go();
                                     });
+}
+
+} // namespace
+
+namespace Network {
+
+QNetworkRequest timed(QNetworkRequest request, const Timeouts &timeouts)
+{
+    const qint64 idle = timeouts.request.count();
+    if (request.transferTimeout() <= 0 || request.transferTimeout() > idle)
+        request.setTransferTimeout(int(std::clamp<qint64>(idle, 1, std::numeric_limits<int>::max())));
+    qint64 whole = timeouts.resource.count();
+    if (const QVariant own = request.attribute(deadline); own.isValid())
+        whole = std::min(whole, own.toLongLong());
+    request.setAttribute(deadline, whole);
+    return request;
+}
+
+QNetworkAccessManager &session()
+{
+    if (!threadSession) {
+        threadSession = new QNetworkAccessManager;
+        threadSession->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        QThread *thread = QThread::currentThread();
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (!app || thread != app->thread()) {
+            // Another thread's session goes with its thread.
+            QNetworkAccessManager *session = threadSession;
+            QObject::connect(thread, &QThread::finished, session, [session] { delete session; },
+                             Qt::DirectConnection);
+        }
+    }
+    return *threadSession;
+}
+
+Connectivity &connectivity()
+{
+    static SystemConnectivity *system = new SystemConnectivity;
+    return *system;
+}
+
+void send(const QNetworkRequest &request, Done done, const QByteArray &verb, const QByteArray &body)
+{
+    sendWhenOnline(onMainThread() ? &connectivity() : nullptr, request, std::move(done), verb, body);
+}
+
+void send(Connectivity &online, const QNetworkRequest &request, Done done, const QByteArray &verb,
+          const QByteArray &body)
+{
+    sendWhenOnline(onMainThread() ? &online : nullptr, request, std::move(done), verb, body);
 }
 
 bool timedOut(const QNetworkReply &reply)

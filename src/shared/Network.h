@@ -12,7 +12,7 @@ class QNetworkAccessManager;
 
 // Whether the machine is online, as the system reports it. The default one
 // follows QNetworkInformation (NetworkManager) and counts as online when the
-// system cannot say; tests install their own.
+// system cannot say; tests hand send() their own.
 class Connectivity : public QObject
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ signals:
 // The program's HTTP access: every request goes through here.
 namespace Network {
 
+// The time-outs of a request; as made, the program's own, which every
+// request without time-outs of its own gets.
 struct Timeouts {
     // A request fails when no data moves for this long.
     std::chrono::milliseconds request{30'000};
@@ -36,9 +38,10 @@ struct Timeouts {
     std::chrono::milliseconds resource{60'000};
 };
 
-Timeouts timeouts();
-// Tests shorten the timeouts; requests made afterwards use the new ones.
-void setTimeouts(const Timeouts &timeouts);
+// `request` with `timeouts` as its own (its transfer time-out and its
+// deadline), unless it has shorter ones already. A client handed time-outs
+// in its constructor (tests shorten them) puts them on each request so.
+QNetworkRequest timed(QNetworkRequest request, const Timeouts &timeouts);
 
 // The calling thread's session (a QNetworkAccessManager belongs to one
 // thread): created on first use in each thread and kept while the thread
@@ -51,16 +54,20 @@ QNetworkAccessManager &session();
 // that sent the request.
 using Done = std::function<void(QNetworkReply &reply)>;
 
-// Sends `request` through session(). While the machine is offline the
-// request waits for the network instead of failing at once; a request not
-// finished within the resource timeout, or with no data moving for the
-// request timeout (headers or body), is aborted (see timedOut). Needs an
+// Sends `request` through session(). While the machine is offline (the
+// system's connectivity) the request waits for the network instead of
+// failing at once; a request not finished within the resource timeout, or
+// with no data moving for the request timeout (headers or body), is aborted
+// (see timedOut). Needs an
 // event loop on the calling thread; only the main thread waits for the
 // network, other threads send at once. The time-outs of the main thread run
 // on MainQueue::shared() (a test's virtual clock); another thread has no
 // main queue and uses timers of its own.
 void send(const QNetworkRequest &request, Done done, const QByteArray &verb = QByteArrayLiteral("GET"),
           const QByteArray &body = {});
+// The same, waiting for `online` while offline (tests hand in their own).
+void send(Connectivity &online, const QNetworkRequest &request, Done done,
+          const QByteArray &verb = QByteArrayLiteral("GET"), const QByteArray &body = {});
 
 // Whether `reply` ran out of time: the resource timeout, or the request
 // timeout (no data moving), which Qt reports as a cancel.
@@ -85,9 +92,8 @@ inline constexpr auto deadline = QNetworkRequest::Attribute(QNetworkRequest::Use
 // Whether `reply` was aborted for an answer larger than its maximumBody.
 bool tooLarge(const QNetworkReply &reply);
 
-// The connectivity that send() waits for (main thread; nullptr restores the
-// system's). The caller keeps ownership.
+// The system's connectivity, which send() waits for (main thread; one for
+// the process).
 Connectivity &connectivity();
-void setConnectivity(Connectivity *connectivity);
 
 } // namespace Network

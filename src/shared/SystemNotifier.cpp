@@ -8,10 +8,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QMutex>
 #include <QVariantMap>
 
-#include <optional>
 
 namespace SystemNotifier {
 
@@ -21,13 +19,9 @@ const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
 
-QMutex mutex;
-std::optional<QDBusConnection> chosenConnection;
-
 QDBusConnection connection()
 {
-    QMutexLocker lock(&mutex);
-    return chosenConnection ? *chosenConnection : QDBusConnection::sessionBus();
+    return QDBusConnection::sessionBus();
 }
 
 // A server that reads markup in bodies would swallow "<b>" or "&amp;" in a
@@ -86,12 +80,6 @@ void requestAuthorization(std::function<void(bool)> completion)
 void post(const QString &title, const QString &body)
 {
     MainQueue::shared().post([title, body] { postOnMain(title, body); });
-}
-
-void setConnection(const QDBusConnection &busConnection)
-{
-    QMutexLocker lock(&mutex);
-    chosenConnection = busConnection;
 }
 
 } // namespace SystemNotifier

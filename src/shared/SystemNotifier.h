@@ -20,7 +20,4 @@ void requestAuthorization(std::function<void(bool)> completion = {});
 // are ignored. The body is shown as plain text.
 void post(const QString &title, const QString &body);
 
-// The bus the notifier talks to; the session bus unless a test sets another.
-void setConnection(const QDBusConnection &connection);
-
 } // namespace SystemNotifier

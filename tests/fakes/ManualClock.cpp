@@ -103,6 +103,12 @@ void ManualClock::setNow(const QDateTime &now)
     m_nowMs = now.toMSecsSinceEpoch();
 }
 
+int ManualClock::postedCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_posted.size());
+}
+
 int ManualClock::pendingCount() const
 {
     QMutexLocker lock(&m_mutex);

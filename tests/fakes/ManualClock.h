@@ -36,6 +36,8 @@ public:
 
     // Scheduled items not yet run or cancelled.
     int pendingCount() const;
+    // Posted work not yet run (posted from any thread).
+    int postedCount() const;
 
 private:
     struct Key {

@@ -232,12 +232,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(live.monitoring(), 10000);
         notifySend(u"Slack"_s, u"après la casse"_s, u"a"_s);
         QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList {u"après la casse"_s}, 10000);
-        QStringList copies = NotificationStore::setAside(store());
+        QStringList copies = NotificationStore::copiesSetAside(store());
         QCOMPARE(copies.size(), 1);
         QFile copy(QFileInfo(store()).absolutePath() + u'/' + copies.first());
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), damaged);
-        QVERIFY(NotificationDatabase::diagnostics(slackID).contains(u"mises_de_cote=[\""_s + copies.first()));
+        QVERIFY(live.slack.database().diagnostics(slackID).contains(u"mises_de_cote=[\""_s + copies.first()));
 
         QFile text(store() + u".txt"_s);
         QVERIFY(text.open(QIODevice::WriteOnly));
@@ -247,7 +247,7 @@ private slots:
         notifySend(u"Slack"_s, u"après le texte"_s, u"b"_s);
         QTRY_COMPARE_WITH_TIMEOUT(storeTitles(store()), QStringList {u"après le texte"_s}, 10000);
         // The text, and the journal SQLite kept for the store it replaced.
-        QCOMPARE(NotificationStore::setAside(store()).size(), 3);
+        QCOMPARE(NotificationStore::copiesSetAside(store()).size(), 3);
     }
 
     // Another process holds the store locked: Slack's notifications wait
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(holder.readLine().trimmed(), QByteArray("verrou"));
         // The service reads the store while it is locked, as its polling
         // does whenever it falls there.
-        QVERIFY(std::holds_alternative<QList<SlackNotification>>(NotificationDatabase::fetch(slackID, 0, 12)));
+        QVERIFY(std::holds_alternative<QList<SlackNotification>>(live.slack.database().fetch(slackID, 0, 12)));
         notifySend(u"Slack"_s, u"un"_s, u"a"_s);
         notifySend(u"Slack"_s, u"deux"_s, u"b"_s);
         QTRY_COMPARE_WITH_TIMEOUT(live.slack.recorder()->waiting(), 2, 10000);

@@ -6,6 +6,7 @@
 #include "services/usage/UsageParsers.h"
 #include "services/usage/UsageWorkers.h"
 #include "shared/Clock.h"
+#include "shared/Network.h"
 #include "shared/Log.h"
 #include "shared/MainQueue.h"
 #include "shared/PoolTask.h"
@@ -65,7 +66,8 @@ ClaudeError answerError(const UsageHttp::Answer &answer)
 
 void perform(const ChainPtr &chain, const QNetworkRequest &request, std::function<void(const Usage &)> then)
 {
-    UsageHttp::exchange(request, chain->owner, [then = std::move(then)](const UsageHttp::Answer &answer) {
+    const QNetworkRequest timed = Network::timed(request, chain->context.endpoints.timeouts);
+    UsageHttp::exchange(timed, chain->owner, [then = std::move(then)](const UsageHttp::Answer &answer) {
         if (!answer.transferError && answer.status == 200)
             then(ClaudeParsers::parseUsage(answer.body, Clock::shared().now()));
         else
@@ -153,7 +155,8 @@ void tryTokenEndpoint(const ChainPtr &chain, const ClaudeCredentials &credential
                 then(renewed);
             });
     };
-    UsageHttp::exchange(request, chain->owner, answered, QByteArrayLiteral("POST"), body);
+    UsageHttp::exchange(Network::timed(request, chain->context.endpoints.timeouts), chain->owner, answered,
+                        QByteArrayLiteral("POST"), body);
 }
 
 void renew(const ChainPtr &chain, const ClaudeCredentials &credentials, const Renewed &then)
@@ -257,7 +260,8 @@ void webSession(const ChainPtr &chain)
     }
     const QNetworkRequest request
         = webRequest(withPath(chain->context.endpoints.web, QStringLiteral("/api/organizations")), *inputs.sessionKey);
-    UsageHttp::exchange(request, chain->owner, [chain](const UsageHttp::Answer &answer) {
+    const QNetworkRequest timed = Network::timed(request, chain->context.endpoints.timeouts);
+    UsageHttp::exchange(timed, chain->owner, [chain](const UsageHttp::Answer &answer) {
         if (answer.transferError || answer.status != 200) {
             chain->finish(answerError(answer));
             return;

@@ -4,6 +4,7 @@
 #include "services/claude/ClaudeCredentials.h"
 #include "services/claude/ClaudeError.h"
 #include "services/claude/ClaudeUsage.h"
+#include "shared/Network.h"
 #include "shared/SettingsEnums.h"
 
 #include <QList>
@@ -55,11 +56,12 @@ struct Result {
     QString ownCopyText;
 };
 
-// The servers asked.
+// The servers asked, and how long each request may take.
 struct Endpoints {
     QUrl api;
     QUrl web;
     QList<QUrl> token;
+    Network::Timeouts timeouts;
 
     // Claude's own servers.
     static Endpoints real();

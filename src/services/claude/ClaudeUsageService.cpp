@@ -30,6 +30,8 @@ ClaudeUsageService::Platform completed(ClaudeUsageService::Platform platform)
         platform.store = ClaudeCredentialStore::real();
     if (!platform.keyring)
         platform.keyring = std::make_shared<SecretServiceLock>();
+    if (!platform.keychain)
+        platform.keychain = Keychain::real();
     return platform;
 }
 
@@ -129,14 +131,14 @@ void ClaudeUsageService::startFetch(UsageRefreshCore::Ticket ticket)
     // A locked keyring is not read: reading it would raise the unlock prompt.
     PoolTask::run<Secrets>(
         UsageWorkers::keychain(), this,
-        [web, keyring = m_platform.keyring] {
+        [web, keyring = m_platform.keyring, keychain = m_platform.keychain] {
             Secrets secrets;
             if (keyring->locked())
                 secrets.locked = true;
             else if (web)
-                secrets.sessionKey = Keychain::get(sessionKeyAccount);
+                secrets.sessionKey = keychain->get(sessionKeyAccount);
             else
-                secrets.ownCopy = Keychain::get(ownCopyAccount);
+                secrets.ownCopy = keychain->get(ownCopyAccount);
             return secrets;
         },
         [this, ticket, inputs](Secrets secrets) {
@@ -170,7 +172,8 @@ void ClaudeUsageService::applyOwnCopy(const ClaudeUsageFetch::Result &result)
             << QStringLiteral("jeton renouvelé, gardé dans le trousseau de Veyra (réécriture pour Claude Code impossible).");
     }
     PoolTask::run<bool>(
-        UsageWorkers::keychain(), this, [value] { return Keychain::set(value, ownCopyAccount); }, [](bool) {});
+        UsageWorkers::keychain(), this,
+        [value, keychain = m_platform.keychain] { return keychain->set(value, ownCopyAccount); }, [](bool) {});
 }
 
 void ClaudeUsageService::apply(const ClaudeUsageFetch::Result &result)
@@ -209,7 +212,7 @@ void ClaudeUsageService::detectClaudeCode()
 
 bool ClaudeUsageService::hasSessionKey() const
 {
-    const std::optional<QString> key = Keychain::get(sessionKeyAccount);
+    const std::optional<QString> key = m_platform.keychain->get(sessionKeyAccount);
     return key && !key->isEmpty();
 }
 

@@ -18,6 +18,7 @@
 
 class AppSettings;
 class ClaudeCredentialStore;
+class Keychain;
 class KeyringLock;
 
 // Claude usage limits, refreshed on a timer, with step alerts. Lives on the
@@ -48,6 +49,9 @@ public:
         std::shared_ptr<const ClaudeCredentialStore> store;
         // The keyring's lock (the Secret Service on the session bus when empty).
         std::shared_ptr<KeyringLock> keyring;
+        // The program's own keychain: the session key and the renewed login
+        // (the Secret Service when empty).
+        std::shared_ptr<const Keychain> keychain;
     };
 
     // On AppSettings::shared().

@@ -14,16 +14,10 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <ctime>
 #include <memory>
 
-namespace CodexSessionLogs {
-
 namespace {
-
-std::atomic<bool> decompressorAvailable{true};
-std::atomic<qint64> decodeCpuLimitMs{0};
 
 // The processor time this thread has used.
 std::chrono::milliseconds threadCpu()
@@ -60,7 +54,7 @@ public:
             const qsizetype end = bytes.indexOf('\n');
             const QByteArrayView part = end < 0 ? bytes : bytes.first(end);
             if (!m_tooLong) {
-                if (m_carry.size() + part.size() > maxLineBytes) {
+                if (m_carry.size() + part.size() > CodexSessionLogs::maxLineBytes) {
                     m_tooLong = true;
                     m_carry.clear();
                     m_carry.squeeze();
@@ -97,13 +91,13 @@ bool readPlain(QFile &file, LineSplitter &splitter)
 {
     const qint64 size = file.size();
     bool skipFirstLine = false;
-    if (size > maxFileBytes) {
-        if (!file.seek(size - maxFileBytes - 1))
+    if (size > CodexSessionLogs::maxFileBytes) {
+        if (!file.seek(size - CodexSessionLogs::maxFileBytes - 1))
             return false;
         skipFirstLine = true;
     }
     QByteArray chunk(1 << 16, Qt::Uninitialized);
-    qint64 left = std::min(size, maxFileBytes + 1);
+    qint64 left = std::min(size, CodexSessionLogs::maxFileBytes + 1);
     while (left > 0) {
         const qint64 got = file.read(chunk.data(), std::min<qint64>(chunk.size(), left));
         if (got < 0)
@@ -124,7 +118,7 @@ bool readPlain(QFile &file, LineSplitter &splitter)
     return true;
 }
 
-bool readZstd(QFile &file, LineSplitter &splitter)
+bool readZstd(QFile &file, LineSplitter &splitter, std::chrono::milliseconds decodeCpu)
 {
     std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> stream(ZSTD_createDStream(), &ZSTD_freeDStream);
     if (!stream)
@@ -135,9 +129,7 @@ bool readZstd(QFile &file, LineSplitter &splitter)
     // The newest records are at the end: the whole stream is decoded,
     // whatever it expands to, within a bound of processor time (a small
     // file may expand without end). Memory stays one line and two buffers.
-    const qint64 limitMs = decodeCpuLimitMs.load();
-    const std::chrono::milliseconds deadline =
-        threadCpu() + (limitMs > 0 ? std::chrono::milliseconds(limitMs) : maxDecodeCpu);
+    const std::chrono::milliseconds deadline = threadCpu() + decodeCpu;
     int rounds = 0;
     for (;;) {
         const qint64 got = file.read(in.data(), in.size());
@@ -161,19 +153,32 @@ bool readZstd(QFile &file, LineSplitter &splitter)
     }
 }
 
+QByteArray identityOf(const QString &path)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QByteArray::number(qint64(status.st_dev)) + ':' + QByteArray::number(qint64(status.st_ino)) + ':'
+           + QByteArray::number(qint64(status.st_size)) + ':' + QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.'
+           + QByteArray::number(qint64(status.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(status.st_ctim.tv_sec))
+           + '.' + QByteArray::number(qint64(status.st_ctim.tv_nsec));
+}
+
 } // namespace
 
-void setDecompressorAvailable(bool available)
+CodexSessionLogs::CodexSessionLogs()
+    : CodexSessionLogs(Limits{})
 {
-    decompressorAvailable = available;
 }
 
-void setDecodeCpuLimit(std::chrono::milliseconds limit)
+CodexSessionLogs::CodexSessionLogs(Limits limits)
+    : m_limits(limits)
 {
-    decodeCpuLimitMs = limit.count();
 }
 
-QStringList newestRolloutFiles(const QString &home, int limit)
+CodexSessionLogs::~CodexSessionLogs() = default;
+
+QStringList CodexSessionLogs::newestRolloutFiles(const QString &home, int limit)
 {
     const QString sessions = home + u"/sessions";
     QStringList files;
@@ -204,56 +209,30 @@ QStringList newestRolloutFiles(const QString &home, int limit)
     return files;
 }
 
-bool forEachLine(const QString &path, const std::function<void(QByteArrayView)> &line)
+bool CodexSessionLogs::forEachLine(const QString &path, const std::function<void(QByteArrayView)> &line) const
 {
     const bool compressed = QFileInfo(path).suffix() == u"zst";
-    if (compressed && !decompressorAvailable)
+    if (compressed && !m_limits.decompressor)
         return false;
     QFile file;
     if (!RegularFile::open(file, path))
         return false;
     LineSplitter splitter(line);
-    const bool read = compressed ? readZstd(file, splitter) : readPlain(file, splitter);
+    const bool read = compressed ? readZstd(file, splitter, m_limits.decodeCpu) : readPlain(file, splitter);
     splitter.finish();
     return read;
 }
 
-namespace {
-
-// What a compressed log held when it was last decoded, by path, while it
-// stays the same file (size, times): decoding a large one to its end each
-// refresh would cost seconds a minute.
-struct Decoded {
-    QByteArray identity;
-    std::optional<CodexUsage> newest;
-};
-
-QByteArray identityOf(const QString &path)
-{
-    struct stat status{};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return QByteArray::number(qint64(status.st_dev)) + ':' + QByteArray::number(qint64(status.st_ino)) + ':'
-           + QByteArray::number(qint64(status.st_size)) + ':' + QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.'
-           + QByteArray::number(qint64(status.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(status.st_ctim.tv_sec))
-           + '.' + QByteArray::number(qint64(status.st_ctim.tv_nsec));
-}
-
-QMutex decodedMutex;
-QHash<QString, Decoded> decodedLogs;
-
-} // namespace
-
-std::variant<CodexUsage, CodexError> readLocalLogs(const QString &home)
+std::variant<CodexUsage, CodexError> CodexSessionLogs::readLocalLogs(const QString &home)
 {
     const QStringList files = newestRolloutFiles(home, fileLimit);
     for (const QString &path : files) {
         const bool compressed = QFileInfo(path).suffix() == u"zst";
-        const QByteArray identity = compressed && decompressorAvailable ? identityOf(path) : QByteArray();
+        const QByteArray identity = compressed && m_limits.decompressor ? identityOf(path) : QByteArray();
         if (!identity.isEmpty()) {
-            const QMutexLocker lock(&decodedMutex);
-            const auto known = decodedLogs.constFind(path);
-            if (known != decodedLogs.cend() && known->identity == identity) {
+            const QMutexLocker lock(&m_mutex);
+            const auto known = m_decoded.constFind(path);
+            if (known != m_decoded.cend() && known->identity == identity) {
                 if (known->newest)
                     return *known->newest;
                 continue;
@@ -269,16 +248,14 @@ std::variant<CodexUsage, CodexError> readLocalLogs(const QString &home)
                 newest = std::move(reading);
         });
         if (read && !identity.isEmpty() && identity == identityOf(path)) {
-            const QMutexLocker lock(&decodedMutex);
+            const QMutexLocker lock(&m_mutex);
             // Only the logs of the latest look are kept.
-            if (decodedLogs.size() >= 4 * fileLimit)
-                decodedLogs.clear();
-            decodedLogs.insert(path, Decoded{identity, newest});
+            if (m_decoded.size() >= 4 * fileLimit)
+                m_decoded.clear();
+            m_decoded.insert(path, Decoded{identity, newest});
         }
         if (newest)
             return *newest;
     }
     return CodexError::noData();
 }
-
-} // namespace CodexSessionLogs

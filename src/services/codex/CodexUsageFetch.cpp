@@ -52,10 +52,10 @@ Result liveResult(const UsageHttp::Answer &answer)
     return CodexError::http(answer.status);
 }
 
-void readLogs(const QString &home, QObject *owner, Done done)
+void readLogs(const QString &home, const std::shared_ptr<CodexSessionLogs> &logs, QObject *owner, Done done)
 {
     PoolTask::run<Result>(
-        UsageWorkers::fetches(), owner, [home] { return CodexSessionLogs::readLocalLogs(home); }, std::move(done));
+        UsageWorkers::fetches(), owner, [home, logs] { return logs->readLocalLogs(home); }, std::move(done));
 }
 
 } // namespace
@@ -76,36 +76,36 @@ QNetworkRequest liveRequest(const QUrl &endpoint, const QString &accessToken, co
     return request;
 }
 
-void fetchLive(const QString &home, const QUrl &endpoint, QObject *owner, Done done)
+void fetchLive(const QString &home, const Context &context, QObject *owner, Done done)
 {
     QPointer<QObject> guard(owner);
     PoolTask::run<LoginRead>(
         UsageWorkers::fetches(), owner, [home] { return readLogin(home); },
-        [guard, endpoint, done](LoginRead login) {
+        [guard, endpoint = context.endpoint, timeouts = context.timeouts, done](LoginRead login) {
             if (const auto *error = std::get_if<CodexError>(&login)) {
                 done(*error);
                 return;
             }
             const auto &found = std::get<CodexParsers::Login>(login);
-            UsageHttp::exchange(liveRequest(endpoint, found.accessToken, found.accountId), guard,
-                                [done](const UsageHttp::Answer &answer) { done(liveResult(answer)); });
+            UsageHttp::exchange(Network::timed(liveRequest(endpoint, found.accessToken, found.accountId), timeouts),
+                                guard, [done](const UsageHttp::Answer &answer) { done(liveResult(answer)); });
         });
 }
 
-void fetch(SettingsEnums::CodexSource source, const QString &home, const QUrl &endpoint, QObject *owner, Done done)
+void fetch(SettingsEnums::CodexSource source, const QString &home, const Context &context, QObject *owner, Done done)
 {
     if (source != SettingsEnums::CodexSource::Chatgpt) {
-        readLogs(home, owner, std::move(done));
+        readLogs(home, context.logs, owner, std::move(done));
         return;
     }
     QPointer<QObject> guard(owner);
-    fetchLive(home, endpoint, owner, [home, guard, done](const Result &live) {
+    fetchLive(home, context, owner, [home, logs = context.logs, guard, done](const Result &live) {
         if (std::holds_alternative<CodexUsage>(live)) {
             done(live);
             return;
         }
-        readLogs(home, guard, [live, done](const Result &logs) {
-            done(std::holds_alternative<CodexUsage>(logs) ? logs : live);
+        readLogs(home, logs, guard, [live, done](const Result &read) {
+            done(std::holds_alternative<CodexUsage>(read) ? read : live);
         });
     });
 }

@@ -1,5 +1,6 @@
 #include "CodexUsageService.h"
 
+#include "services/codex/CodexSessionLogs.h"
 #include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"
@@ -25,13 +26,13 @@ CodexUsageService::CodexUsageService(QObject *parent)
 CodexUsageService::CodexUsageService(AppSettings &settings, QUrl endpoint, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_endpoint(std::move(endpoint))
+    , m_context{std::move(endpoint), {}, std::make_shared<CodexSessionLogs>()}
     , m_core(*this)
     , m_alerts(alertIdentity(), *this)
 {
     m_fetcher = [this](SettingsEnums::CodexSource source, const QString &home,
                        std::function<void(const CodexUsageFetch::Result &)> done) {
-        CodexUsageFetch::fetch(source, home, m_endpoint, this, std::move(done));
+        CodexUsageFetch::fetch(source, home, m_context, this, std::move(done));
     };
 }
 

@@ -95,7 +95,7 @@ private:
     QVariant usageValue() const;
 
     AppSettings &m_settings;
-    const QUrl m_endpoint;
+    const CodexUsageFetch::Context m_context;
     std::optional<CodexUsage> m_usage;
     ClaudeStatus m_status;
     bool m_detected = false;

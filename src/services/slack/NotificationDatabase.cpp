@@ -13,7 +13,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <set>
@@ -22,10 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QMutex lock;
-std::optional<NotificationDatabase::Located> located;
-std::atomic<bool> monitorAccepted{false};
 
 // Delivery times count seconds from 1 January 2001, 00:00 UTC.
 const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
@@ -130,7 +125,7 @@ QString NotificationDatabase::defaultPath()
 
 void NotificationDatabase::setMonitorAccepted(bool accepted)
 {
-    monitorAccepted = accepted;
+    m_monitorAccepted = accepted;
 }
 
 const NotificationDatabase::FileProbe &NotificationDatabase::realFileProbe()
@@ -141,8 +136,8 @@ const NotificationDatabase::FileProbe &NotificationDatabase::realFileProbe()
 
 void NotificationDatabase::forgetLocation()
 {
-    QMutexLocker locker(&lock);
-    located.reset();
+    QMutexLocker locker(&m_lock);
+    m_located.reset();
 }
 
 QString NotificationDatabase::failureName(Failure failure)
@@ -158,10 +153,10 @@ QString NotificationDatabase::failureName(Failure failure)
     return {};
 }
 
-bool NotificationDatabase::hasFullDiskAccess()
+bool NotificationDatabase::hasFullDiskAccess() const
 {
     QDir folder(container());
-    return monitorAccepted && folder.exists() && folder.isReadable();
+    return m_monitorAccepted && folder.exists() && folder.isReadable();
 }
 
 QStringList NotificationDatabase::candidates()
@@ -230,11 +225,11 @@ QStringList NotificationDatabase::strings(sqlite3 *connection, const QString &qu
     return out;
 }
 
-NotificationDatabase::Result<NotificationDatabase::Located> NotificationDatabase::locate(const FileProbe &probe)
+NotificationDatabase::Result<NotificationDatabase::Located> NotificationDatabase::locate(const FileProbe &probe) const
 {
-    QMutexLocker locker(&lock);
-    if (located && probe.open(located->path) == 0)
-        return *located;
+    QMutexLocker locker(&m_lock);
+    if (m_located && probe.open(m_located->path) == 0)
+        return *m_located;
 
     bool permission = false;
     bool schema = false;
@@ -277,7 +272,7 @@ NotificationDatabase::Result<NotificationDatabase::Located> NotificationDatabase
                 break;
             }
         }
-        located = found;
+        m_located = found;
         return found;
     }
     if (permission || !hasFullDiskAccess())
@@ -288,7 +283,7 @@ NotificationDatabase::Result<NotificationDatabase::Located> NotificationDatabase
 }
 
 NotificationDatabase::Result<QList<SlackNotification>> NotificationDatabase::fetch(const QString &bundleID,
-                                                                                   qint64 after, int limit)
+                                                                                   qint64 after, int limit) const
 {
     const Result<Located> where = locate();
     if (const auto *failure = std::get_if<Failure>(&where))
@@ -339,7 +334,7 @@ NotificationDatabase::Result<QList<SlackNotification>> NotificationDatabase::fet
     return list;
 }
 
-std::optional<qint64> NotificationDatabase::highestRecord(const QString &bundleID)
+std::optional<qint64> NotificationDatabase::highestRecord(const QString &bundleID) const
 {
     const Result<Located> where = locate();
     if (std::holds_alternative<Failure>(where))
@@ -384,7 +379,7 @@ std::optional<NotificationDatabase::Content> NotificationDatabase::parse(const Q
     return out;
 }
 
-QString NotificationDatabase::diagnostics(const QString &bundleID, const FileProbe &probe)
+QString NotificationDatabase::diagnostics(const QString &bundleID, const FileProbe &probe) const
 {
     const QString root = container();
     const auto shorten = [&](QString path) { return path.replace(root, u"…"_s); };
@@ -399,7 +394,7 @@ QString NotificationDatabase::diagnostics(const QString &bundleID, const FilePro
         shortened << shorten(path);
     items << u"candidats="_s + listText(shortened);
     // Stores found damaged by the recorder and set aside for the user.
-    const QStringList setAside = NotificationStore::setAside(defaultPath());
+    const QStringList setAside = NotificationStore::copiesSetAside(defaultPath());
     if (!setAside.isEmpty())
         items << u"mises_de_cote="_s + listText(setAside);
 

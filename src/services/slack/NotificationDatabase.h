@@ -3,10 +3,12 @@
 #include "shared/values/SlackNotification.h"
 
 #include <QByteArray>
+#include <QMutex>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -17,7 +19,9 @@ struct sqlite3;
 // store: an SQLite database (tables `app` and `record`, each record's content a
 // property list) that the program's notification recorder keeps under
 // $XDG_DATA_HOME/Orvo/notifications. The store is opened strictly read-only;
-// its schema is probed for the names it uses. Thread-safe.
+// its schema is probed for the names it uses. One reader is shared by the
+// Slack service's worker and the recorder, which tells it whether the bus
+// accepted its monitor. Thread-safe.
 class NotificationDatabase
 {
 public:
@@ -55,30 +59,37 @@ public:
     static const FileProbe &realFileProbe();
 
     // Where the database is (cached while its file still opens).
-    static Result<Located> locate(const FileProbe &probe = realFileProbe());
+    Result<Located> locate(const FileProbe &probe = realFileProbe()) const;
     // At most `limit` notifications of `bundleID` numbered above `after`,
     // highest number first.
-    static Result<QList<SlackNotification>> fetch(const QString &bundleID, qint64 after, int limit);
+    Result<QList<SlackNotification>> fetch(const QString &bundleID, qint64 after, int limit) const;
     // The highest record number of `bundleID`, 0 without records; none when
     // the store cannot be read.
-    static std::optional<qint64> highestRecord(const QString &bundleID);
+    std::optional<qint64> highestRecord(const QString &bundleID) const;
     // The title, subtitle and body of one record's property list.
     static std::optional<Content> parse(const QByteArray &bytes);
     // Whether the store may be read: its folder can be listed and the
     // recorder's monitor was accepted by the bus.
-    static bool hasFullDiskAccess();
+    bool hasFullDiskAccess() const;
     // Why the texts can or cannot be read, on one line.
-    static QString diagnostics(const QString &bundleID, const FileProbe &probe = realFileProbe());
+    QString diagnostics(const QString &bundleID, const FileProbe &probe = realFileProbe()) const;
 
     // The failure's name: "permission", "notFound" or "schema".
     static QString failureName(Failure failure);
 
-    // Set by the recorder: the bus let it watch notifications.
-    static void setMonitorAccepted(bool accepted);
-    static void forgetLocation();
+    // Told by the recorder: the bus let it watch notifications (none told:
+    // it did not).
+    void setMonitorAccepted(bool accepted);
+    // The next read looks for the database again.
+    void forgetLocation();
 
     // Pieces shared with the diagnostics.
     static QStringList candidates();
     static sqlite3 *openReadOnly(const QString &path);
     static QStringList strings(sqlite3 *connection, const QString &query);
+
+private:
+    mutable QMutex m_lock;
+    mutable std::optional<Located> m_located;
+    std::atomic<bool> m_monitorAccepted{false};
 };

@@ -36,15 +36,20 @@ qsizetype sizeOf(const Entry &entry)
 
 // A private connection to the session bus that has become a monitor of
 // Notify calls, with its socket; null when the bus is absent or says no.
-DBusConnection *becomeMonitor(int *fd)
+// `told` (when there is one) hears whether the bus accepted.
+DBusConnection *becomeMonitor(int *fd, NotificationDatabase *told)
 {
+    const auto tell = [told](bool accepted) {
+        if (told)
+            told->setMonitorAccepted(accepted);
+    };
     DBusError error;
     dbus_error_init(&error);
     DBusConnection *connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
     if (!connection) {
         qCInfo(lcServices).noquote() << u"notifications non enregistrées : pas de bus de session"_s;
         dbus_error_free(&error);
-        NotificationDatabase::setMonitorAccepted(false);
+        tell(false);
         return nullptr;
     }
     dbus_connection_set_exit_on_disconnect(connection, false);
@@ -67,20 +72,22 @@ DBusConnection *becomeMonitor(int *fd)
         qCInfo(lcServices).noquote() << u"notifications non enregistrées : le bus refuse la surveillance ("_s
                 + QString::fromUtf8(error.name ? error.name : "") + u')';
         dbus_error_free(&error);
-        NotificationDatabase::setMonitorAccepted(false);
+        tell(false);
         return drop();
     }
     dbus_message_unref(reply);
     if (!dbus_connection_get_unix_fd(connection, fd) && !dbus_connection_get_socket(connection, fd))
         return drop();
-    NotificationDatabase::setMonitorAccepted(true);
+    tell(true);
     return connection;
 }
 
 } // namespace
 
-NotificationRecorder::NotificationRecorder()
-    : NotificationRecorder(Options {NotificationDatabase::defaultPath(), NotificationDatabase::container()})
+NotificationRecorder::NotificationRecorder(std::shared_ptr<NotificationDatabase> database)
+    : NotificationRecorder(Options {.path = NotificationDatabase::defaultPath(),
+                                    .root = NotificationDatabase::container(),
+                                    .database = std::move(database)})
 {
 }
 
@@ -164,167 +171,235 @@ void NotificationRecorder::erase()
     wake();
 }
 
-void NotificationRecorder::run()
+// The recorder's thread: its store, its monitor and what waits for the
+// store, one turn of the loop at a time.
+class NotificationRecorder::Loop
 {
-    pthread_setname_np(pthread_self(), "slack-recorder");
-    NotificationStore store(m_options.path, m_options.root);
-    store.setBusyTimeout(m_options.busyTimeout);
-    DBusConnection *bus = nullptr;
-    int busFd = -1;
-    // The bus said no, or went away: not asked again until recording is
-    // turned off and on.
-    bool refused = false;
-    std::deque<Entry> pending;
-    qsizetype pendingBytes = 0;
-    int erased = 0;
-    Clock::time_point retryAt = Clock::time_point::max();
-    Clock::duration backoff = Clock::duration::zero();
-    Clock::time_point pruneAt = Clock::time_point::max();
-    bool waitLogged = false;
-    bool dropLogged = false;
+public:
+    explicit Loop(NotificationRecorder &owner)
+        : m_owner(owner)
+        , m_store(owner.m_options.path, owner.m_options.root)
+    {
+        m_store.setBusyTimeout(owner.m_options.busyTimeout);
+    }
 
-    const auto closeBus = [&] {
-        if (!bus)
-            return;
-        dbus_connection_close(bus);
-        dbus_connection_unref(bus);
-        bus = nullptr;
-        busFd = -1;
-        pruneAt = Clock::time_point::max();
-        m_monitoring = false;
-    };
-    const auto clearPending = [&] {
-        pending.clear();
-        pendingBytes = 0;
-        retryAt = Clock::time_point::max();
-        backoff = Clock::duration::zero();
-        waitLogged = dropLogged = false;
-        m_waiting = 0;
-    };
-    const auto enqueue = [&](Entry entry) {
-        pendingBytes += sizeOf(entry);
-        pending.push_back(std::move(entry));
-        while (qsizetype(pending.size()) > m_options.queueLimit
-            || (pendingBytes > m_options.queueBytes && pending.size() > 1)) {
-            pendingBytes -= sizeOf(pending.front());
-            pending.pop_front();
-            ++m_dropped;
-            if (!dropLogged)
-                qCWarning(lcServices).noquote()
-                    << u"trop de notifications Slack en attente de la base : les plus anciennes sont perdues"_s;
-            dropLogged = true;
+    // Follows the owner's requests, records what the bus brought, writes
+    // and prunes when due, then sleeps until something happens. False once
+    // the owner asks to quit.
+    bool turn()
+    {
+        const Requests asked = requests();
+        if (!asked.want) {
+            closeBus();
+            m_refused = false;
         }
-        m_waiting = int(pending.size());
-    };
-    const auto flush = [&](Clock::time_point now) {
-        const QList<Entry> batch(pending.begin(), pending.end());
-        if (store.append(batch, NotificationStore::now()) == NotificationStore::Result::Done) {
-            if (waitLogged)
-                qCInfo(lcServices).noquote()
-                    << u"%1 notification(s) Slack enregistrée(s) après attente"_s.arg(batch.size());
-            clearPending();
-            return;
-        }
-        backoff = backoff == Clock::duration::zero() ? Clock::duration(firstRetry)
-                                                     : std::min<Clock::duration>(backoff * 2, longestRetry);
-        retryAt = now + backoff;
-        if (!waitLogged)
-            qCInfo(lcServices).noquote() << u"base des notifications occupée ou inaccessible : les notifications "
-                                            u"Slack attendent"_s;
-        waitLogged = true;
-    };
+        if (asked.eraseRequests != m_erased)
+            erase(asked.eraseRequests);
+        if (asked.quit)
+            return false;
+        if (asked.want && !m_bus && !m_refused)
+            openMonitor();
+        const bool arrived = readBus();
+        keepStore(arrived);
+        sleep();
+        return true;
+    }
 
-    for (;;) {
+    // Closes the monitor and writes what still waits, waiting at most a
+    // second for the store.
+    void finish()
+    {
+        closeBus();
+        if (!m_pending.empty()) {
+            m_store.setBusyTimeout(1000);
+            const QList<Entry> batch(m_pending.begin(), m_pending.end());
+            if (m_store.append(batch, NotificationStore::now()) != NotificationStore::Result::Done)
+                qCWarning(lcServices).noquote() << u"%1 notification(s) Slack perdue(s) à l'arrêt : la base reste "
+                                                   u"inaccessible"_s.arg(batch.size());
+        }
+        m_store.close();
+    }
+
+private:
+    struct Requests {
         bool want = false;
         bool quit = false;
         int eraseRequests = 0;
-        {
-            std::lock_guard locker(m_mutex);
-            want = m_want;
-            quit = m_quit;
-            eraseRequests = m_eraseRequests;
-        }
-        if (!want) {
-            closeBus();
-            refused = false;
-        }
-        if (eraseRequests != erased) {
-            erased = eraseRequests;
-            clearPending();
-            store.close();
-            NotificationStore::erase(m_options.path);
-            if (bus)
-                store.open(NotificationStore::now());
-        }
-        if (quit)
-            break;
-        if (want && !bus && !refused) {
-            bus = becomeMonitor(&busFd);
-            refused = !bus;
-            if (bus) {
-                // The store exists from the start, so that an empty one
-                // reads as "nothing yet" rather than as no access.
-                store.open(NotificationStore::now());
-                pruneAt = Clock::now() + pruneEvery;
-                m_monitoring = true;
-            }
-        }
+    };
 
+    Requests requests() const
+    {
+        std::lock_guard locker(m_owner.m_mutex);
+        return {m_owner.m_want, m_owner.m_quit, m_owner.m_eraseRequests};
+    }
+
+    // Drops what waits and removes the store; a monitor still watching
+    // records into a new one.
+    void erase(int eraseRequests)
+    {
+        m_erased = eraseRequests;
+        clearPending();
+        m_store.close();
+        NotificationStore::erase(m_owner.m_options.path);
+        if (m_bus)
+            m_store.open(NotificationStore::now());
+    }
+
+    void openMonitor()
+    {
+        m_bus = becomeMonitor(&m_busFd, m_owner.m_options.database.get());
+        m_refused = !m_bus;
+        if (!m_bus)
+            return;
+        // The store exists from the start, so that an empty one reads as
+        // "nothing yet" rather than as no access.
+        m_store.open(NotificationStore::now());
+        m_pruneAt = Clock::now() + pruneEvery;
+        m_owner.m_monitoring = true;
+    }
+
+    // Reads what the socket holds without blocking, then takes every whole
+    // message read so far. Whether a notification of Slack arrived.
+    bool readBus()
+    {
+        if (!m_bus)
+            return false;
         bool arrived = false;
-        if (bus) {
-            // Reads what the socket holds without blocking, then takes every
-            // whole message read so far.
-            const bool open = dbus_connection_read_write(bus, 0);
-            while (DBusMessage *message = dbus_connection_pop_message(bus)) {
-                const std::optional<NotifyCall> call = NotifyCall::fromMessage(message);
-                dbus_message_unref(message);
-                if (call && isSlack(call->appName, call->desktopEntry)) {
-                    enqueue(Entry {
-                        SlackPlatform::bundleID(), call->summary, QString(), call->body, NotificationStore::now()});
-                    arrived = true;
-                }
-            }
-            if (!open || !dbus_connection_get_is_connected(bus)) {
-                qCInfo(lcServices).noquote() << u"notifications non enregistrées : le bus de session est parti"_s;
-                closeBus();
-                refused = true;
+        const bool open = dbus_connection_read_write(m_bus, 0);
+        while (DBusMessage *message = dbus_connection_pop_message(m_bus)) {
+            const std::optional<NotifyCall> call = NotifyCall::fromMessage(message);
+            dbus_message_unref(message);
+            if (call && isSlack(call->appName, call->desktopEntry)) {
+                enqueue(Entry {
+                    SlackPlatform::bundleID(), call->summary, QString(), call->body, NotificationStore::now()});
+                arrived = true;
             }
         }
+        if (!open || !dbus_connection_get_is_connected(m_bus)) {
+            qCInfo(lcServices).noquote() << u"notifications non enregistrées : le bus de session est parti"_s;
+            closeBus();
+            m_refused = true;
+        }
+        return arrived;
+    }
 
+    // Writes what waits when due (a write that waits is tried again at its
+    // time, not at each message), prunes hourly, and lets the store go when
+    // nothing needs it.
+    void keepStore(bool arrived)
+    {
         const Clock::time_point now = Clock::now();
-        // A write that waits is tried again at its time, not at each message.
-        if (!pending.empty() && ((arrived && retryAt == Clock::time_point::max()) || now >= retryAt))
+        if (!m_pending.empty() && ((arrived && m_retryAt == Clock::time_point::max()) || now >= m_retryAt))
             flush(now);
-        if (bus && now >= pruneAt) {
-            store.prune(NotificationStore::now());
-            pruneAt = now + pruneEvery;
+        if (m_bus && now >= m_pruneAt) {
+            m_store.prune(NotificationStore::now());
+            m_pruneAt = now + pruneEvery;
         }
-        if (!bus && pending.empty() && store.isOpen())
-            store.close();
+        if (!m_bus && m_pending.empty() && m_store.isOpen())
+            m_store.close();
+    }
 
-        // Sleeps until a message, a request of the owner, or the next retry
-        // or pruning.
-        const Clock::time_point until
-            = std::min(pending.empty() ? Clock::time_point::max() : retryAt, bus ? pruneAt : Clock::time_point::max());
+    // Sleeps until a message, a request of the owner, or the next retry or
+    // pruning.
+    void sleep()
+    {
+        const Clock::time_point until = std::min(m_pending.empty() ? Clock::time_point::max() : m_retryAt,
+                                                 m_bus ? m_pruneAt : Clock::time_point::max());
         int timeout = -1;
         if (until != Clock::time_point::max()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
             timeout = int(std::clamp<long long>(left, 0, INT_MAX));
         }
-        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {busFd, POLLIN, 0}};
-        if (::poll(fds, bus ? 2 : 1, timeout) > 0 && (fds[0].revents & POLLIN)) {
+        pollfd fds[2] = {{m_owner.m_wakeFd, POLLIN, 0}, {m_busFd, POLLIN, 0}};
+        if (::poll(fds, m_bus ? 2 : 1, timeout) > 0 && (fds[0].revents & POLLIN)) {
             uint64_t count = 0;
-            while (::read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) { }
+            while (::read(m_owner.m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) { }
         }
     }
 
-    closeBus();
-    if (!pending.empty()) {
-        store.setBusyTimeout(1000);
-        const QList<Entry> batch(pending.begin(), pending.end());
-        if (store.append(batch, NotificationStore::now()) != NotificationStore::Result::Done)
-            qCWarning(lcServices).noquote()
-                << u"%1 notification(s) Slack perdue(s) à l'arrêt : la base reste inaccessible"_s.arg(batch.size());
+    void closeBus()
+    {
+        if (!m_bus)
+            return;
+        dbus_connection_close(m_bus);
+        dbus_connection_unref(m_bus);
+        m_bus = nullptr;
+        m_busFd = -1;
+        m_pruneAt = Clock::time_point::max();
+        m_owner.m_monitoring = false;
     }
-    store.close();
+
+    void clearPending()
+    {
+        m_pending.clear();
+        m_pendingBytes = 0;
+        m_retryAt = Clock::time_point::max();
+        m_backoff = Clock::duration::zero();
+        m_waitLogged = m_dropLogged = false;
+        m_owner.m_waiting = 0;
+    }
+
+    // Past the queue's bounds, the oldest go.
+    void enqueue(Entry entry)
+    {
+        m_pendingBytes += sizeOf(entry);
+        m_pending.push_back(std::move(entry));
+        while (qsizetype(m_pending.size()) > m_owner.m_options.queueLimit
+               || (m_pendingBytes > m_owner.m_options.queueBytes && m_pending.size() > 1)) {
+            m_pendingBytes -= sizeOf(m_pending.front());
+            m_pending.pop_front();
+            ++m_owner.m_dropped;
+            if (!m_dropLogged)
+                qCWarning(lcServices).noquote()
+                    << u"trop de notifications Slack en attente de la base : les plus anciennes sont perdues"_s;
+            m_dropLogged = true;
+        }
+        m_owner.m_waiting = int(m_pending.size());
+    }
+
+    // Writes what waits; refused, tries again later, waiting twice as long
+    // each time up to longestRetry.
+    void flush(Clock::time_point now)
+    {
+        const QList<Entry> batch(m_pending.begin(), m_pending.end());
+        if (m_store.append(batch, NotificationStore::now()) == NotificationStore::Result::Done) {
+            if (m_waitLogged)
+                qCInfo(lcServices).noquote()
+                    << u"%1 notification(s) Slack enregistrée(s) après attente"_s.arg(batch.size());
+            clearPending();
+            return;
+        }
+        m_backoff = m_backoff == Clock::duration::zero() ? Clock::duration(firstRetry)
+                                                         : std::min<Clock::duration>(m_backoff * 2, longestRetry);
+        m_retryAt = now + m_backoff;
+        if (!m_waitLogged)
+            qCInfo(lcServices).noquote() << u"base des notifications occupée ou inaccessible : les notifications "
+                                            u"Slack attendent"_s;
+        m_waitLogged = true;
+    }
+
+    NotificationRecorder &m_owner;
+    NotificationStore m_store;
+    DBusConnection *m_bus = nullptr;
+    int m_busFd = -1;
+    // The bus said no, or went away: not asked again until recording is
+    // turned off and on.
+    bool m_refused = false;
+    std::deque<Entry> m_pending;
+    qsizetype m_pendingBytes = 0;
+    int m_erased = 0;
+    Clock::time_point m_retryAt = Clock::time_point::max();
+    Clock::duration m_backoff = Clock::duration::zero();
+    Clock::time_point m_pruneAt = Clock::time_point::max();
+    bool m_waitLogged = false;
+    bool m_dropLogged = false;
+};
+
+void NotificationRecorder::run()
+{
+    pthread_setname_np(pthread_self(), "slack-recorder");
+    Loop loop(*this);
+    while (loop.turn()) {
+    }
+    loop.finish();
 }

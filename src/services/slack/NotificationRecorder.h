@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+class NotificationDatabase;
 
 // Keeps the notification store that the Slack service reads: the desktop
 // keeps no history of notifications, so while recording is on, a monitor
@@ -30,10 +33,13 @@ public:
         qsizetype queueBytes = 16 * 1024 * 1024;
         // How long one write waits for the store's lock.
         int busyTimeout = 50;
+        // Told whether the bus accepted the monitor (none: nobody).
+        std::shared_ptr<NotificationDatabase> database;
     };
 
-    // The store of NotificationDatabase.
-    NotificationRecorder();
+    // The store of NotificationDatabase, telling `database` whether the bus
+    // accepted the monitor.
+    explicit NotificationRecorder(std::shared_ptr<NotificationDatabase> database);
     explicit NotificationRecorder(Options options);
     // Writes what still waits (waiting at most a second for the store).
     ~NotificationRecorder();
@@ -59,6 +65,8 @@ public:
     static bool isSlack(const QString &appName, const QString &desktopEntry);
 
 private:
+    class Loop;
+
     void run();
     void wake();
 

@@ -175,6 +175,26 @@ bool NotificationStore::stillAtPath() const
 
 NotificationStore::Opened NotificationStore::tryOpen(QString *why)
 {
+    if (const Opened made = makeFile(why); made != Opened::Ok)
+        return made;
+    const int code = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    if (code != SQLITE_OK) {
+        *why = errorText(m_db, code);
+        return Opened::Failed;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
+    // Nothing is written before the file is known to be ours.
+    Found found;
+    if (const Opened checked = checkFormat(&found, why); checked != Opened::Ok)
+        return checked;
+    if (const Opened settled = settle(found, why); settled != Opened::Ok)
+        return settled;
+    return prepareStatements(why);
+}
+
+NotificationStore::Opened NotificationStore::makeFile(QString *why)
+{
     if (!makeFolders()) {
         *why = QString::fromLocal8Bit(std::strerror(errno));
         return Opened::Failed;
@@ -217,41 +237,40 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
     m_inode = st.st_ino;
     for (const char *suffix : {"-wal", "-shm"})
         ::chmod(QByteArray(name + suffix).constData(), 0600);
+    return Opened::Ok;
+}
 
-    int code = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    if (code != SQLITE_OK) {
-        *why = errorText(m_db, code);
-        return Opened::Failed;
-    }
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, m_busyTimeout);
-    const auto fail = [&](int c) {
-        *why = errorText(m_db, c);
-        return damaged(c) ? Opened::NotOurs : busy(c) ? Opened::Busy : Opened::Failed;
-    };
+NotificationStore::Opened NotificationStore::failure(int code, QString *why) const
+{
+    *why = errorText(m_db, code);
+    return damaged(code) ? Opened::NotOurs : busy(code) ? Opened::Busy : Opened::Failed;
+}
 
-    // Nothing is written before the file is known to be ours.
+NotificationStore::Opened NotificationStore::checkFormat(Found *found, QString *why)
+{
+    int code = SQLITE_OK;
     const QString check = firstText(m_db, "PRAGMA quick_check", &code);
     if (code != SQLITE_OK)
-        return fail(code);
+        return failure(code, why);
     if (check != u"ok") {
         *why = check;
         return Opened::NotOurs;
     }
     const int id = firstText(m_db, "PRAGMA application_id", &code).toInt();
     if (code != SQLITE_OK)
-        return fail(code);
+        return failure(code, why);
     const QStringList app = columnsOf(m_db, "app", &code);
     if (code != SQLITE_OK)
-        return fail(code);
+        return failure(code, why);
     const QStringList record = columnsOf(m_db, "record", &code);
     if (code != SQLITE_OK)
-        return fail(code);
+        return failure(code, why);
     const QString tables = firstText(m_db, "SELECT COUNT(*) FROM sqlite_master", &code);
     if (code != SQLITE_OK)
-        return fail(code);
-    const bool fresh = tables == u"0";
-    const bool ours = fresh
+        return failure(code, why);
+    found->fresh = tables == u"0";
+    found->unmarked = id == 0;
+    const bool ours = found->fresh
         || ((id == applicationId || id == 0) && app.contains(u"app_id"_s) && app.contains(u"identifier"_s)
             && record.contains(u"rec_id"_s) && record.contains(u"app_id"_s) && record.contains(u"data"_s)
             && record.contains(u"delivered_date"_s));
@@ -259,8 +278,13 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
         *why = u"tables d'un autre format"_s;
         return Opened::NotOurs;
     }
+    return Opened::Ok;
+}
 
-    if (fresh) {
+NotificationStore::Opened NotificationStore::settle(const Found &found, QString *why)
+{
+    int code = SQLITE_OK;
+    if (found.fresh) {
         // Made before write-ahead logging is on, so that the file holds its
         // first page from the start: another connection that opens a WAL
         // store whose file is still empty removes the log, and with it
@@ -270,18 +294,18 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
         code = sqlite3_exec(m_db, make.constData(), nullptr, nullptr, nullptr);
         if (code != SQLITE_OK) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return fail(code);
+            return failure(code, why);
         }
-    } else if (id == 0) {
+    } else if (found.unmarked) {
         // Made by an earlier version, without the mark or the indexes.
         const QByteArray mend = QByteArray(indexes) + "PRAGMA application_id=" + QByteArray::number(applicationId);
         code = sqlite3_exec(m_db, mend.constData(), nullptr, nullptr, nullptr);
         if (code != SQLITE_OK)
-            return fail(code);
+            return failure(code, why);
     }
     const QString mode = firstText(m_db, "PRAGMA journal_mode=WAL", &code);
     if (code != SQLITE_OK)
-        return fail(code);
+        return failure(code, why);
     if (mode != u"wal") {
         *why = u"journal "_s + mode;
         return Opened::Busy;
@@ -289,8 +313,13 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
     // Deleted records are overwritten, not left in free pages.
     code = sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON;", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK)
-        return fail(code);
+        return failure(code, why);
+    return Opened::Ok;
+}
 
+NotificationStore::Opened NotificationStore::prepareStatements(QString *why)
+{
+    int code = SQLITE_OK;
     const auto prepare = [&](const char *sql, sqlite3_stmt **statement) {
         code = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         return code == SQLITE_OK;
@@ -304,7 +333,7 @@ NotificationStore::Opened NotificationStore::tryOpen(QString *why)
         || !prepare("DELETE FROM record WHERE app_id = ?1 AND rec_id <= (SELECT rec_id FROM record"
                     " WHERE app_id = ?1 ORDER BY rec_id DESC LIMIT 1 OFFSET ?2)",
             &m_dropExtra))
-        return fail(code);
+        return failure(code, why);
     return Opened::Ok;
 }
 
@@ -314,7 +343,7 @@ QString NotificationStore::asideName() const
     const QString folder = QFileInfo(m_path).absolutePath();
     const QString base = QFileInfo(m_path).fileName() + setAsideMark + stamp;
     QString target = base;
-    for (int n = 2; setAside(m_path).contains(target); ++n)
+    for (int n = 2; copiesSetAside(m_path).contains(target); ++n)
         target = base + u'-' + QString::number(n);
     return folder + u'/' + target;
 }
@@ -477,7 +506,7 @@ NotificationStore::Result NotificationStore::prune(double now)
     return busy(code) ? Result::Busy : Result::Failed;
 }
 
-QStringList NotificationStore::setAside(const QString &path)
+QStringList NotificationStore::copiesSetAside(const QString &path)
 {
     const QFileInfo info(path);
     QStringList names
@@ -502,7 +531,7 @@ void NotificationStore::erase(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     QStringList files {path};
-    for (const QString &name : setAside(path))
+    for (const QString &name : copiesSetAside(path))
         files.append(folder + u'/' + name);
     for (const QString &file : files) {
         for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s, u"-journal"_s}) {

@@ -69,7 +69,7 @@ public:
 
     // The dated names under which damaged stores were set aside, beside
     // `path`, oldest first.
-    static QStringList setAside(const QString &path);
+    static QStringList copiesSetAside(const QString &path);
     // Removes the store at `path`, its journal files and the copies set
     // aside. The store must not be open.
     static void erase(const QString &path);
@@ -84,7 +84,22 @@ private:
         Failed,
         NotOurs
     };
+    // How the file found was made: empty, or by an earlier version without
+    // the program's mark and indexes.
+    struct Found {
+        bool fresh = false;
+        bool unmarked = false;
+    };
+    // The steps of an open: a private regular file of ours at the path, a
+    // format that is ours, the schema made or mended and the journal set,
+    // the statements ready. Each says why it stopped.
     Opened tryOpen(QString *why);
+    Opened makeFile(QString *why);
+    Opened checkFormat(Found *found, QString *why);
+    Opened settle(const Found &found, QString *why);
+    Opened prepareStatements(QString *why);
+    // What a failed SQLite call means for the open.
+    Opened failure(int code, QString *why) const;
     bool makeFolders() const;
     QString asideName() const;
     void setAsideDamaged(const QString &why);

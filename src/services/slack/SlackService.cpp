@@ -42,14 +42,21 @@ std::optional<int> numberOf(const QString &badge)
 class DatabaseStore final : public SlackService::Store
 {
 public:
+    explicit DatabaseStore(std::shared_ptr<const NotificationDatabase> database)
+        : m_database(std::move(database))
+    {
+    }
     NotificationDatabase::Result<QList<SlackNotification>> fetch(qint64 after, int limit) override
     {
-        return NotificationDatabase::fetch(SlackPlatform::bundleID(), after, limit);
+        return m_database->fetch(SlackPlatform::bundleID(), after, limit);
     }
     std::optional<qint64> highestRecord() override
     {
-        return NotificationDatabase::highestRecord(SlackPlatform::bundleID());
+        return m_database->highestRecord(SlackPlatform::bundleID());
     }
+
+private:
+    const std::shared_ptr<const NotificationDatabase> m_database;
 };
 
 } // namespace
@@ -60,10 +67,11 @@ SlackService::SlackService(AppSettings &settings, std::unique_ptr<SlackPlatform>
     , m_settings(&settings)
     , m_platform(std::move(platform))
     , m_store(std::move(store))
+    , m_database(std::make_shared<NotificationDatabase>())
 {
     m_queue.setMaxThreadCount(1);
     if (!m_store)
-        m_store = std::make_unique<DatabaseStore>();
+        m_store = std::make_unique<DatabaseStore>(m_database);
 }
 
 SlackService::~SlackService()
@@ -102,7 +110,7 @@ void SlackService::start()
         platform->hostLauncherEntries();
         m_platform = std::move(platform);
     }
-    m_recorder = std::make_unique<NotificationRecorder>();
+    m_recorder = std::make_unique<NotificationRecorder>(m_database);
     connect(m_settings, &AppSettings::slackEnabledChanged, this, &SlackService::updateRecorder);
     connect(m_settings, &AppSettings::slackContentChanged, this, &SlackService::updateRecorder);
     connect(this, &SlackService::isInstalledChanged, this, &SlackService::updateRecorder);

@@ -99,6 +99,9 @@ public:
     virtual void start();
     // The recorder, once started.
     const NotificationRecorder *recorder() const { return m_recorder.get(); }
+    // The notification store's reader, which the recorder tells whether the
+    // bus accepted its monitor.
+    const NotificationDatabase &database() const { return *m_database; }
     // One poll; `initial` never announces. Skipped while one is in flight,
     // while Slack is off in the settings and in demo mode.
     Q_INVOKABLE void poll(bool initial = false);
@@ -157,6 +160,7 @@ private:
     AppSettings *m_settings;
     std::unique_ptr<SlackPlatform> m_platform;
     std::unique_ptr<Store> m_store;
+    const std::shared_ptr<NotificationDatabase> m_database;
     std::unique_ptr<NotificationRecorder> m_recorder;
     QThreadPool m_queue;
     MainQueue::Handle m_timer = 0;

@@ -13,8 +13,9 @@
 
 using namespace Qt::StringLiterals;
 
-CitySearch::CitySearch(QUrl host)
+CitySearch::CitySearch(QUrl host, Network::Timeouts timeouts)
     : m_host(std::move(host))
+    , m_timeouts(timeouts)
 {
 }
 
@@ -61,7 +62,7 @@ void CitySearch::search(const QString &query, QObject *context, Done done)
         });
         return;
     }
-    Network::send(QNetworkRequest(url), [guard, done](QNetworkReply &reply) {
+    Network::send(Network::timed(QNetworkRequest(url), m_timeouts), [guard, done](QNetworkReply &reply) {
         if (!guard)
             return;
         // The status is not looked at: an error answer has no "results".

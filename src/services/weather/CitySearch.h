@@ -2,6 +2,7 @@
 
 #include "services/weather/CityResult.h"
 #include "services/weather/WeatherHosts.h"
+#include "shared/Network.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,8 @@ class CitySearch
 public:
     using Done = std::function<void(const QList<CityResult> &cities)>;
 
-    explicit CitySearch(QUrl host = WeatherHosts::geocoding());
+    // `timeouts`: how long a search may take (tests shorten them).
+    explicit CitySearch(QUrl host = WeatherHosts::geocoding(), Network::Timeouts timeouts = {});
     virtual ~CitySearch();
 
     // Searches `query` (trimmed; at least two characters) and hands at most
@@ -38,4 +40,5 @@ public:
 
 private:
     QUrl m_host;
+    Network::Timeouts m_timeouts;
 };

@@ -12,8 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-ForecastClient::ForecastClient(QUrl host)
+ForecastClient::ForecastClient(QUrl host, Network::Timeouts timeouts)
     : m_host(std::move(host))
+    , m_timeouts(timeouts)
 {
 }
 
@@ -65,7 +66,7 @@ QString ForecastClient::failureText(const QNetworkReply &reply)
 
 void ForecastClient::fetch(const ForecastQuery &query, QObject *context, Done done)
 {
-    QNetworkRequest request(address(m_host, query));
+    QNetworkRequest request = Network::timed(QNetworkRequest(address(m_host, query)), m_timeouts);
     request.setAttribute(Network::maximumBody, maximumBody);
     QPointer<QObject> guard(context);
     Network::send(request, [guard, query, done](QNetworkReply &reply) {

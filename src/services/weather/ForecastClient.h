@@ -2,6 +2,7 @@
 
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherSnapshot.h"
+#include "shared/Network.h"
 #include "shared/SettingsEnums.h"
 
 #include <QString>
@@ -41,7 +42,8 @@ public:
     };
     using Done = std::function<void(const Result &result)>;
 
-    explicit ForecastClient(QUrl host = WeatherHosts::forecast());
+    // `timeouts`: how long a fetch may take (tests shorten them).
+    explicit ForecastClient(QUrl host = WeatherHosts::forecast(), Network::Timeouts timeouts = {});
     virtual ~ForecastClient();
 
     // Sends the request (main thread) and reads the answer off the main
@@ -62,4 +64,5 @@ public:
 
 private:
     QUrl m_host;
+    Network::Timeouts m_timeouts;
 };

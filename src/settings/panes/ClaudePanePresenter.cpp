@@ -29,6 +29,12 @@ bool isControl(QChar c)
            || category == QChar::Separator_Paragraph;
 }
 
+// The keychain the service reads the key from; the real one without a service.
+std::shared_ptr<const Keychain> keychainOf(const ClaudeUsageService *claude)
+{
+    return claude ? claude->platform().keychain : Keychain::real();
+}
+
 } // namespace
 
 ClaudePanePresenter::ClaudePanePresenter(QObject *parent)
@@ -264,7 +270,8 @@ void ClaudePanePresenter::store(const std::optional<QString> &value)
     QPointer<ClaudePanePresenter> self = this;
     QObject *owner = m_claude ? static_cast<QObject *>(m_claude.data()) : this;
     PoolTask::run<bool>(
-        UsageWorkers::keychain(), owner, [value] { return Keychain::set(value, sessionKeyAccount); },
+        UsageWorkers::keychain(), owner,
+        [value, keychain = keychainOf(m_claude)] { return keychain->set(value, sessionKeyAccount); },
         [claude, self](bool) {
             // Failures are not reported: the row shows what the keychain holds.
             UserDefaults::shared().remove(orgIDKey);
@@ -284,8 +291,8 @@ void ClaudePanePresenter::readSessionKey()
     m_reading = true;
     PoolTask::run<bool>(
         UsageWorkers::keychain(), this,
-        [] {
-            const std::optional<QString> key = Keychain::get(sessionKeyAccount);
+        [keychain = keychainOf(m_claude)] {
+            const std::optional<QString> key = keychain->get(sessionKeyAccount);
             return key && !key->isEmpty();
         },
         [this](bool has) {

@@ -24,7 +24,8 @@ class TestUsagePanesView : public SettingsViewFixture
 {
     Q_OBJECT
 
-    MemorySecretStore m_keychain;
+    std::shared_ptr<MemorySecretStore> m_secrets = std::make_shared<MemorySecretStore>();
+    MemorySecretStore &m_keychain = *m_secrets;
     std::optional<FakeSecretTool> m_secretTool;
     std::optional<QTemporaryDir> m_home;
     QList<std::optional<QString>> m_fetchedKeys;
@@ -80,7 +81,6 @@ private slots:
     {
         m_keychain.items.clear();
         m_keychain.calls.clear();
-        Keychain::setStore(&m_keychain);
         m_secretTool.emplace();
         m_home.emplace();
         qputenv("CODEX_HOME", m_home->filePath(u"codex"_s).toUtf8());
@@ -89,7 +89,8 @@ private slots:
             Services::Parts parts;
             parts.claude = std::make_unique<ClaudeUsageService>(
                 settings, ClaudeUsageService::Platform{{}, m_secretTool->store(m_home->path()),
-                                                      std::make_shared<RecordingKeyringLock>()});
+                                                      std::make_shared<RecordingKeyringLock>(),
+                                                      std::make_shared<Keychain>(m_secrets)});
             return parts;
         });
         m_fetchedKeys.clear();
@@ -111,7 +112,6 @@ private slots:
         qunsetenv("CODEX_HOME");
         m_secretTool.reset();
         m_home.reset();
-        Keychain::setStore(nullptr);
         UserDefaults::shared().remove(ClaudePanePresenter::orgIDKey);
     }
 

@@ -45,9 +45,10 @@ struct Fixture {
     std::unique_ptr<IslandModel> model;
 };
 
-QString slackDb()
+// What the Slack service's reader of the notification store says of it.
+QString slackDb(const Services &services)
 {
-    return u"slack.db "_s + NotificationDatabase::diagnostics(u"com.tinyspeck.slackmacgap"_s);
+    return u"slack.db "_s + services.slack()->database().diagnostics(u"com.tinyspeck.slackmacgap"_s);
 }
 
 } // namespace
@@ -104,7 +105,7 @@ private slots:
             u"claude.status=ok detected=true usage=42.0"_s,
             u"codex.status=ok detected=true usage=5h=23.0 week=48.0 plan=plus observed=live"_s,
             u"slack.running=true badge=3 access=granted notifications=3"_s,
-            slackDb(),
+            slackDb(*f.services),
             u"pages=[\"music\", \"weather\", \"calendar\", \"focus\", \"sound\", \"devices\", \"shelf\", "
             "\"slack\", \"claude\"]"_s,
             u"focus=focus paused=false session=1/3 remaining=434"_s,
@@ -131,7 +132,7 @@ private slots:
         QVERIFY2(lines.at(7).endsWith(u" usage=-"_s), qPrintable(lines.at(7)));
         QVERIFY2(lines.at(8).endsWith(u" usage=-"_s), qPrintable(lines.at(8)));
         QVERIFY2(lines.at(9).contains(u" badge=- "_s), qPrintable(lines.at(9)));
-        QCOMPARE(lines.at(10), slackDb());
+        QCOMPARE(lines.at(10), slackDb(*f.services));
     }
 };
 

@@ -19,9 +19,9 @@ class TestGallery : public QObject
 
     void capture(bool snapshot)
     {
-        RenderContext::setSnapshot(snapshot);
         QQuickView view;
         OrvoQml::prepare(*view.engine());
+        RenderContext::of(*view.engine()).setSnapshot(snapshot);
         view.setColor(Qt::black);
         view.setSource(QUrl::fromLocalFile(QStringLiteral(ORVO_GALLERY_QML)));
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
@@ -53,7 +53,6 @@ class TestGallery : public QObject
             ++saved;
         }
         QVERIFY(saved > 0);
-        RenderContext::setSnapshot(false);
     }
 
 private slots:

@@ -15,11 +15,22 @@ class TestDesignComponents : public QObject
     Q_OBJECT
 
     std::unique_ptr<QQuickView> view;
+    // Snapshot mode for the views the case loads.
+    bool m_snapshot = false;
+
+    // Snapshot mode on or off, for the view shown and the next ones.
+    void setSnapshot(bool on)
+    {
+        m_snapshot = on;
+        if (view)
+            RenderContext::of(*view->engine()).setSnapshot(on);
+    }
 
     QQuickItem *load(const QByteArray &qml)
     {
         view = std::make_unique<QQuickView>();
         OrvoQml::prepare(*view->engine());
+        RenderContext::of(*view->engine()).setSnapshot(m_snapshot);
         view->setColor(Qt::black);
         view->resize(400, 200);
         QQmlComponent component(view->engine());
@@ -57,16 +68,16 @@ private slots:
     void cleanup()
     {
         view.reset();
-        RenderContext::setSnapshot(false);
+        m_snapshot = false;
     }
 
-    // The QML singleton is the C++ instance: flipping the flag reaches bindings.
+    // The QML singleton is the engine's instance: flipping the flag reaches bindings.
     void snapshotFlagReachesBindings()
     {
         QQuickItem *root = load("Item { property bool s: RenderContext.isSnapshot }");
         QVERIFY(root);
         QCOMPARE(root->property("s").toBool(), false);
-        RenderContext::setSnapshot(true);
+        setSnapshot(true);
         QCOMPARE(root->property("s").toBool(), true);
     }
 
@@ -106,7 +117,7 @@ private slots:
         QFETCH(bool, snapshot);
         QFETCH(bool, playing);
         QFETCH(QList<qreal>, heights);
-        RenderContext::setSnapshot(snapshot);
+        setSnapshot(snapshot);
         QQuickItem *bars = load("LiveBars { barCount: 7; barWidth: 3; height: 20; isPlaying: " + QByteArray(playing ? "true" : "false") + " }");
         QVERIFY(bars);
         for (int i = 0; i < 7; ++i) {
@@ -138,7 +149,7 @@ private slots:
         QCOMPARE(bar(bars, 1)->height(), 14 * 0.22);   // snapped back to rest
         bars->setProperty("isPlaying", true);
         QVERIFY(running());
-        RenderContext::setSnapshot(true);
+        setSnapshot(true);
         QVERIFY(!running());
     }
 
@@ -217,7 +228,7 @@ private slots:
         QVERIFY(!marquee->property("scrolls").toBool());
         marquee->setProperty("text", QStringLiteral("Un titre bien trop long pour tenir ici"));
         QVERIFY(marquee->property("running").toBool());
-        RenderContext::setSnapshot(true);
+        setSnapshot(true);
         QVERIFY(!marquee->property("scrolls").toBool());
         QVERIFY(!marquee->property("running").toBool());
     }
@@ -343,7 +354,7 @@ private slots:
 
     void sliderThicknessAndFill()
     {
-        RenderContext::setSnapshot(true);   // no easing between thicknesses
+        setSnapshot(true);   // no easing between thicknesses
         QQuickItem *root = load("Item { width: 300; height: 60; property alias slider: slider;"
                                 " CapsuleSlider { id: slider; x: 50; y: 20; width: 200; value: 0 } }");
         QVERIFY(root);
@@ -380,7 +391,7 @@ private slots:
 
     void buttonsReactToHoverAndPress()
     {
-        RenderContext::setSnapshot(true);   // values land at once, without easing
+        setSnapshot(true);   // values land at once, without easing
         QQuickItem *root = load("Item { width: 200; height: 100; property alias round: round; property alias capsule: capsule;"
                                 " IslandButton { id: round; x: 10; y: 10; size: 40; symbol: \"play.fill\" }"
                                 " IslandCapsuleButton { id: capsule; x: 100; y: 10; text: \"Rejoindre\"; prominent: true } }");

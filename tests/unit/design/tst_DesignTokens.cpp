@@ -251,13 +251,21 @@ private slots:
         QCOMPARE(QGuiApplication::font().family(), Fonts::ui());
     }
 
+    // Each engine's flag is its own, off until set, and tells only changes.
     void snapshotFlagNotifiesOnChangeOnly()
     {
-        QSignalSpy spy(RenderContext::instance(), &RenderContext::isSnapshotChanged);
-        RenderContext::setSnapshot(true);
-        RenderContext::setSnapshot(true);
-        QVERIFY(RenderContext::isSnapshot());
-        RenderContext::setSnapshot(false);
+        QQmlEngine engine;
+        OrvoQml::prepare(engine);
+        RenderContext &context = RenderContext::of(engine);
+        QCOMPARE(&RenderContext::of(engine), &context);
+        QSignalSpy spy(&context, &RenderContext::isSnapshotChanged);
+        context.setSnapshot(true);
+        context.setSnapshot(true);
+        QVERIFY(context.isSnapshot());
+        QQmlEngine other;
+        OrvoQml::prepare(other);
+        QVERIFY(!RenderContext::of(other).isSnapshot());
+        context.setSnapshot(false);
         QCOMPARE(spy.count(), 2);
     }
 };

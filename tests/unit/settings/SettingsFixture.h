@@ -1,7 +1,9 @@
 #pragma once
 
+#include "fakes/MemorySecretStore.h"
 #include "fakes/TestSettings.h"
 #include "services/Services.h"
+#include "shared/Keychain.h"
 
 #include <memory>
 
@@ -15,15 +17,17 @@ public:
 
 // Settings on a temporary store and a services container on them, as a
 // fresh process would find them; `restart()` builds both again on the same
-// store, as after a restart of the program.
+// store, as after a restart of the program. The Claude service keeps its
+// secrets in `secrets`, never in the user's keychain.
 class SettingsFixture
 {
 public:
     // The program's path the login item starts.
     static constexpr auto program = "/opt/orvo/orvo";
 
-    SettingsFixture()
-        : settings(std::make_unique<TestSettings>(TestSettings::Options{.program = QString::fromLatin1(program)}))
+    explicit SettingsFixture(std::shared_ptr<MemorySecretStore> secretStore = std::make_shared<MemorySecretStore>())
+        : secrets(std::move(secretStore))
+        , settings(std::make_unique<TestSettings>(TestSettings::Options{.program = QString::fromLatin1(program)}))
     {
         makeServices();
     }
@@ -41,9 +45,12 @@ public:
         auto counting = std::make_unique<CountingPermissions>();
         permissions = counting.get();
         parts.permissions = std::move(counting);
+        parts.claude = std::make_unique<ClaudeUsageService>(
+            *settings, ClaudeUsageService::Platform{.keychain = std::make_shared<Keychain>(secrets)});
         services = std::make_unique<Services>(*settings, std::move(parts));
     }
 
+    std::shared_ptr<MemorySecretStore> secrets;
     std::unique_ptr<TestSettings> settings;
     std::unique_ptr<Services> services;
     CountingPermissions *permissions = nullptr;

@@ -77,7 +77,8 @@ class TestUsagePanes : public QObject
     Q_OBJECT
 
     std::optional<SettingsFixture> m_fixture;
-    MemorySecretStore m_keychain;
+    std::shared_ptr<MemorySecretStore> m_secrets = std::make_shared<MemorySecretStore>();
+    MemorySecretStore &m_keychain = *m_secrets;
     // What the Claude fetches were given: the session key of each.
     QList<std::optional<QString>> m_fetchedKeys;
 
@@ -93,8 +94,7 @@ private slots:
         m_keychain.items.clear();
         m_keychain.calls.clear();
         m_keychain.failReads = m_keychain.failWrites = m_keychain.failRemoves = false;
-        Keychain::setStore(&m_keychain);
-        m_fixture.emplace();
+        m_fixture.emplace(m_secrets);
         m_fetchedKeys.clear();
         // Each fetch records its key and fails at once, so the next runs too.
         claude().setFetcher([this](const ClaudeUsageFetch::Inputs &inputs,
@@ -111,7 +111,6 @@ private slots:
     void cleanup()
     {
         m_fixture.reset();
-        Keychain::setStore(nullptr);
         UserDefaults::shared().remove(ClaudePanePresenter::orgIDKey);
     }
 

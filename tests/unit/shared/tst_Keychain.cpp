@@ -19,8 +19,10 @@ class TestKeychain : public QObject
     Q_OBJECT
 
 private:
-    std::optional<MemorySecretStore> m_store;
+    std::shared_ptr<MemorySecretStore> m_store;
+    std::optional<Keychain> m_keychain;
     MemorySecretStore &fake() { return *m_store; }
+    const Keychain &keychain() { return *m_keychain; }
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_keyring;
 
@@ -41,13 +43,14 @@ private:
 private slots:
     void init()
     {
-        m_store.emplace();
-        Keychain::setStore(&*m_store);
+        m_store = std::make_shared<MemorySecretStore>();
+        m_keychain.emplace(m_store);
     }
 
     void cleanup()
     {
-        Keychain::setStore(nullptr);
+        m_keychain.reset();
+        m_store.reset();
         if (m_keyring) {
             m_keyring->terminate();
             m_keyring->waitForFinished();
@@ -73,9 +76,9 @@ private slots:
         QFETCH(QVariant, expected);
         for (const QString &value : values) {
             const std::optional<QString> given = value == u"<none>" ? std::nullopt : std::optional(value);
-            QVERIFY(Keychain::set(given, account));
+            QVERIFY(keychain().set(given, account));
         }
-        const std::optional<QString> read = Keychain::get(account);
+        const std::optional<QString> read = keychain().get(account);
         QCOMPARE(read.has_value(), expected.isValid());
         if (read)
             QCOMPARE(*read, expected.toString());
@@ -85,18 +88,18 @@ private slots:
 
     void accountsAreKeptApart()
     {
-        Keychain::set(u"a"_s, u"claude.sessionKey"_s);
-        Keychain::set(u"b"_s, u"claude.code.credentials"_s);
-        QCOMPARE(Keychain::get(u"claude.sessionKey"_s), std::optional<QString>(u"a"_s));
-        QCOMPARE(Keychain::get(u"claude.code.credentials"_s), std::optional<QString>(u"b"_s));
+        keychain().set(u"a"_s, u"claude.sessionKey"_s);
+        keychain().set(u"b"_s, u"claude.code.credentials"_s);
+        QCOMPARE(keychain().get(u"claude.sessionKey"_s), std::optional<QString>(u"a"_s));
+        QCOMPARE(keychain().get(u"claude.code.credentials"_s), std::optional<QString>(u"b"_s));
     }
 
     void failedWriteKeepsTheOldValue()
     {
-        QVERIFY(Keychain::set(u"old"_s, account));
+        QVERIFY(keychain().set(u"old"_s, account));
         fake().failWrites = true;
-        QVERIFY(!Keychain::set(u"new"_s, account));
-        QCOMPARE(Keychain::get(account), std::optional<QString>(u"old"_s));
+        QVERIFY(!keychain().set(u"new"_s, account));
+        QCOMPARE(keychain().get(account), std::optional<QString>(u"old"_s));
         // No delete went ahead of the write.
         QCOMPARE(fake().calls, (QStringList{u"write claude.sessionKey"_s, u"write claude.sessionKey"_s,
                                             u"read claude.sessionKey"_s}));
@@ -104,10 +107,10 @@ private slots:
 
     void failedRemoveIsReported()
     {
-        Keychain::set(u"old"_s, account);
+        keychain().set(u"old"_s, account);
         fake().failRemoves = true;
-        QVERIFY(!Keychain::set(std::nullopt, account));
-        QCOMPARE(Keychain::get(account), std::optional<QString>(u"old"_s));
+        QVERIFY(!keychain().set(std::nullopt, account));
+        QCOMPARE(keychain().get(account), std::optional<QString>(u"old"_s));
     }
 
     void unreadableValuesReadAsNone_data()
@@ -125,7 +128,7 @@ private slots:
         QFETCH(bool, failRead);
         fake().items.insert(account, stored);
         fake().failReads = failRead;
-        QCOMPARE(Keychain::get(account), std::nullopt);
+        QCOMPARE(keychain().get(account), std::nullopt);
     }
 
     // Once against a real Secret Service: gnome-keyring on this test's
@@ -152,17 +155,16 @@ private slots:
         if (!QTest::qWaitFor(present, 10000))
             QSKIP("gnome-keyring-daemon does not serve the Secret Service here");
 
-        SecretServiceStore store(QString::fromUtf16(Keychain::serviceName));
-        Keychain::setStore(&store);
+        m_keychain.emplace(std::make_shared<SecretServiceStore>(QString::fromUtf16(Keychain::serviceName)));
         LogCapture log;
-        if (!Keychain::set(secret, account))
+        if (!keychain().set(secret, account))
             QSKIP(qPrintable(u"the Secret Service refuses writes here: "_s + log.lines.join(u"; ")));
-        QCOMPARE(Keychain::get(account), std::optional(secret));
-        QVERIFY(Keychain::set(u"second"_s, account));
-        QCOMPARE(Keychain::get(account), std::optional<QString>(u"second"_s));
-        QCOMPARE(Keychain::get(u"claude.code.credentials"_s), std::nullopt);
-        QVERIFY(Keychain::set(u""_s, account));
-        QCOMPARE(Keychain::get(account), std::nullopt);
+        QCOMPARE(keychain().get(account), std::optional(secret));
+        QVERIFY(keychain().set(u"second"_s, account));
+        QCOMPARE(keychain().get(account), std::optional<QString>(u"second"_s));
+        QCOMPARE(keychain().get(u"claude.code.credentials"_s), std::nullopt);
+        QVERIFY(keychain().set(u""_s, account));
+        QCOMPARE(keychain().get(account), std::nullopt);
         for (const QString &line : std::as_const(LogCapture::lines))
             QVERIFY2(!line.contains(secret) && !line.contains(u"second"), qPrintable(line));
     }

@@ -1,5 +1,6 @@
 #include "shared/Network.h"
 
+#include "fakes/FakeConnectivity.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/ManualClock.h"
 #include "services/usage/UsageHttp.h"
@@ -62,18 +63,6 @@ void reply(QTcpSocket &socket, const QByteArray &status, const QByteArray &heade
                  + "\r\n" + body);
 }
 
-class FakeConnectivity final : public Connectivity
-{
-public:
-    bool online = true;
-    bool isOnline() const override { return online; }
-    void set(bool value)
-    {
-        online = value;
-        emit onlineChanged();
-    }
-};
-
 struct Outcome {
     bool done = false;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -102,25 +91,26 @@ class TestNetwork : public QObject
 
 private:
     FakeConnectivity m_connectivity;
+    // Time-outs a case puts on its requests; none: the program's own.
+    std::optional<Network::Timeouts> m_timeouts;
+
+    // Sent as a client handed m_timeouts would, waiting on m_connectivity.
+    void send(const QNetworkRequest &request, Network::Done done)
+    {
+        Network::send(m_connectivity, m_timeouts ? Network::timed(request, *m_timeouts) : request, std::move(done));
+    }
 
 private slots:
     void init()
     {
         m_connectivity.online = true;
-        Network::setConnectivity(&m_connectivity);
-        Network::setTimeouts({});
-    }
-
-    void cleanup()
-    {
-        Network::setConnectivity(nullptr);
-        Network::setTimeouts({});
+        m_timeouts.reset();
     }
 
     void defaultsAreThirtyAndSixtySeconds()
     {
-        QCOMPARE(Network::timeouts().request, 30s);
-        QCOMPARE(Network::timeouts().resource, 60s);
+        QCOMPARE(Network::Timeouts{}.request, 30s);
+        QCOMPARE(Network::Timeouts{}.resource, 60s);
         QCOMPARE(Network::session().transferTimeout(), 0); // Qt's own timer is off: ours run on MainQueue
         QCOMPARE(Network::session().redirectPolicy(), QNetworkRequest::SameOriginRedirectPolicy);
     }
@@ -130,7 +120,7 @@ private slots:
         LocalServer server;
         server.answer = [](const QByteArray &, QTcpSocket &socket) { reply(socket, "200 OK", {}, "{\"ok\":1}"); };
         Outcome outcome;
-        Network::send(QNetworkRequest(server.url(u"/usage"_s)), record(outcome));
+        send(QNetworkRequest(server.url(u"/usage"_s)), record(outcome));
         QTRY_VERIFY(outcome.done);
         QCOMPARE(outcome.error, QNetworkReply::NoError);
         QCOMPARE(outcome.body, QByteArray("{\"ok\":1}"));
@@ -138,10 +128,10 @@ private slots:
 
     void silentServerHitsTheRequestTimeout()
     {
-        Network::setTimeouts({150ms, 10s});
+        m_timeouts = Network::Timeouts{150ms, 10s};
         LocalServer server; // accepts, never answers
         Outcome outcome;
-        Network::send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
+        send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
         // Qt reports its request timeout as a cancel: it still is a time-out.
         QCOMPARE(outcome.error, QNetworkReply::OperationCanceledError);
@@ -167,7 +157,7 @@ private slots:
         QFETCH(int, resourceMs);
         QFETCH(int, ownDeadlineMs);
         QFETCH(int, dueMs);
-        Network::setTimeouts({std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)});
+        m_timeouts = Network::Timeouts{std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)};
         ManualClock clock;
         clock.install();
         LocalServer server; // accepts, never answers
@@ -175,7 +165,7 @@ private slots:
         if (ownDeadlineMs)
             request.setAttribute(Network::deadline, qint64(ownDeadlineMs));
         Outcome outcome;
-        Network::send(request, record(outcome));
+        send(request, record(outcome));
         QTRY_COMPARE_WITH_TIMEOUT(server.paths.size(), 1, 10000); // on its way: only the clock is left
         QCOMPARE(clock.pendingCount(), 2);
         clock.advance(std::chrono::milliseconds(dueMs - 1));
@@ -203,7 +193,7 @@ private slots:
         QFETCH(QString, user);
         // Long enough for the headers to arrive first on a loaded machine
         // (the status read below shows they did).
-        Network::setTimeouts({3s, 60s});
+        m_timeouts = Network::Timeouts{3s, 60s};
         LocalHttpServer server;
         LocalHttpServer::Answer stalled;
         stalled.body = QByteArray(1000, '{');
@@ -214,7 +204,7 @@ private slots:
         if (user == u"network") {
             Outcome outcome;
             int status = 0;
-            Network::send(QNetworkRequest(url), [&](QNetworkReply &reply) {
+            send(QNetworkRequest(url), [&](QNetworkReply &reply) {
                 record(outcome)(reply);
                 status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             });
@@ -224,12 +214,13 @@ private slots:
             QCOMPARE(outcome.failure, u"délai d'attente dépassé"_s);
         } else if (user == u"usage") {
             std::optional<UsageHttp::Answer> answer;
-            UsageHttp::exchange(QNetworkRequest(url), &owner, [&](const UsageHttp::Answer &a) { answer = a; });
+            UsageHttp::exchange(Network::timed(QNetworkRequest(url), *m_timeouts), &owner,
+                                [&](const UsageHttp::Answer &a) { answer = a; });
             QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
             QCOMPARE(answer->status, 200);
             QCOMPARE(answer->transferError, std::optional(u"délai d'attente dépassé"_s));
         } else {
-            ForecastClient client(server.url());
+            ForecastClient client(server.url(), *m_timeouts);
             std::optional<ForecastClient::Result> result;
             client.fetch(ForecastQuery{48.85, 2.35, u"Paris"_s, false, TemperatureUnit::Celsius}, &owner,
                          [&](const ForecastClient::Result &r) { result = r; });
@@ -248,7 +239,7 @@ private slots:
         url.setPort(probe.serverPort());
         probe.close(); // nothing listens there now
         Outcome outcome;
-        Network::send(QNetworkRequest(url), record(outcome));
+        send(QNetworkRequest(url), record(outcome));
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
         QVERIFY(!outcome.timedOut);
         QCOMPARE(outcome.failure, u"connexion refusée"_s);
@@ -280,7 +271,7 @@ private slots:
         request.setAttribute(Network::maximumBody, qint64(1024));
         Outcome outcome;
         bool tooLarge = false;
-        Network::send(request, [&](QNetworkReply &reply) {
+        send(request, [&](QNetworkReply &reply) {
             record(outcome)(reply);
             tooLarge = Network::tooLarge(reply);
         });
@@ -292,7 +283,7 @@ private slots:
 
     void tricklingServerHitsTheResourceTimeout()
     {
-        Network::setTimeouts({5s, 300ms});
+        m_timeouts = Network::Timeouts{5s, 300ms};
         LocalServer server;
         QTimer trickle;
         server.answer = [&trickle](const QByteArray &, QTcpSocket &socket) {
@@ -301,7 +292,7 @@ private slots:
             trickle.start(20);
         };
         Outcome outcome;
-        Network::send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
+        send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
         QVERIFY(outcome.timedOut);
         QCOMPARE(outcome.error, QNetworkReply::OperationCanceledError);
@@ -325,13 +316,13 @@ private slots:
         Outcome same;
         QNetworkRequest withToken(server.url(u"/here"_s));
         withToken.setRawHeader("Authorization", "Bearer secret");
-        Network::send(withToken, record(same));
+        send(withToken, record(same));
         QTRY_VERIFY(same.done);
         QCOMPARE(same.body, QByteArray("arrived"));
 
         Outcome away;
         withToken.setUrl(server.url(u"/away"_s));
-        Network::send(withToken, record(away));
+        send(withToken, record(away));
         QTRY_VERIFY(away.done);
         QVERIFY(away.error != QNetworkReply::NoError);
         QVERIFY(other.paths.isEmpty());
@@ -343,7 +334,7 @@ private slots:
         server.answer = [](const QByteArray &, QTcpSocket &socket) { reply(socket, "200 OK", {}, "late"); };
         m_connectivity.online = false;
         Outcome outcome;
-        Network::send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
+        send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
         QCoreApplication::processEvents();
         QVERIFY(server.paths.isEmpty());
 
@@ -355,12 +346,12 @@ private slots:
 
     void offlineRequestIsSentAtTheDeadline()
     {
-        Network::setTimeouts({5s, 200ms});
+        m_timeouts = Network::Timeouts{5s, 200ms};
         LocalServer server;
         server.answer = [](const QByteArray &, QTcpSocket &) {};
         m_connectivity.online = false;
         Outcome outcome;
-        Network::send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
+        send(QNetworkRequest(server.url(u"/"_s)), record(outcome));
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
         QVERIFY(outcome.timedOut);
         QCOMPARE(server.paths.size() <= 1, true);

@@ -28,7 +28,7 @@ const QByteArray usageBody = R"({"five_hour":{"utilization":42,"resets_at":"2030
 std::unique_ptr<LocalHttpServer> server;
 std::unique_ptr<QTemporaryDir> home;
 std::unique_ptr<FakeSecretTool> tool;
-// The servers and Claude Code's login that each fetch gets.
+// The servers, their time-outs and Claude Code's login that each fetch gets.
 ClaudeUsageFetch::Context context;
 
 ClaudeUsageFetch::Inputs web(const QString &key = u"sk-ant-sid01-key"_s, std::optional<QString> cached = org)
@@ -106,7 +106,6 @@ void TestClaudeFetch::init()
 
 void TestClaudeFetch::cleanup()
 {
-    Network::setTimeouts({});
     context = {};
     tool.reset();
     home.reset();
@@ -230,7 +229,7 @@ void TestClaudeFetch::hangingServerTimesOut()
     QFETCH(int, requestMs);
     QFETCH(int, resourceMs);
     QFETCH(QByteArray, path);
-    Network::setTimeouts({std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)});
+    context.endpoints.timeouts = {std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)};
     writeCredentialsFile(expiredLogin());
     server->answer("/v1/oauth/token", {200, R"({"access_token":"tok-new"})"_ba, {}, false});
     server->answer(path, {200, {}, {}, true});
@@ -247,7 +246,7 @@ void TestClaudeFetch::hangingServerTimesOut()
 // nothing is delivered to it, and nothing crashes.
 void TestClaudeFetch::ownerGoneMidRequestHearsNothing()
 {
-    Network::setTimeouts({std::chrono::milliseconds(60'000), std::chrono::milliseconds(800)});
+    context.endpoints.timeouts = {std::chrono::milliseconds(60'000), std::chrono::milliseconds(800)};
     server->answer(orgUsagePath(), {200, {}, {}, true});
     auto owner = std::make_unique<QObject>();
     bool heard = false;

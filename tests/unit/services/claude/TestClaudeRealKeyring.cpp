@@ -297,14 +297,14 @@ void TestClaudeRealKeyring::lockedKeyringNeverPrompts()
     server.answer("/api/oauth/usage", {200, R"({"five_hour":{"utilization":37},"seven_day":{"utilization":4}})"_ba, {}, false});
     ManualClock clock;
     clock.install();
-    MemorySecretStore ownKeychain;
-    Keychain::setStore(&ownKeychain);
-    const auto restoreKeychain = qScopeGuard([] { Keychain::setStore(nullptr); });
+    // The program's own keychain stays in memory: only Claude Code's login is in the locked keyring.
+    const auto ownKeychain = std::make_shared<Keychain>(std::make_shared<MemorySecretStore>());
     TestSettings settings;
     settings.setClaudeSource(SettingsEnums::ClaudeSource::ClaudeCode);
     settings.setClaudeRefreshMinutes(1);
     const auto store = std::make_shared<ClaudeCredentialStore>(std::make_shared<SecretTool>(), home);
-    ClaudeUsageService claude(settings, {{server.url(), server.url(), {}}, store, std::make_shared<SecretServiceLock>()});
+    ClaudeUsageService claude(settings,
+                              {{server.url(), server.url(), {}}, store, std::make_shared<SecretServiceLock>(), ownKeychain});
     const QString locked = u"Trousseau verrouillé : déverrouillez-le pour lire la connexion de Claude Code."_s;
     const auto settled = [&] {
         clock.runPosted();

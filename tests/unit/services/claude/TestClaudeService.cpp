@@ -33,7 +33,8 @@ struct Fixture {
     QTemporaryDir dir;
     ManualClock clock;
     std::unique_ptr<TestSettings> settings;
-    MemorySecretStore keychain;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    MemorySecretStore &keychain = *secrets;
     // Claude Code's login is looked for (start, detection) in a keyring and
     // a home of the test's own.
     FakeSecretTool secretTool;
@@ -55,13 +56,12 @@ struct Fixture {
     {
         clock.install();
         settings = std::make_unique<TestSettings>();
-        Keychain::setStore(&keychain);
         for (const QString &key : UserDefaults::shared().keys()) {
             if (key.startsWith(u"claude."_s))
                 UserDefaults::shared().remove(key);
         }
         service = std::make_unique<ClaudeUsageService>(
-            *settings, ClaudeUsageService::Platform{{}, secretTool.store(dir.path()), keyring});
+            *settings, ClaudeUsageService::Platform{{}, secretTool.store(dir.path()), keyring, std::make_shared<Keychain>(secrets)});
         service->setFetcher([this](const ClaudeUsageFetch::Inputs &inputs, auto done) { fetches.append({inputs, done}); });
         service->alerts().setNotifier(notifier);
         QObject::connect(&EventBus::shared(), &EventBus::posted, service.get(), [this](const IslandEvent &event) {
@@ -75,7 +75,6 @@ struct Fixture {
         service.reset();
         // A detection still running uses the fake until it ends.
         UsageWorkers::fetches().waitForDone();
-        Keychain::setStore(nullptr);
     }
 
     // Lets the keychain's thread answer and its answer come back.
@@ -90,9 +89,19 @@ struct Fixture {
         return fetches.size() == count;
     }
 
-    // No further fetch starts (a short look: the keychain's answer takes
-    // milliseconds when it comes).
-    bool noFetchBeyond(int count) { return !settle(count + 1, 300) && fetches.size() == count; }
+    // No further fetch starts. Every fetch starts with a read on the
+    // keychain's worker whose answer is posted to the main queue: once that
+    // worker is idle and nothing posted waits, whatever the last step
+    // started has reached the fetcher.
+    bool noFetchBeyond(int count)
+    {
+        do {
+            clock.runPosted();
+            if (!UsageWorkers::keychain().waitForDone(10'000))
+                return false;
+        } while (clock.postedCount() > 0);
+        return fetches.size() == count;
+    }
 
     static ClaudeUsageFetch::Result usage(double five, std::optional<double> week = std::nullopt,
                                           QDateTime reset = {}, std::optional<QString> plan = std::nullopt)

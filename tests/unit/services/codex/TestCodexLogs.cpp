@@ -22,6 +22,9 @@ namespace {
 
 std::unique_ptr<QTemporaryDir> home;
 std::unique_ptr<LocalHttpServer> server;
+// Each case reads through a reader of its own, so none finds what another decoded.
+std::shared_ptr<CodexSessionLogs> logs;
+Network::Timeouts timeouts;
 
 QString path(const QString &relative)
 {
@@ -34,10 +37,15 @@ QUrl endpoint()
     return server->url(u"/backend-api/wham/usage"_s);
 }
 
+CodexUsageFetch::Context context()
+{
+    return {endpoint(), timeouts, logs};
+}
+
 CodexUsageFetch::Result fetchLive()
 {
     return waitForFetch<CodexUsageFetch::Result>(
-        [](QObject *owner, CodexUsageFetch::Done done) { CodexUsageFetch::fetchLive(home->path(), endpoint(), owner, done); });
+        [](QObject *owner, CodexUsageFetch::Done done) { CodexUsageFetch::fetchLive(home->path(), context(), owner, done); });
 }
 
 void write(const QString &relative, const QByteArray &bytes)
@@ -72,7 +80,7 @@ QByteArray sessionLog(double percent)
 
 double readPercent()
 {
-    const auto result = CodexSessionLogs::readLocalLogs(home->path());
+    const auto result = logs->readLocalLogs(home->path());
     if (!std::holds_alternative<CodexUsage>(result))
         return -1;
     return std::get<CodexUsage>(result).fiveHour->utilization;
@@ -84,13 +92,14 @@ void TestCodexLogs::init()
 {
     home = std::make_unique<QTemporaryDir>();
     server = std::make_unique<LocalHttpServer>();
+    logs = std::make_shared<CodexSessionLogs>();
     qputenv("CODEX_HOME", home->path().toUtf8());
 }
 
 void TestCodexLogs::cleanup()
 {
-    Network::setTimeouts({});
-    CodexSessionLogs::setDecompressorAvailable(true);
+    timeouts = {};
+    logs.reset();
     qunsetenv("CODEX_HOME");
     server.reset();
     home.reset();
@@ -137,14 +146,14 @@ void TestCodexLogs::plainAndCompressed()
 {
     write(u"sessions/2025/10/01/rollout-a.jsonl"_s, sessionLog(10));
     write(u"sessions/2025/10/01/rollout-b.jsonl.zst"_s, compress(sessionLog(64)));
-    const auto result = CodexSessionLogs::readLocalLogs(home->path());
+    const auto result = logs->readLocalLogs(home->path());
     const CodexUsage usage = std::get<CodexUsage>(result);
     QCOMPARE(usage.fiveHour->utilization, 64.0);
     QCOMPARE(usage.observedAt, QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC));
     QVERIFY(!usage.plan);
     // Lines come out in order, whatever the frame boundaries.
     QStringList lines;
-    QVERIFY(CodexSessionLogs::forEachLine(path(u"sessions/2025/10/01/rollout-b.jsonl.zst"_s),
+    QVERIFY(logs->forEachLine(path(u"sessions/2025/10/01/rollout-b.jsonl.zst"_s),
                                           [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); }));
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines[3].contains(u"\"used_percent\":64"_s));
@@ -225,14 +234,13 @@ void TestCodexLogs::compressedDecodeIsBoundedInTime()
 {
     const QString log = path(u"sessions/2025/10/01/rollout-long.jsonl.zst"_s);
     write(u"sessions/2025/10/01/rollout-long.jsonl.zst"_s, hugeCompressedLog(256, 30, 88));
-    CodexSessionLogs::setDecodeCpuLimit(std::chrono::milliseconds(1));
+    const CodexSessionLogs hurried(CodexSessionLogs::Limits{.decodeCpu = std::chrono::milliseconds(1)});
     qint64 lines = 0;
     bool last = false;
-    const bool read = CodexSessionLogs::forEachLine(log, [&](QByteArrayView line) {
+    const bool read = hurried.forEachLine(log, [&](QByteArrayView line) {
         ++lines;
         last = line.contains("\"used_percent\":88");
     });
-    CodexSessionLogs::setDecodeCpuLimit(std::chrono::milliseconds(0));
     QVERIFY(read);
     QVERIFY(lines > 0);
     QVERIFY(!last);
@@ -243,8 +251,8 @@ void TestCodexLogs::compressedDecodeIsBoundedInTime()
 void TestCodexLogs::noDecompressor()
 {
     write(u"sessions/2025/10/02/rollout-b.jsonl.zst"_s, compress(sessionLog(64)));
-    CodexSessionLogs::setDecompressorAvailable(false);
-    QCOMPARE(std::get<CodexError>(CodexSessionLogs::readLocalLogs(home->path())), CodexError::noData());
+    logs = std::make_shared<CodexSessionLogs>(CodexSessionLogs::Limits{.decompressor = false});
+    QCOMPARE(std::get<CodexError>(logs->readLocalLogs(home->path())), CodexError::noData());
     write(u"sessions/2025/10/01/rollout-a.jsonl"_s, sessionLog(12));
     QCOMPARE(readPercent(), 12.0);
 }
@@ -258,7 +266,7 @@ void TestCodexLogs::timestampFromFileTime()
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
     file.close();
-    const auto usage = std::get<CodexUsage>(CodexSessionLogs::readLocalLogs(home->path()));
+    const auto usage = std::get<CodexUsage>(logs->readLocalLogs(home->path()));
     QCOMPARE(usage.observedAt, stamp);
     QCOMPARE(usage.weekly->utilization, 5.0);
     QVERIFY(!usage.fiveHour);
@@ -266,7 +274,7 @@ void TestCodexLogs::timestampFromFileTime()
 
 void TestCodexLogs::longLinesAndEmptyFolder()
 {
-    QCOMPARE(std::get<CodexError>(CodexSessionLogs::readLocalLogs(home->path())), CodexError::noData());
+    QCOMPARE(std::get<CodexError>(logs->readLocalLogs(home->path())), CodexError::noData());
     // A line longer than the limit is skipped; the record before it is kept.
     QByteArray huge(CodexSessionLogs::maxLineBytes + 10, 'x');
     huge.prepend("{\"rate_limits\":");
@@ -279,7 +287,7 @@ void TestCodexLogs::liveHeaders()
     write(u"auth.json"_s, R"({"tokens":{"access_token":"tok","account_id":""}})"_ba);
     server->answer("/backend-api/wham/usage", {200, R"({"plan_type":"plus","rate_limit":{"primary_window":{"used_percent":12,"limit_window_seconds":18000,"reset_after_seconds":600}}})"_ba, {}, false});
     const auto result = waitForFetch<CodexUsageFetch::Result>([](QObject *owner, CodexUsageFetch::Done done) {
-        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), endpoint(), owner, done);
+        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), context(), owner, done);
     });
     QCOMPARE(std::get<CodexUsage>(result).plan, std::optional<QString>(u"plus"_s));
     auto request = server->requests().first();
@@ -342,7 +350,7 @@ void TestCodexLogs::liveStatusesAndFallback()
         headers.append(std::pair<QByteArray, QByteArray>("Location", "/elsewhere"));
     server->answer("/backend-api/wham/usage", {status, body, headers, false});
     const auto result = waitForFetch<CodexUsageFetch::Result>([](QObject *owner, CodexUsageFetch::Done done) {
-        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), endpoint(), owner, done);
+        CodexUsageFetch::fetch(SettingsEnums::CodexSource::Chatgpt, home->path(), context(), owner, done);
     });
     QCOMPARE(server->count("/elsewhere"), 0);
     if (outcome == u"live") {
@@ -357,7 +365,7 @@ void TestCodexLogs::liveStatusesAndFallback()
     // The logs alone never touch the network.
     const int sent = int(server->requests().size());
     waitForFetch<CodexUsageFetch::Result>([](QObject *owner, CodexUsageFetch::Done done) {
-        CodexUsageFetch::fetch(SettingsEnums::CodexSource::LocalLogs, home->path(), endpoint(), owner, done);
+        CodexUsageFetch::fetch(SettingsEnums::CodexSource::LocalLogs, home->path(), context(), owner, done);
     });
     QCOMPARE(server->requests().size(), sent);
 }
@@ -377,7 +385,7 @@ void TestCodexLogs::liveTimeOuts()
 {
     QFETCH(int, requestMs);
     QFETCH(int, resourceMs);
-    Network::setTimeouts({std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)});
+    timeouts = {std::chrono::milliseconds(requestMs), std::chrono::milliseconds(resourceMs)};
     write(u"auth.json"_s, R"({"tokens":{"access_token":"tok"}})"_ba);
     server->answer("/backend-api/wham/usage", {200, {}, {}, true});
     const auto result = fetchLive();
@@ -398,8 +406,8 @@ void TestCodexLogs::onlyRegularFilesAreRead()
     write(u"elsewhere/kept.jsonl"_s, sessionLog(33));
     QVERIFY(QFile::link(path(u"elsewhere/kept.jsonl"_s), path(day + u"rollout-6-link.jsonl"_s)));
     QCOMPARE(readPercent(), 33.0);
-    QVERIFY(!CodexSessionLogs::forEachLine(path(day + u"rollout-8-fifo.jsonl"_s), [](QByteArrayView) {}));
-    QVERIFY(!CodexSessionLogs::forEachLine(path(day + u"rollout-9-zero.jsonl"_s), [](QByteArrayView) {}));
+    QVERIFY(!logs->forEachLine(path(day + u"rollout-8-fifo.jsonl"_s), [](QByteArrayView) {}));
+    QVERIFY(!logs->forEachLine(path(day + u"rollout-9-zero.jsonl"_s), [](QByteArrayView) {}));
 
     // A file larger than the cap: only its end is read, where the newest
     // record is; the line cut by the cap is not taken for a record.
@@ -412,7 +420,7 @@ void TestCodexLogs::onlyRegularFilesAreRead()
     QVERIFY(big.write("\n" + record(41) + "\n") > 0);
     big.close();
     qint64 seen = 0;
-    QVERIFY(CodexSessionLogs::forEachLine(big.fileName(), [&](QByteArrayView line) { seen += line.size() + 1; }));
+    QVERIFY(logs->forEachLine(big.fileName(), [&](QByteArrayView line) { seen += line.size() + 1; }));
     QVERIFY(seen <= CodexSessionLogs::maxFileBytes + 1);
     QCOMPARE(readPercent(), 41.0);
 }

@@ -472,18 +472,20 @@ class TestNotificationDatabase : public QObject
     Q_OBJECT
 
     QTemporaryDir m_home;
+    // The reader under test, made anew for each case, the monitor accepted.
+    std::shared_ptr<NotificationDatabase> m_db;
 
 private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
-        NotificationDatabase::setMonitorAccepted(true);
     }
     void init()
     {
         QDir(NotificationDatabase::container()).removeRecursively();
-        NotificationDatabase::forgetLocation();
+        m_db = std::make_shared<NotificationDatabase>();
+        m_db->setMonitorAccepted(true);
     }
 
     void readsTheStandardSchema()
@@ -498,10 +500,10 @@ private slots:
             b.add(6, 1, plistOf({{"subt", "seul"}}));      // subtitle alone
             b.add(7, 1, QByteArrayLiteral("not a plist")); // damaged
         }
-        const auto located = NotificationDatabase::locate();
+        const auto located = m_db->locate();
         QVERIFY(std::holds_alternative<NotificationDatabase::Located>(located));
         QCOMPARE(std::get<NotificationDatabase::Located>(located).idColumn, u"rec_id"_s);
-        const auto fetched = NotificationDatabase::fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12);
+        const auto fetched = m_db->fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12);
         const auto &list = std::get<QList<SlackNotification>>(fetched);
         QCOMPARE(list.size(), 2);
         QCOMPARE(list[0].id, 3);
@@ -509,8 +511,8 @@ private slots:
         QCOMPARE(list[1].subtitle, u"#design"_s);
         QCOMPARE(list[1].date, QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).addSecs(800000000));
         // Nothing above the highest number: an empty list, not a failure.
-        QVERIFY(std::get<QList<SlackNotification>>(NotificationDatabase::fetch(u"com.tinyspeck.slackmacgap"_s, 7, 12)).isEmpty());
-        QCOMPARE(NotificationDatabase::highestRecord(u"com.tinyspeck.slackmacgap"_s), std::optional<qint64>(7));
+        QVERIFY(std::get<QList<SlackNotification>>(m_db->fetch(u"com.tinyspeck.slackmacgap"_s, 7, 12)).isEmpty());
+        QCOMPARE(m_db->highestRecord(u"com.tinyspeck.slackmacgap"_s), std::optional<qint64>(7));
     }
 
     // A record whose text holds a NUL byte (found by fuzzing) is read, not
@@ -530,11 +532,11 @@ private slots:
             b.add(0, 1, plistOf({{"title", "Lina"}, {"message", "Salut"}}, "request"));
             b.add(0, 1, plistOf({{"titl", "Root"}, {"body", "b"}}, nullptr));
         }
-        const auto located = std::get<NotificationDatabase::Located>(NotificationDatabase::locate());
+        const auto located = std::get<NotificationDatabase::Located>(m_db->locate());
         QCOMPARE(located.idColumn, u"rowid"_s);
         QCOMPARE(located.identifierColumn, u"bundle_id"_s);
         QCOMPARE(located.dateColumn, std::nullopt);
-        const auto list = std::get<QList<SlackNotification>>(NotificationDatabase::fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12));
+        const auto list = std::get<QList<SlackNotification>>(m_db->fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12));
         QCOMPARE(list.size(), 2);
         QCOMPARE(list[1].body, u"Salut"_s);
         QVERIFY(list[0].date.isValid()); // dated now
@@ -549,8 +551,8 @@ private slots:
             StoreBuilder b(NotificationDatabase::defaultPath());
             b.add(1, 1, plistOf({{"titl", "Lina"}, {"body", "Salut"}}));
         }
-        NotificationDatabase::forgetLocation();
-        const auto list = std::get<QList<SlackNotification>>(NotificationDatabase::fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12));
+        m_db->forgetLocation();
+        const auto list = std::get<QList<SlackNotification>>(m_db->fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12));
         QCOMPARE(list.size(), 1);
         QDir(NotificationDatabase::container()).removeRecursively();
         qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
@@ -598,10 +600,10 @@ private slots:
             sqlite3_exec(db, "CREATE TABLE record (x INT); CREATE TABLE app (app_id INT);", nullptr, nullptr, nullptr);
             sqlite3_close(db);
         }
-        NotificationDatabase::setMonitorAccepted(monitor);
+        m_db->setMonitorAccepted(monitor);
         const ErrnoFileProbe probe(error);
-        const auto located = NotificationDatabase::locate(probe);
-        NotificationDatabase::setMonitorAccepted(true);
+        const auto located = m_db->locate(probe);
+        m_db->setMonitorAccepted(true);
         QVERIFY(!probe.asked.isEmpty());
         QVERIFY(std::holds_alternative<Failure>(located));
         QCOMPARE(int(std::get<Failure>(located)), failure);
@@ -613,7 +615,7 @@ private slots:
             StoreBuilder b(NotificationDatabase::defaultPath());
             b.add(1, 1, plistOf({{"titl", "Lina"}, {"body", "Salut"}}));
         }
-        const QString report = NotificationDatabase::diagnostics(u"com.tinyspeck.slackmacgap"_s);
+        const QString report = m_db->diagnostics(u"com.tinyspeck.slackmacgap"_s);
         QCOMPARE(report,
                  u"acces_disque=true errno_base=0 conteneur=[\"db2\"] candidats=[\"…/db2/db\"] "
                  "base=…/db2/db id=rec_id app=identifier date=delivered_date tables=[\"app\", \"record\"] "
@@ -622,10 +624,10 @@ private slots:
                  "colonnes_record=[\"rec_id\", \"app_id\", \"data\", \"delivered_date\"] "
                  "colonnes_delivered=[] colonnes_requests=[] notifs_slack=[\"1\"] "
                  "lus=1/1 cles=[\"req\", \"req.body\", \"req.titl\"]"_s);
-        NotificationDatabase::setMonitorAccepted(false);
+        m_db->setMonitorAccepted(false);
         const QString refused
-            = NotificationDatabase::diagnostics(u"com.tinyspeck.slackmacgap"_s, ErrnoFileProbe(EPERM));
-        NotificationDatabase::setMonitorAccepted(true);
+            = m_db->diagnostics(u"com.tinyspeck.slackmacgap"_s, ErrnoFileProbe(EPERM));
+        m_db->setMonitorAccepted(true);
         QVERIFY2(refused.startsWith(u"acces_disque=false errno_base=1 "_s), qPrintable(refused));
         QVERIFY2(refused.endsWith(u" base=permission"_s), qPrintable(refused));
     }
@@ -636,10 +638,10 @@ private slots:
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         QVERIFY(bus.isConnected());
-        NotificationDatabase::setMonitorAccepted(false);
-        NotificationRecorder recorder;
+        m_db->setMonitorAccepted(false);
+        NotificationRecorder recorder(m_db);
         recorder.setRecording(true);
-        QTRY_VERIFY_WITH_TIMEOUT(NotificationDatabase::hasFullDiskAccess(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->hasFullDiskAccess(), 10000);
         const auto send = [&](const QString &app, const QString &summary, const QString &body) {
             QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s,
                                                                u"/org/freedesktop/Notifications"_s,
@@ -650,13 +652,13 @@ private slots:
         send(u"Firefox"_s, u"Autre"_s, u"rien"_s);
         send(u"Slack"_s, u"Lina Garnier"_s, u"Je t'ai envoyé la maquette"_s);
         QTRY_VERIFY_WITH_TIMEOUT(
-            [] {
-                const auto r = NotificationDatabase::fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12);
+            [this] {
+                const auto r = m_db->fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12);
                 return std::holds_alternative<QList<SlackNotification>>(r)
                        && std::get<QList<SlackNotification>>(r).size() == 1;
             }(),
             10000);
-        const auto list = std::get<QList<SlackNotification>>(NotificationDatabase::fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12));
+        const auto list = std::get<QList<SlackNotification>>(m_db->fetch(u"com.tinyspeck.slackmacgap"_s, 0, 12));
         QCOMPARE(list.first().title, u"Lina Garnier"_s);
         QCOMPARE(list.first().body, u"Je t'ai envoyé la maquette"_s);
     }

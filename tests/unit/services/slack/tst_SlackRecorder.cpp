@@ -123,7 +123,7 @@ private slots:
         }
         QCOMPARE(storeTitles(place.path), QStringList({u"un"_s, u"deux"_s}));
         QCOMPARE(modeOf(place.path), 0600);
-        QVERIFY(NotificationStore::setAside(place.path).isEmpty());
+        QVERIFY(NotificationStore::copiesSetAside(place.path).isEmpty());
     }
 
     // Whatever sits at the store's path and is not a store of ours is set
@@ -172,7 +172,7 @@ private slots:
             QCOMPARE(store.append({entry(u"Lina"_s)}, NotificationStore::now()), Result::Done);
         }
         QCOMPARE(storeTitles(place.path), QStringList {u"Lina"_s});
-        const QStringList copies = NotificationStore::setAside(place.path);
+        const QStringList copies = NotificationStore::copiesSetAside(place.path);
         QCOMPARE(copies.size(), setAside ? 1 : 0);
         if (!setAside)
             return;
@@ -188,12 +188,12 @@ private slots:
         QDir(NotificationDatabase::container()).removeRecursively();
         QVERIFY(QDir().mkpath(QFileInfo(NotificationDatabase::container()).absolutePath()));
         QVERIFY(QDir().rename(place.root, NotificationDatabase::container()));
-        NotificationDatabase::forgetLocation();
-        NotificationDatabase::setMonitorAccepted(true);
-        const auto fetched = NotificationDatabase::fetch(slack, 0, 12);
+        NotificationDatabase database;
+        database.setMonitorAccepted(true);
+        const auto fetched = database.fetch(slack, 0, 12);
         QVERIFY(std::holds_alternative<QList<SlackNotification>>(fetched));
         QCOMPARE(std::get<QList<SlackNotification>>(fetched).size(), 1);
-        const QString report = NotificationDatabase::diagnostics(slack);
+        const QString report = database.diagnostics(slack);
         QVERIFY2(
             report.contains(u" mises_de_cote=[\""_s + copies.first() + u"\"] base=…/db2/db "_s), qPrintable(report));
     }
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(QFile::rename(place.path + u".tmp"_s, place.path));
         QCOMPARE(store.append({entry(u"deux"_s)}, NotificationStore::now()), Result::Done);
         QCOMPARE(storeTitles(place.path), QStringList {u"deux"_s});
-        const QStringList copies = NotificationStore::setAside(place.path);
+        const QStringList copies = NotificationStore::copiesSetAside(place.path);
         QCOMPARE(copies.size(), 2);
         const QString folder = QFileInfo(place.path).absolutePath() + u'/';
         QVERIFY(QFile::exists(folder + copies[0] + u"-wal"_s));
@@ -286,8 +286,8 @@ private slots:
         qputenv("XDG_DATA_HOME", home.path().toUtf8());
         const QString path = NotificationDatabase::defaultPath();
         makeStore(path, NotificationDatabase::container(), 1);
-        NotificationDatabase::forgetLocation();
-        NotificationDatabase::setMonitorAccepted(true);
+        NotificationDatabase database;
+        database.setMonitorAccepted(true);
 
         NotificationStore store(path, NotificationDatabase::container());
         if (readerFirst) {
@@ -298,7 +298,7 @@ private slots:
             sqlite3_close(reader);
         } else {
             QCOMPARE(store.open(NotificationStore::now()), Result::Done);
-            const auto fetched = NotificationDatabase::fetch(slack, 0, 12);
+            const auto fetched = database.fetch(slack, 0, 12);
             QVERIFY(std::holds_alternative<QList<SlackNotification>>(fetched));
         }
 

@@ -65,11 +65,13 @@ class TestForecastClient : public QObject
     FixedClock m_clock;
     std::optional<LocalHttpServer> m_server;
     QObject m_context;
+    // The client's time-outs: its own unless a case shortens them.
+    Network::Timeouts m_timeouts;
 
     Fetched fetch(const ForecastQuery &query = {48.8566, 2.3522, u"Paris"_s, false, TemperatureUnit::Celsius})
     {
         Fetched fetched;
-        ForecastClient(m_server->url()).fetch(query, &m_context, [&fetched](const ForecastClient::Result &result) {
+        ForecastClient(m_server->url(), m_timeouts).fetch(query, &m_context, [&fetched](const ForecastClient::Result &result) {
             fetched.done = true;
             fetched.result = result;
         });
@@ -94,7 +96,7 @@ private slots:
     {
         m_server.reset();
         Clock::setShared(nullptr);
-        Network::setTimeouts({});
+        m_timeouts = {};
         QLocale::setDefault(QLocale::c());
     }
 
@@ -216,7 +218,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, stall);
         QFETCH(QString, reason);
-        Network::setTimeouts({300ms, 600ms});
+        m_timeouts = {300ms, 600ms};
         m_server->answer("/v1/forecast", {status, fixture(file), {}, stall});
         const Fetched fetched = fetch();
         QVERIFY(!fetched.result.snapshot);
@@ -352,12 +354,14 @@ class TestCitySearch : public QObject
 
     std::optional<LocalHttpServer> m_server;
     QObject m_context;
+    // The client's time-outs: its own unless a case shortens them.
+    Network::Timeouts m_timeouts;
 
     QList<CityResult> search(const QString &query)
     {
         bool done = false;
         QList<CityResult> found;
-        CitySearch(m_server->url()).search(query, &m_context, [&](const QList<CityResult> &cities) {
+        CitySearch(m_server->url(), m_timeouts).search(query, &m_context, [&](const QList<CityResult> &cities) {
             done = true;
             found = cities;
         });
@@ -370,7 +374,7 @@ private slots:
     void cleanup()
     {
         m_server.reset();
-        Network::setTimeouts({});
+        m_timeouts = {};
     }
 
     void searchesTrimmedQueriesOfTwoCharacters_data()
@@ -439,7 +443,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, stall);
-        Network::setTimeouts({300ms, 600ms});
+        m_timeouts = {300ms, 600ms};
         m_server->answer("/v1/search", {status, body, {}, stall});
         QVERIFY(search(u"Paris"_s).isEmpty());
         QCOMPARE(m_server->requests().size(), 1);
