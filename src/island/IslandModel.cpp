@@ -748,9 +748,9 @@ QString IslandModel::transientPage() const
     return m_transient ? SettingsEnums::caseName(m_transient->page()) : QString();
 }
 
-QVariantMap IslandModel::transientPayload() const
+QVariant IslandModel::transientPayload() const
 {
-    return m_transient ? m_transient->kind.payload() : QVariantMap();
+    return m_transient ? m_transient->kind.payload() : QVariant(QVariantMap());
 }
 
 QString IslandModel::selectedPageName() const

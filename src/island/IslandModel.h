@@ -49,7 +49,7 @@ class IslandModel : public QObject
     Q_PROPERTY(QString transientCategory READ transientCategory NOTIFY transientChanged)
     Q_PROPERTY(QString transientStyle READ transientStyle NOTIFY transientChanged)
     Q_PROPERTY(QString transientPage READ transientPage NOTIFY transientChanged)
-    Q_PROPERTY(QVariantMap transientPayload READ transientPayload NOTIFY transientChanged)
+    Q_PROPERTY(QVariant transientPayload READ transientPayload NOTIFY transientChanged)
     Q_PROPERTY(QString selectedPage READ selectedPageName NOTIFY selectedPageChanged)
     Q_PROPERTY(QString compactPage READ compactPageName NOTIFY compactPageChanged)
     Q_PROPERTY(int pageDirection READ pageDirection NOTIFY pageDirectionChanged)
@@ -138,7 +138,7 @@ public:
     QString transientCategory() const;
     QString transientStyle() const;
     QString transientPage() const;
-    QVariantMap transientPayload() const;
+    QVariant transientPayload() const;
     QString selectedPageName() const;
     QString compactPageName() const;
     QSizeF notchSize() const { return m_geometry.notchSize; }

@@ -1,6 +1,7 @@
 #include "island/Transient.h"
 
 #include "shared/Overloaded.h"
+#include "shared/values/PowerState.h"
 
 #include <QVariantList>
 
@@ -139,8 +140,16 @@ qreal Transient::Kind::wingsWidth() const
                       value);
 }
 
-QVariantMap Transient::Kind::payload() const
+QVariant Transient::Kind::payload() const
 {
+    if (const auto *charging = as<Charging>()) {
+        PowerState state;
+        state.hasBattery = true;
+        state.level = charging->level;
+        state.isCharging = charging->charging;
+        state.isPluggedIn = charging->pluggedIn;
+        return QVariant::fromValue(state);
+    }
     return std::visit(Overloaded{
                           [](const Volume &v) -> QVariantMap {
                               return {{u"level"_s, double(v.level)}, {u"muted"_s, v.muted}, {u"device"_s, v.device}};
@@ -148,9 +157,7 @@ QVariantMap Transient::Kind::payload() const
                           [](const AudioRoute &r) -> QVariantMap {
                               return {{u"name"_s, r.name}, {u"symbol"_s, r.symbol}};
                           },
-                          [](const Charging &c) -> QVariantMap {
-                              return {{u"level"_s, c.level}, {u"charging"_s, c.charging}, {u"pluggedIn"_s, c.pluggedIn}};
-                          },
+                          [](const Charging &) -> QVariantMap { return {}; }, // a PowerState, above
                           [](const LowBattery &l) -> QVariantMap { return {{u"level"_s, l.level}}; },
                           [](const Peripheral &p) -> QVariantMap {
                               QVariantList batteries;

@@ -120,8 +120,10 @@ public:
         bool updatesInPlace() const;
         // Width the wings add to the notch width; 0 for banner kinds.
         qreal wingsWidth() const;
-        // The payload by field name, for the views.
-        QVariantMap payload() const;
+        // The payload for the views: the charging state as the power value
+        // type QML knows (PowerState: level, isCharging, isPluggedIn), every
+        // other case as a map by field name.
+        QVariant payload() const;
 
         template<typename Case>
         const Case *as() const

@@ -29,7 +29,7 @@ Item {
         "shelf": shelfTrailing
     })
     readonly property bool drawn: kind in leadingFor
-    readonly property color chargingColor: IslandViewRules.chargingColor(payload.level ?? 0, !!payload.pluggedIn)
+    readonly property color chargingColor: IslandViewRules.chargingColor(payload.level ?? 0, !!payload.isPluggedIn)
     readonly property Item leadingItem: layout.leadingItem
     readonly property Item trailingItem: layout.trailingItem
 
@@ -45,7 +45,7 @@ Item {
         case "audioRoute":
             return [payload.name ?? "", "Sortie audio"]
         case "charging":
-            return [IslandViewRules.chargingStatus(!!payload.charging, !!payload.pluggedIn),
+            return [IslandViewRules.chargingStatus(!!payload.isCharging, !!payload.isPluggedIn),
                     IslandViewRules.levelText(payload.level ?? 0)]
         case "peripheral":
         case "drive":
@@ -167,7 +167,7 @@ Item {
     Component {
         id: chargingLeading
         IslandLabel {
-            text: IslandViewRules.chargingStatus(!!view.payload.charging, !!view.payload.pluggedIn)
+            text: IslandViewRules.chargingStatus(!!view.payload.isCharging, !!view.payload.isPluggedIn)
             size: 12
             weight: Font.DemiBold
             color: view.chargingColor
@@ -190,7 +190,7 @@ Item {
                 width: 25
                 height: 11.5
                 level: (view.payload.level ?? 0) / 100
-                charging: !!view.payload.pluggedIn
+                charging: !!view.payload.isPluggedIn
                 tint: view.chargingColor
             }
         }

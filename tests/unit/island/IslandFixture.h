@@ -7,6 +7,7 @@
 #include "shared/EventBus.h"
 #include "services/Services.h"
 
+#include <QMetaProperty>
 #include <QTest>
 
 #include <memory>
@@ -18,8 +19,16 @@ using namespace Qt::StringLiterals;
 inline char *toString(const Transient::Kind &kind)
 {
     QString text = kind.caseName();
-    const QVariantMap payload = kind.payload();
-    for (auto it = payload.cbegin(); it != payload.cend(); ++it)
+    const QVariant payload = kind.payload();
+    if (const QMetaObject *gadget = payload.metaType().metaObject()) {
+        for (int i = gadget->propertyOffset(); i < gadget->propertyCount(); ++i) {
+            const QMetaProperty field = gadget->property(i);
+            text += u' ' + QString::fromLatin1(field.name()) + u'=' + field.readOnGadget(payload.constData()).toString();
+        }
+        return QTest::toString(text);
+    }
+    const QVariantMap fields = payload.toMap();
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         text += u' ' + it.key() + u'=' + it.value().toString();
     return QTest::toString(text);
 }

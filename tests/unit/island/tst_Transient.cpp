@@ -1,5 +1,6 @@
 #include "island/Presentation.h"
 #include "island/Transient.h"
+#include "shared/values/PowerState.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -151,26 +152,36 @@ void TestTransient::identityIsIdAndKind()
 
 void TestTransient::payloadForViews()
 {
-    const QVariantMap volume = Kind(Kind::Volume{0.25f, true, u"Haut-parleurs"_s}).payload();
+    const QVariantMap volume = Kind(Kind::Volume{0.25f, true, u"Haut-parleurs"_s}).payload().toMap();
     QCOMPARE(volume.value(u"level"_s).toDouble(), 0.25);
     QCOMPARE(volume.value(u"muted"_s).toBool(), true);
     QCOMPARE(volume.value(u"device"_s).toString(), u"Haut-parleurs"_s);
 
     const QVariantMap peripheral =
         Kind(Kind::Peripheral{u"AirPods"_s, u"airpods"_s, true, {DeviceBattery{u"Gauche"_s, 40, u"earbud"_s}}})
-            .payload();
+            .payload()
+            .toMap();
     const QVariantList batteries = peripheral.value(u"batteries"_s).toList();
     QCOMPARE(batteries.size(), 1);
     QCOMPARE(batteries.first().toMap().value(u"label"_s).toString(), u"Gauche"_s);
     QCOMPARE(batteries.first().toMap().value(u"level"_s).toInt(), 40);
 
-    const QVariantMap claude = Kind(Kind::Claude{alert(90)}).payload();
+    const QVariantMap claude = Kind(Kind::Claude{alert(90)}).payload().toMap();
     QCOMPARE(claude.value(u"percent"_s).toInt(), 90);
     QCOMPARE(claude.value(u"weekly"_s).toBool(), false);
 
-    const QVariantMap event = Kind(Kind::Event{standup()}).payload();
+    const QVariantMap event = Kind(Kind::Event{standup()}).payload().toMap();
     QCOMPARE(event.value(u"title"_s).toString(), u"Stand-up"_s);
     QVERIFY(!event.value(u"timeRange"_s).toString().isEmpty());
+
+    // Charging reaches the views as the power value type they know.
+    const QVariant charging = Kind(Kind::Charging{57, false, true}).payload();
+    QCOMPARE(charging.metaType(), QMetaType::fromType<PowerState>());
+    const PowerState state = charging.value<PowerState>();
+    QCOMPARE(state.level, 57);
+    QCOMPARE(state.isCharging, false);
+    QCOMPARE(state.isPluggedIn, true);
+    QVERIFY(state.hasBattery);
 }
 
 void TestTransient::keys_data()
