@@ -91,9 +91,6 @@ public:
     void ownMenuOpening();
 
     // Visible for tests.
-    bool hoverPending() const { return m_hoverWork != 0; }
-    bool collapsePending() const { return m_collapseWork != 0; }
-    bool dropEndPending() const { return m_dropExitWork != 0; }
     bool clickAwayPending() const { return m_clickAwayWork != 0; }
 
 private:

@@ -21,9 +21,6 @@ public:
     IslandPanel();
     ~IslandPanel() override;
 
-    // True when running on X11 (false offscreen: every X call is skipped).
-    bool isX11() const { return m_x11; }
-
     // Puts the panel at `frame` (screen coordinates) and repaints.
     void place(const QRect &frame);
     // Shows the panel and raises it above normal windows, without taking focus.
@@ -60,6 +57,7 @@ private:
     void applyInputRegion();
     void applyVisibleRegion();
 
+    // Running on X11 (false offscreen: every X call is skipped).
     bool m_x11 = false;
     QRegion m_inputRegion;
     QRegion m_visibleRegion;

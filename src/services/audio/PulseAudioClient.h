@@ -71,7 +71,6 @@ private:
     void socketFolderChanged();
     void loadAll();
     void applySink(const pa_sink_info *info, bool loading);
-    void noteDefault(const QString &name);
     void settleDefault();
 
     static void onState(pa_context *context, void *self);
