@@ -82,11 +82,13 @@ set +e
 DBUS_SESSION_BUS_ADDRESS=unix:path=$home/no-bus timeout 30 "$orvo" >"$home/nobus.log" 2>&1
 status=$?
 set -e
-sleep 1
-if [ "$status" != 0 ] && [ "$(windows)" = "$before" ]; then
+# The launch has ended, turned away by the running island's lock (its log
+# says so): whatever it would have drawn, it drew before that.
+if [ "$status" != 0 ] && grep -q 'already runs on this display' "$home/nobus.log" && [ "$(windows)" = "$before" ]; then
     echo "ok   a launch without the bus does not double the island"
 else
-    echo "FAIL: a launch without the bus: status $status, $(windows) windows named Veyra, $before before"
+    echo "FAIL: a launch without the bus: status $status, $(windows) windows named Veyra, $before before:" \
+        "$(cat "$home/nobus.log")"
     fails=$((fails + 1))
 fi
 
