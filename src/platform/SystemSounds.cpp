@@ -25,7 +25,8 @@ QString SystemSounds::failureText(int result)
 {
     switch (result) {
     case CA_ERROR_NOTFOUND:
-        return u"le thème de sons n'a pas ce son"_s;
+        // Also what libcanberra answers when ALSA has no such device.
+        return u"le thème de sons n'a pas ce son, ou aucun périphérique de son"_s;
     case CA_ERROR_NODRIVER:
     case CA_ERROR_NOTAVAILABLE:
     case CA_ERROR_DISCONNECTED:

@@ -55,6 +55,7 @@ public:
     QList<VolumeInfo> volumes;
     bool ejectSucceeds = true;
     QStringList ejected;
+    bool available = true;
 
     void readVolumes(std::function<void(QList<VolumeInfo>)> done) override { done(volumes); }
     void eject(const QString &mountPath, std::function<void(bool ok)> done) override
@@ -63,6 +64,17 @@ public:
         done(ejectSucceeds);
     }
     void start() override {}
+    bool isAvailable() const override { return available; }
+
+    // UDisks2 leaves (or is found missing) and comes back, as UDisksSource
+    // says it: no volumes while away, then a new list.
+    void setAvailable(bool value)
+    {
+        available = value;
+        if (!value)
+            volumes.clear();
+        emit volumesChanged();
+    }
 
     void mount(const VolumeInfo &volume)
     {

@@ -399,11 +399,15 @@ void TestDrivesBus::udisksComesAndGoes()
         {u"Drives"_s, QJsonArray{QJsonValue(QJsonArray{u"usb1"_s, true, true})}},
         {u"Filesystems"_s, QJsonArray{QJsonValue(QJsonArray{u"sdb1"_s, u"usb1"_s, u"Clé"_s, mountPoint.path()})}},
     };
+    // Not there yet: the drives are unknown, not none.
+    QTRY_VERIFY_WITH_TIMEOUT(!devices.service->drivesAvailable(), 10'000);
     for (int round = 0; round < 2; ++round) {
         QVERIFY(startUDisks(found));
         QTRY_COMPARE_WITH_TIMEOUT(devices.names(), QStringList{u"Clé"_s}, 10'000);
+        QVERIFY(devices.service->drivesAvailable());
         udisks->stop();
         QTRY_VERIFY_WITH_TIMEOUT(devices.service->drives().isEmpty(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!devices.service->drivesAvailable(), 10'000);
     }
     QVERIFY(startUDisks(found));
     QTRY_COMPARE_WITH_TIMEOUT(devices.names(), QStringList{u"Clé"_s}, 10'000);

@@ -215,6 +215,8 @@ void TestPowerBus::noDaemons()
     QCOMPARE(service.state().level, 100);
     QVERIFY(service.state().isPluggedIn);
     QCOMPARE(service.state().statusText(), u"Sur secteur"_s);
+    // A stand-in, and said to be one.
+    QVERIFY(!service.isAvailable());
 }
 
 // UPower starting after us, leaving and coming back, as upowerd does at
@@ -234,6 +236,7 @@ void TestPowerBus::upowerComesAndGoes()
                                                    u"{\"OnBattery\": true, \"Battery\": 15, \"SecondsToEmpty\": 5400}"_s);
         QVERIFY(upower->start());
         QTRY_VERIFY_WITH_TIMEOUT(service->state().hasBattery, 10'000);
+        QVERIFY(service->isAvailable());
         QCOMPARE(service->state().level, 15);
         QCOMPARE(service->state().statusText(), u"Sur batterie · 1 h 30 restant"_s);
 
@@ -241,6 +244,7 @@ void TestPowerBus::upowerComesAndGoes()
         QTRY_VERIFY_WITH_TIMEOUT(!service->state().hasBattery, 10'000);
         QCOMPARE(service->state().statusText(), u"Sur secteur"_s);
         QCOMPARE(service->state().level, 100);
+        QVERIFY(!service->isAvailable());
     }
     upower = std::make_unique<DBusMockProcess>(upowerTemplate,
                                                u"org.freedesktop.UPower"_s, u"{\"OnBattery\": true, \"Battery\": 15}"_s);

@@ -1,5 +1,7 @@
 #include "ViewHarness.h"
 #include "design/Color.h"
+#include "fakes/FakeDeviceSources.h"
+#include "fakes/FakePowerSource.h"
 #include "fakes/TestSettings.h"
 #include "island/pages/DevicesPagePresenter.h"
 #include "services/Services.h"
@@ -95,34 +97,92 @@ private slots:
         m_settings.reset();
     }
 
-    // With BlueZ absent the page does not claim that no accessory is
-    // connected: it says Bluetooth is unavailable.
-    void noBatteryNoAccessory_data()
+    // A daemon that is absent is said to be, never taken for an empty
+    // answer: without UPower no power status is made up, without BlueZ the
+    // page does not claim that no accessory is connected, without UDisks2
+    // it does not pass the drives over as if there were none.
+    void absentDaemons_data()
     {
+        QTest::addColumn<bool>("upower");
         QTest::addColumn<bool>("bluez");
+        QTest::addColumn<bool>("udisks");
+        QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("line");
-        QTest::newRow("BlueZ running") << true << u"Aucun accessoire Bluetooth connecté."_s;
-        QTest::newRow("BlueZ absent") << false << u"Bluetooth indisponible."_s;
+        const QString mains = u"Sur secteur"_s;
+        const QString noPower = u"Alimentation indisponible"_s;
+        const QString none = u"Aucun accessoire Bluetooth connecté."_s;
+        const QString noBluez = u"Bluetooth indisponible."_s;
+        QTest::newRow("all running") << true << true << true << mains << none;
+        QTest::newRow("UPower absent") << false << true << true << noPower << none;
+        QTest::newRow("BlueZ absent") << true << false << true << mains << noBluez;
+        QTest::newRow("UDisks2 absent") << true << true << false << mains << none;
+        QTest::newRow("all absent") << false << false << false << noPower << noBluez;
     }
-    void noBatteryNoAccessory()
+    void absentDaemons()
     {
+        QFETCH(bool, upower);
         QFETCH(bool, bluez);
+        QFETCH(bool, udisks);
+        QFETCH(QString, status);
         QFETCH(QString, line);
+        // A desktop machine without battery, nothing attached.
+        auto *power = new FakePowerSource;
+        power->current = PowerReading{std::nullopt, false};
+        auto *drives = new FakeDriveSource;
+        Services::Parts parts;
+        parts.power = std::make_unique<PowerService>(std::unique_ptr<PowerSource>(power));
+        DevicesService::Sources sources;
+        sources.bluetooth = std::make_unique<FakeBluetoothSource>();
+        sources.drives.reset(drives);
+        sources.displays = std::make_unique<FakeDisplaySource>();
+        parts.devices = std::make_unique<DevicesService>(std::move(sources));
+        Services::setQmlInstance(nullptr);
+        m_services = std::make_unique<Services>(*m_settings, std::move(parts));
+        Services::setQmlInstance(m_services.get());
+        m_services->power()->start();
+        m_services->devices()->start();
+        if (!upower)
+            power->setReading(std::nullopt);
+        if (!udisks)
+            drives->setAvailable(false);
         m_services->permissions()->setBluetooth(bluez ? PermissionsCenter::State::Granted
                                                       : PermissionsCenter::State::Unavailable);
+        QCOMPARE(m_services->power()->isAvailable(), upower);
+        QCOMPARE(m_services->devices()->drivesAvailable(), udisks);
+
         QImage image;
-        QQuickItem *root = render(bluez ? u"vide"_s : u"vide-sans-bluez"_s, &image);
+        QQuickItem *root = render(u"vide-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'), &image);
         QVERIFY(root);
         QVERIFY(!find(root, u"gauge-mac"_s));
         QVERIFY(find(root, u"emptyState"_s)->isVisible());
         QVERIFY(!find(root, u"statusLine"_s)->isVisible());
-        QVERIFY(!find(root, u"capsuleRow"_s)->isVisible());
         const auto texts = find(root, u"emptyState"_s)->findChildren<QQuickItem *>();
         QStringList shown;
         for (QQuickItem *item : texts)
             shown << item->property("text").toString();
-        QVERIFY(shown.contains(u"Sur secteur"_s));
+        QVERIFY2(shown.contains(status), qPrintable(shown.join(u" | "_s)));
         QVERIFY2(shown.contains(line), qPrintable(shown.join(u" | "_s)));
+        // No drive is mounted: the capsule row shows only when UDisks2 is
+        // missing, to say so.
+        QCOMPARE(find(root, u"capsuleRow"_s)->isVisible(), !udisks);
+        QCOMPARE(find(root, u"drivesUnavailable"_s)->isVisible(), !udisks);
+        if (!udisks) {
+            QCOMPARE(find(root, u"drivesUnavailable.text"_s)->property("text").toString(), u"Disques indisponibles"_s);
+            // Said only where drives are shown at all.
+            m_settings->setShowDrives(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!find(root, u"capsuleRow"_s)->isVisible(), 10000);
+            m_settings->setShowDrives(true);
+            // UDisks2 comes back with nothing mounted: nothing more to say.
+            drives->setAvailable(true);
+            QTRY_VERIFY_WITH_TIMEOUT(!find(root, u"capsuleRow"_s)->isVisible(), 10000);
+        }
+        if (!upower) {
+            // UPower comes back: the machine's state again.
+            auto *presenter = page(root)->findChild<DevicesPagePresenter *>();
+            QVERIFY(presenter);
+            power->setReading(PowerReading{std::nullopt, false});
+            QTRY_COMPARE_WITH_TIMEOUT(presenter->statusText(), u"Sur secteur"_s, 10000);
+        }
     }
 
     void accessoriesWithoutBattery()

@@ -160,7 +160,10 @@ void DevicesPagePresenter::recompute()
 
     m_tiles = tiles;
     m_accessoryBattery = accessoryBattery;
-    m_statusText = state.statusText();
+    // Without UPower nothing is known of the power source: no status is
+    // made up for it.
+    m_statusText = m_power && !m_power->isAvailable() ? u"Alimentation indisponible"_s : state.statusText();
+    m_drivesUnavailable = m_devices && m_settings && m_settings->showDrives() && !m_devices->drivesAvailable();
     // Without BlueZ nothing is known of accessories: saying none is
     // connected would be untrue.
     const bool noBluetooth = m_permissions && m_permissions->bluetooth() == PermissionsCenter::State::Unavailable;

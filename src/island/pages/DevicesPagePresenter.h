@@ -35,6 +35,8 @@ class DevicesPagePresenter : public QObject
     Q_PROPERTY(QVariantList driveCapsules READ driveCapsules NOTIFY updated)
     // Each display capsule: id, shortName.
     Q_PROPERTY(QVariantList displayCapsules READ displayCapsules NOTIFY updated)
+    // Drives are shown but UDisks2 does not answer: a capsule says so.
+    Q_PROPERTY(bool drivesUnavailable READ drivesUnavailable NOTIFY updated)
 
 public:
     explicit DevicesPagePresenter(QObject *parent = nullptr);
@@ -54,6 +56,7 @@ public:
     QString accessoryLine() const { return m_accessoryLine; }
     QVariantList driveCapsules() const { return m_driveCapsules; }
     QVariantList displayCapsules() const { return m_displayCapsules; }
+    bool drivesUnavailable() const { return m_drivesUnavailable; }
 
     // Ejects the drive mounted at `url` through the devices service.
     Q_INVOKABLE void eject(const QUrl &url) const;
@@ -85,4 +88,5 @@ private:
     QString m_accessoryLine;
     QVariantList m_driveCapsules;
     QVariantList m_displayCapsules;
+    bool m_drivesUnavailable = false;
 };

@@ -140,6 +140,7 @@ Item {
             id: capsuleRow
             objectName: "capsuleRow"
             visible: presenter.driveCapsules.length > 0 || presenter.displayCapsules.length > 0
+                     || presenter.drivesUnavailable
             width: page.width
             height: capsules.implicitHeight
             clip: true
@@ -147,6 +148,40 @@ Item {
             Row {
                 id: capsules
                 spacing: 6
+
+                // Without UDisks2 the drives are unknown: said, not left
+                // out as if there were none.
+                Rectangle {
+                    objectName: "drivesUnavailable"
+                    visible: presenter.drivesUnavailable
+                    width: unavailableRow.implicitWidth + 18
+                    height: unavailableRow.implicitHeight + 8
+                    radius: height / 2
+                    color: Color.white(0.06)
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+
+                    Row {
+                        id: unavailableRow
+                        x: 9
+                        y: 4
+                        spacing: 6
+                        SymbolImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "externaldrive.fill"
+                            size: 10
+                            color: Color.secondaryOnBlack
+                        }
+                        IslandLabel {
+                            objectName: "drivesUnavailable.text"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Disques indisponibles"
+                            size: 11
+                            weight: Font.Medium
+                            color: Color.secondaryOnBlack
+                            elide: Text.ElideNone
+                        }
+                    }
+                }
 
                 Repeater {
                     model: presenter.driveCapsules

@@ -73,8 +73,12 @@ void DevicesService::start()
 
     connect(m_sources.drives.get(), &DriveSource::volumeMounted, this, &DevicesService::volumeDidMount);
     connect(m_sources.drives.get(), &DriveSource::volumeUnmounted, this, &DevicesService::volumeDidUnmount);
-    connect(m_sources.drives.get(), &DriveSource::volumesChanged, this, [this] { refreshDrives(); });
+    connect(m_sources.drives.get(), &DriveSource::volumesChanged, this, [this] {
+        setDrivesAvailable(m_sources.drives->isAvailable());
+        refreshDrives();
+    });
     m_sources.drives->start();
+    setDrivesAvailable(m_sources.drives->isAvailable());
     refreshDrives();
 
     connect(m_sources.displays.get(), &DisplaySource::screensChanged, this, &DevicesService::screensChanged);
@@ -398,6 +402,15 @@ void DevicesService::setDrives(const QList<ExternalDrive> &drives)
     if (!Published::update(m_drives, drives))
         return;
     emit drivesChanged();
+    emit changed();
+}
+
+void DevicesService::setDrivesAvailable(bool available)
+{
+    if (m_drivesAvailable == available)
+        return;
+    m_drivesAvailable = available;
+    emit drivesAvailableChanged();
     emit changed();
 }
 

@@ -35,6 +35,9 @@ class DevicesService : public QObject
     Q_PROPERTY(QVariantList peripherals READ peripheralValues NOTIFY peripheralsChanged)
     Q_PROPERTY(QVariantList drives READ driveValues NOTIFY drivesChanged)
     Q_PROPERTY(QVariantList displays READ displayValues NOTIFY displaysChanged)
+    // The system's volume service (UDisks2) answers; without it the drives
+    // are unknown, and `drives` empty.
+    Q_PROPERTY(bool drivesAvailable READ drivesAvailable NOTIFY drivesAvailableChanged)
 
 public:
     // The sources to read instead of the system's; those left empty are the
@@ -53,6 +56,7 @@ public:
     const QList<Peripheral> &peripherals() const { return m_peripherals; }
     const QList<ExternalDrive> &drives() const { return m_drives; }
     const QList<ExternalDisplay> &displays() const { return m_displays; }
+    bool drivesAvailable() const { return m_drivesAvailable; }
 
     // Follows accessories, volumes and screens once started; later calls do
     // nothing.
@@ -72,6 +76,7 @@ public:
     void setPeripherals(const QList<Peripheral> &peripherals);
     void setDrives(const QList<ExternalDrive> &drives);
     void setDisplays(const QList<ExternalDisplay> &displays);
+    void setDrivesAvailable(bool available);
 
     // The accessory rules, without a system.
     static QList<Peripheral> peripheralsOf(const QList<BluetoothDevice> &paired, const QHash<QString, int> &hid);
@@ -90,6 +95,7 @@ signals:
     void peripheralsChanged();
     void drivesChanged();
     void displaysChanged();
+    void drivesAvailableChanged();
     // After any published property changed.
     void changed();
 
@@ -109,6 +115,7 @@ private:
     QList<Peripheral> m_peripherals;
     QList<ExternalDrive> m_drives;
     QList<ExternalDisplay> m_displays;
+    bool m_drivesAvailable = true;
     Sources m_sources;
     // The devices seen connecting, by address (a made-up key without one).
     QSet<QString> m_connected;

@@ -45,12 +45,17 @@ public:
     virtual void eject(const QString &mountPath, std::function<void(bool ok)> done) = 0;
     // Starts listening.
     virtual void start() = 0;
+    // The system's volume service answers: false once it is found missing,
+    // stalled or gone (its volumes are then unknown, not none), true again
+    // when it answers. `volumesChanged` follows each change.
+    virtual bool isAvailable() const = 0;
 
 signals:
     void volumeMounted(const QString &mountPath);
     // `name` is the volume's name, empty when the system gives none.
     void volumeUnmounted(const QString &name);
     // The volumes changed without being mounted or unmounted: the system's
-    // first answer, or the system service leaving or coming back.
+    // first answer, or the system service leaving, coming back or found
+    // missing.
     void volumesChanged();
 };

@@ -1,6 +1,7 @@
 #include "UDisksSource.h"
 
 #include "platform/DBusCall.h"
+#include "shared/Log.h"
 #include "shared/MainQueue.h"
 
 #include <QDBusArgument>
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QThreadPool>
+
+#include <utility>
 
 namespace {
 
@@ -148,6 +151,12 @@ UDisksSource::UDisksSource(const QDBusConnection &bus, QObject *parent)
     , m_sizes(new QThreadPool(this))
 {
     connect(m_objects, &ObjectManagerMirror::objectsChanged, this, &UDisksSource::announce);
+    connect(m_objects, &ObjectManagerMirror::readingFailed, this, [this] {
+        if (!std::exchange(m_available, false))
+            return;
+        qCInfo(lcServices) << "devices: UDisks2 does not answer; drives unavailable";
+        emit volumesChanged();
+    });
     // One reading at a time, so answers come back in order.
     m_sizes->setMaxThreadCount(1);
 }
@@ -294,6 +303,9 @@ void UDisksSource::announce(const ObjectManagerMirror::Objects &before, ObjectMa
 {
     // What UDisks2 lists at its first answer was mounted before; when it
     // leaves, nothing is unmounted: no announcement, only a new list.
+    const bool available = change != ObjectManagerMirror::Change::ServiceGone;
+    if (std::exchange(m_available, available) != available)
+        qCInfo(lcServices) << (available ? "devices: UDisks2 answers again" : "devices: UDisks2 left; drives unavailable");
     if (change != ObjectManagerMirror::Change::Update) {
         emit volumesChanged();
         return;

@@ -35,6 +35,8 @@ public:
     void start() override;
     // UDisks2 is on the bus and has answered.
     bool isLoaded() const { return m_objects->isLoaded(); }
+    // Until UDisks2 is found missing, stalled or gone.
+    bool isAvailable() const override { return m_available; }
 
     using Interfaces = ObjectManagerMirror::Interfaces;
     // The volumes of UDisks2's objects, without sizes, by mount path order
@@ -56,4 +58,5 @@ private:
     QDBusConnection m_bus;
     ObjectManagerMirror *m_objects;
     QThreadPool *m_sizes;
+    bool m_available = true;
 };

@@ -32,7 +32,9 @@ void BrownNoisePlayer::start()
     if (rate <= 0)
         return;
     auto generator = std::make_unique<BrownNoiseGenerator>(QRandomGenerator::global()->generate64());
-    generator->open(QIODevice::ReadOnly);
+    // Unbuffered: the output reads it on its audio thread, straight into the
+    // server's buffer.
+    generator->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QString error;
     if (!output->start(generator.get(), rate, mixerVolume, &error)) {
         qCWarning(lcServices).noquote() << u"bruit de fond indisponible : "_s + error;

@@ -11,7 +11,7 @@ namespace {
 
 using MakeOutput = NoiseOutput *(*)();
 
-// Loads the Qt Multimedia output module on the first call and keeps it for
+// Loads the output module on the first call and keeps it for
 // the process's life; null (said once in the log) when it cannot be loaded.
 MakeOutput moduleFactory()
 {

@@ -26,6 +26,7 @@ public:
 // Makes a new output for each start of the noise.
 using NoiseOutputFactory = std::unique_ptr<NoiseOutput> (*)();
 
-// The default audio output through Qt Multimedia (QAudioSink in pull mode),
-// from the module loaded on the first call; null when the module is missing.
+// The default audio output: a stream on the sound server, titled "Bruit de
+// fond" in mixers, from the module loaded on the first call; null when the
+// module is missing. Without a sound server its sample rate is 0.
 std::unique_ptr<NoiseOutput> makeDefaultNoiseOutput();

@@ -59,6 +59,15 @@ void PowerService::setState(const PowerState &state)
     emit changed();
 }
 
+void PowerService::setAvailable(bool available)
+{
+    if (m_available == available)
+        return;
+    m_available = available;
+    emit availableChanged();
+    emit changed();
+}
+
 void PowerService::start()
 {
     if (m_started)
@@ -110,8 +119,10 @@ void PowerService::update()
         m_primed = false;
         m_lastAlertLevel.reset();
         setState(next);
+        setAvailable(false);
         return;
     }
+    setAvailable(true);
     if (!m_primed) {
         qCInfo(lcServices) << "power: first snapshot," << (next.hasBattery ? "battery at" : "no battery,") << next.level;
         m_primed = true;

@@ -24,6 +24,9 @@ class PowerService : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Provided by Services")
     Q_PROPERTY(PowerState state READ state NOTIFY stateChanged)
+    // The system gives power-source information (UPower answers); without
+    // it `state` is a stand-in, not the machine's.
+    Q_PROPERTY(bool available READ isAvailable NOTIFY availableChanged)
 
 public:
     explicit PowerService(QObject *parent = nullptr);
@@ -34,6 +37,7 @@ public:
     const PowerState &state() const { return m_state; }
     // Also used by the services container to load the demo state.
     void setState(const PowerState &state);
+    bool isAvailable() const { return m_available; }
 
     // Takes the first snapshot and follows the power source; later calls do
     // nothing. The first snapshot posts no event; when the source has not
@@ -53,6 +57,7 @@ public:
 
 signals:
     void stateChanged();
+    void availableChanged();
     // After any published property changed.
     void changed();
 
@@ -60,7 +65,10 @@ private:
     // Re-reads, publishes a change and posts its events.
     void update();
 
+    void setAvailable(bool available);
+
     PowerState m_state;
+    bool m_available = true;
     std::unique_ptr<PowerSource> m_source;
     bool m_started = false;
     // The state comes from an answer of the source (the next one is compared

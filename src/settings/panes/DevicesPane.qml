@@ -192,6 +192,33 @@ SettingsForm {
             checked: pane.settings ? pane.settings.showDisplays : false
             onToggledTo: value => pane.settings.showDisplays = value
         }
+        Item {
+            objectName: "noDrives"
+            // Without UDisks2 the drives are unknown: said, not left out as
+            // if there were none.
+            visible: pane.services !== null && pane.services.devices !== null
+                     && !pane.services.devices.drivesAvailable
+            width: parent.width
+            height: 40
+
+            Rectangle {
+                x: 12
+                width: parent.width - 12
+                height: 1
+                color: Qt.rgba(1, 1, 1, 0.07)
+            }
+            Text {
+                objectName: "noDrives.text"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: presenter.texts.noDrives
+                font.family: Fonts.ui
+                font.pixelSize: 13
+                color: Brand.muted
+            }
+        }
         Repeater {
             model: presenter.drives
 

@@ -31,8 +31,10 @@ void DevicesPanePresenter::setPower(PowerService *power)
 {
     if (!Watched::replace(this, m_power, power))
         return;
-    if (power)
+    if (power) {
         connect(power, &PowerService::stateChanged, this, &DevicesPanePresenter::powerStateChanged);
+        connect(power, &PowerService::availableChanged, this, &DevicesPanePresenter::powerStateChanged);
+    }
     emit powerChanged();
     emit powerStateChanged();
 }
@@ -54,6 +56,7 @@ QVariantMap DevicesPanePresenter::texts()
         {u"showDrives"_s, u"Disques et clés USB (avec bouton Éjecter)"_s},
         {u"showDisplays"_s, u"Écrans externes"_s},
         {u"eject"_s, u"Éjecter"_s},
+        {u"noDrives"_s, u"Disques indisponibles."_s},
     };
 }
 
@@ -66,6 +69,9 @@ QString DevicesPanePresenter::stateText(const PowerState &state)
 
 QString DevicesPanePresenter::stateText() const
 {
+    // Without UPower the state is a stand-in: none is shown.
+    if (m_power && !m_power->isAvailable())
+        return u"Indisponible"_s;
     return stateText(m_power ? m_power->state() : PowerState{});
 }
 

@@ -5,6 +5,7 @@
 #include "fakes/FakeAudioBackend.h"
 #include "fakes/FakeDeviceSources.h"
 #include "fakes/FakeNoiseOutput.h"
+#include "fakes/FakePowerSource.h"
 #include "settings/panes/SoundPanePresenter.h"
 
 #include <QQuickItem>
@@ -17,6 +18,7 @@ class TestMediaPanesView : public SettingsViewFixture
 
     FakeAudioBackend *m_audioBackend = nullptr;
     FakeDriveSource *m_drives = nullptr;
+    FakePowerSource *m_power = nullptr;
 
     // The window again on services with fakes, on the same store.
     void useFakes()
@@ -37,6 +39,10 @@ class TestMediaPanesView : public SettingsViewFixture
         sources.drives.reset(m_drives);
         sources.displays = std::make_unique<FakeDisplaySource>();
         parts.devices = std::make_unique<DevicesService>(std::move(sources));
+        // A desktop machine on mains, once the power service is started.
+        m_power = new FakePowerSource;
+        m_power->current = PowerReading{std::nullopt, false};
+        parts.power = std::make_unique<PowerService>(std::unique_ptr<PowerSource>(m_power));
         parts.focus = std::make_unique<FocusService>(*m_settings, &FakeNoiseOutput::make);
         m_services = std::make_unique<Services>(*m_settings, std::move(parts));
         m_controller = std::make_unique<SettingsWindowController>(*m_services, m_settings->defaults());
@@ -372,6 +378,88 @@ private slots:
         const bool charging = m_settings->chargingBanner();
         click(u"chargingBanner.switch"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_settings->chargingBanner(), !charging, 10000);
+    }
+
+    // A daemon that is absent is said to be in the pane that shows its
+    // data, and no value is made up for it; when it comes back the pane
+    // shows its data again.
+    void absentDaemons_data()
+    {
+        QTest::addColumn<QString>("daemon");
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hidden");
+        QTest::newRow("sound server") << u"sound server"_s << int(SettingsPane::Sound) << u"output.unavailable"_s
+                                      << u"Indisponible"_s << u"volume"_s;
+        QTest::newRow("UPower") << u"UPower"_s << int(SettingsPane::Devices) << u"powerState.value"_s
+                                << u"Indisponible"_s << QString();
+        QTest::newRow("BlueZ") << u"BlueZ"_s << int(SettingsPane::Devices) << u"noAccessory.text"_s
+                               << u"Bluetooth indisponible."_s << QString();
+        QTest::newRow("UDisks2") << u"UDisks2"_s << int(SettingsPane::Devices) << u"noDrives.text"_s
+                                 << u"Disques indisponibles."_s << u"drive0"_s;
+    }
+    void absentDaemons()
+    {
+        QFETCH(QString, daemon);
+        QFETCH(int, pane);
+        QFETCH(QString, said);
+        QFETCH(QString, text);
+        QFETCH(QString, hidden);
+        m_services->power()->start();
+        m_services->devices()->start();
+        m_services->permissions()->setBluetooth(PermissionsCenter::State::NotDetermined);
+        VolumeInfo usb;
+        usb.mountPath = u"/media/a/USB"_s;
+        usb.name = u"USB"_s;
+        usb.isInternal = false;
+        usb.total = 64'000'000'000;
+        usb.available = 41'200'000'000;
+        m_drives->mount(usb);
+        const auto setPresent = [&](bool present) {
+            if (daemon == u"sound server") {
+                if (present)
+                    m_audioBackend->serverReturn({FakeAudioBackend::device(1, u"Haut-parleurs"_s,
+                                                                           AudioOutput::Transport::BuiltIn, 0.4f)},
+                                                 1);
+                else
+                    m_audioBackend->serverLeave();
+            } else if (daemon == u"UPower") {
+                m_power->setReading(present ? std::optional(PowerReading{std::nullopt, false}) : std::nullopt);
+            } else if (daemon == u"BlueZ") {
+                m_services->permissions()->setBluetooth(present ? PermissionsCenter::State::Granted
+                                                                : PermissionsCenter::State::Unavailable);
+            } else if (present) {
+                m_drives->setAvailable(true);
+                m_drives->mount(usb);
+            } else {
+                m_drives->setAvailable(false);
+            }
+        };
+        const auto saysUnavailable = [&] {
+            QQuickItem *found = findItem(root(), said);
+            return found && shown(found) && found->property("text").toString() == text;
+        };
+        showPane(SettingsPane(pane), pane == int(SettingsPane::Sound) ? u"output"_s : u"powerState"_s);
+        // The window looks for BlueZ when it opens: once it has its answer,
+        // the test says whether BlueZ is there.
+        QTRY_VERIFY_WITH_TIMEOUT(m_services->permissions()->bluetooth() != PermissionsCenter::State::NotDetermined,
+                                 20000);
+        m_services->permissions()->setBluetooth(PermissionsCenter::State::Granted);
+        if (!hidden.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(findItem(root(), hidden) && shown(item(hidden)), 10000);
+        QVERIFY(!saysUnavailable());
+
+        setPresent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(saysUnavailable(), 10000);
+        if (!hidden.isEmpty())
+            QVERIFY(!findItem(root(), hidden) || !shown(item(hidden)));
+        render(u"absent-"_s + daemon);
+
+        setPresent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!saysUnavailable(), 10000);
+        if (!hidden.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(findItem(root(), hidden) && shown(item(hidden)), 10000);
     }
 
     // What the panes wrote shows again after a restart of the program.
