@@ -347,8 +347,10 @@ private slots:
         m_clock->advance(20min);
         QTRY_COMPARE(visibleRows(root).size(), 3);
         QCOMPARE(child(root, "moreLine")->property("text").toString(), u"+ 1 autre"_s);
-        QCOMPARE(inRow(visibleRows(root)[1], "eventTitle")->property("text").toString(),
-                 u"Revue de design"_s);
+        // The rows that stay keep their delegates; the column places them
+        // again when it next lays out.
+        QTRY_COMPARE(inRow(visibleRows(root)[1], "eventTitle")->property("text").toString(),
+                     u"Revue de design"_s);
     }
 
     void ongoingEvent()
