@@ -20,10 +20,10 @@ constexpr auto heldBannerDelay = 500ms;
 constexpr auto shelfDropCloseDelay = 450ms;
 constexpr auto shelfWingsDelay = 350ms;
 
-const QString spring = u"spring"_s;
-const QString snappy = u"snappy"_s;
-const QString easeOut = u"easeOut"_s;
-const QString noAnimation = u"none"_s;
+constexpr auto spring = IslandModel::Animation::Spring;
+constexpr auto snappy = IslandModel::Animation::Snappy;
+constexpr auto easeOut = IslandModel::Animation::EaseOut;
+constexpr auto noAnimation = IslandModel::Animation::None;
 
 bool isBluetooth(AudioOutput::Transport transport)
 {
@@ -189,11 +189,11 @@ void IslandModel::setPointerInside(bool inside)
     emit pointerInsideChanged();
 }
 
-void IslandModel::setAnimation(const QString &name)
+void IslandModel::setAnimation(Animation animation)
 {
-    if (m_animation == name)
+    if (m_animation == animation)
         return;
-    m_animation = name;
+    m_animation = animation;
     emit animationChanged();
 }
 

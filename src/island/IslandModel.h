@@ -29,9 +29,8 @@ class Services;
 // zones and the notch geometry. Every input of the island goes through its
 // operations; every island view reads it. Main thread only.
 //
-// Changes that the views should animate are preceded by `animation`, the name
-// of the curve to use for them: "spring", "snappy", "easeOut" (0.18 s) or
-// "none".
+// Changes that the views should animate are preceded by `animation`, the
+// curve to use for them: spring, snappy, ease-out (0.18 s) or none.
 class IslandModel : public QObject
 {
     Q_OBJECT
@@ -60,9 +59,11 @@ class IslandModel : public QObject
     Q_PROPERTY(bool isPointerInside READ isPointerInside NOTIFY pointerInsideChanged)
     Q_PROPERTY(bool internalDragActive READ internalDragActive WRITE setInternalDragActive NOTIFY internalDragActiveChanged)
     Q_PROPERTY(bool isEditingText READ isEditingText WRITE setEditingText NOTIFY editingTextChanged)
-    Q_PROPERTY(QString animation READ animation NOTIFY animationChanged)
+    Q_PROPERTY(Animation animation READ animation NOTIFY animationChanged)
 
 public:
+    enum class Animation { None, Spring, Snappy, EaseOut };
+    Q_ENUM(Animation)
     enum class State { Collapsed, Peek, Expanded };
     Q_ENUM(State)
 
@@ -144,7 +145,7 @@ public:
     QSizeF notchSize() const { return m_geometry.notchSize; }
     bool hasNotch() const { return m_geometry.hasNotch; }
     QRectF screenFrame() const { return m_geometry.screenFrame; }
-    QString animation() const { return m_animation; }
+    Animation animation() const { return m_animation; }
 
 signals:
     // On a later turn after every change of what the island draws or of its
@@ -174,7 +175,7 @@ private:
     void scheduleDismiss(const Transient &transient);
     void cancelDismiss();
     void layoutChanged();
-    void setAnimation(const QString &name);
+    void setAnimation(Animation animation);
     void setPageDirection(int direction);
     void setPointerInside(bool inside);
     // Emits presentationChanged / sizeChanged when they moved.
@@ -199,7 +200,7 @@ private:
     bool m_pointerInside = false;
     std::optional<Transient> m_pendingBanner;
     MainQueue::Handle m_dismissWork = 0;
-    QString m_animation = QStringLiteral("none");
+    Animation m_animation = Animation::None;
 
     QString m_publishedKey;
     QSizeF m_publishedSize;

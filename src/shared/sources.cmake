@@ -7,6 +7,8 @@ list(APPEND ORVO_SOURCES
     shared/BoundedImage.h shared/BoundedImage.cpp
     shared/DecodeLane.h shared/DecodeLane.cpp
     shared/OrvoQml.h shared/OrvoQml.cpp
+    shared/ValueListModel.h shared/ValueListModel.cpp
+    shared/KeyedListModel.h
 )
 # The values that services announce on the event bus, below every service.
 list(APPEND ORVO_SOURCES

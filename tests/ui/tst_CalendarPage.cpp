@@ -1,5 +1,6 @@
 #include "ViewHarness.h"
 #include "fakes/ManualClock.h"
+#include "fakes/ModelChanges.h"
 #include "fakes/TestMain.h"
 #include "fakes/TestSettings.h"
 #include "fakes/calendar/FakeCalendarStore.h"
@@ -261,6 +262,45 @@ private slots:
         QCOMPARE(m_desktopLog.last(), u"accounts"_s);
     }
 
+    // The rows follow the service event by event: an event that ends leaves,
+    // the next one comes in, one that starts running changes its own row.
+    void rowsChangeEventByEvent()
+    {
+        const CalendarEvent review = makeEvent(u"Revue"_s, local(14, 10, 30), local(14, 11));
+        const CalendarEvent design = makeEvent(u"Design"_s, local(14, 11, 30), local(14, 12, 30));
+        CalendarEvent lunch = makeEvent(u"Déjeuner"_s, local(14, 12, 30), local(14, 13, 30));
+        const CalendarEvent weekly = makeEvent(u"Point"_s, local(14, 16), local(14, 17));
+        CalendarPagePresenter presenter;
+        presenter.setCalendar(&calendar());
+        calendar().setAccess(CalendarService::Access::Granted);
+        calendar().setNow(local(14, 10, 41));
+        calendar().setEvents({review, design, lunch, weekly});
+        ValueListModel *rows = presenter.rows();
+        ModelChanges rowChanges(rows);
+        ModelChanges eventChanges(calendar().eventModel());
+        QCOMPARE(rows->count(), 3);
+        QCOMPARE(rows->get(0).value(u"key"_s).toString(), review.id);
+        QCOMPARE(rows->get(0).value(u"ongoing"_s).toBool(), true);
+        QCOMPARE(rows->get(1).value(u"subtitle"_s).toString(), u"11:30 – 12:30"_s);
+
+        calendar().setNow(local(14, 11, 35));
+        QCOMPARE(rowChanges.take(), (QStringList{u"insert 2-2"_s, u"remove 0-0"_s, u"change 0 ongoing,subtitle"_s}));
+        QCOMPARE(rows->get(0).value(u"subtitle"_s).toString(), u"En cours · jusqu'à 12:30"_s);
+        QCOMPARE(rows->get(2).value(u"key"_s).toString(), weekly.id);
+        QCOMPARE(eventChanges.take(), QStringList{});
+
+        lunch.title = u"Déjeuner avec Léa"_s;
+        calendar().setEvents({review, design, lunch, weekly});
+        QCOMPARE(rowChanges.take(), QStringList{u"change 1 title"_s});
+        QCOMPARE(eventChanges.take(), QStringList{u"change 2 title"_s});
+        QCOMPARE(presenter.content(), CalendarPagePresenter::Content::List);
+
+        calendar().setEvents({});
+        QCOMPARE(rowChanges.take(), QStringList{u"remove 0-2"_s});
+        QCOMPARE(eventChanges.take(), QStringList{u"remove 0-3"_s});
+        QCOMPARE(presenter.content(), CalendarPagePresenter::Content::Empty);
+    }
+
     void fiveEventsShowThreeRowsAndTheCount()
     {
         const QColor green(48, 209, 88);
@@ -307,8 +347,10 @@ private slots:
         m_clock->advance(20min);
         QTRY_COMPARE(visibleRows(root).size(), 3);
         QCOMPARE(child(root, "moreLine")->property("text").toString(), u"+ 1 autre"_s);
-        QCOMPARE(inRow(visibleRows(root)[1], "eventTitle")->property("text").toString(),
-                 u"Revue de design"_s);
+        // The rows that stay keep their delegates; the column places them
+        // again when it next lays out.
+        QTRY_COMPARE(inRow(visibleRows(root)[1], "eventTitle")->property("text").toString(),
+                     u"Revue de design"_s);
     }
 
     void ongoingEvent()

@@ -1,5 +1,6 @@
 #include "ViewHarness.h"
 
+#include "fakes/ModelChanges.h"
 #include "fakes/TestSettings.h"
 #include "island/IslandModel.h"
 #include "island/pages/ShelfDrops.h"
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QBuffer>
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -54,6 +56,9 @@ private slots:
     void presenterShowsTheNewestFive_data();
     void presenterShowsTheNewestFive();
     void presenterSendsAllOldestFirst();
+    void tilesChangeOneByOne_data();
+    void tilesChangeOneByOne();
+    void newFileKeepsTheOtherTiles();
     void badge_data();
     void badge();
     void dropZoneLooks();
@@ -107,12 +112,13 @@ void tst_ShelfViews::cleanup()
     m_settings.reset();
 }
 
-// `count` files added one by one: f1 oldest … fN newest.
+// `count` more files added one by one: f1 oldest … fN newest.
 void tst_ShelfViews::fill(int count)
 {
     QDir().mkpath(m_settings->filePath(u"docs"_s));
     const QStringList kinds{u".pdf"_s, u".txt"_s, u".jpg"_s, u".odt"_s};
-    for (int i = 1; i <= count; ++i) {
+    const int first = int(m_files.size()) + 1;
+    for (int i = first; i < first + count; ++i) {
         const QString path = m_settings->filePath(u"docs/Fichier %1"_s.arg(i) + kinds.at(i % kinds.size()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -171,12 +177,12 @@ void tst_ShelfViews::presenterShowsTheNewestFive()
     ShelfPagePresenter presenter;
     presenter.setShelf(m_services->shelf());
     QList<int> order;
-    for (const QVariant &tile : presenter.tiles())
-        order.append(int(m_files.indexOf(tile.toMap().value(u"path"_s).toString())) + 1);
+    for (int row = 0; row < presenter.tiles()->count(); ++row)
+        order.append(int(m_files.indexOf(presenter.tiles()->get(row).value(u"path"_s).toString())) + 1);
     QCOMPARE(order, shown);
     QCOMPARE(presenter.moreText(), more);
     QCOMPARE(presenter.countText(), footer);
-    const QVariantMap first = presenter.tiles().first().toMap();
+    const QVariantMap first = presenter.tiles()->get(0);
     QCOMPARE(first.value(u"tooltip"_s).toString(),
              first.value(u"name"_s).toString() + u" — glissez pour le déposer ailleurs, double-cliquez pour l'ouvrir"_s);
     QCOMPARE(ShelfPagePresenter::countText(0), u"0 fichiers"_s);
@@ -191,10 +197,74 @@ void tst_ShelfViews::presenterSendsAllOldestFirst()
     QCOMPARE(m_sharing->sent.size(), 1);
     QCOMPARE(m_sharing->sent.first().size(), 8);
     QCOMPARE(m_sharing->sent.first().first(), QUrl::fromLocalFile(m_files.first()));
-    presenter.remove(presenter.tiles().first().toMap().value(u"id"_s).toString());
+    presenter.remove(presenter.tiles()->get(0).value(u"key"_s).toString());
     QCOMPARE(m_services->shelf()->count(), 7);
     QVERIFY(QFileInfo::exists(m_files.last())); // a user's file is only taken off the shelf
     QCOMPARE(ShelfPagePresenter::uriListOf(u"/a b/c.txt"_s), u"file:///a%20b/c.txt\r\n"_s);
+}
+
+void tst_ShelfViews::tilesChangeOneByOne_data()
+{
+    QTest::addColumn<int>("count");
+    // 0: a file added; n > 0: file n (1 the oldest) taken off; -1: emptied.
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("added to three") << 3 << 0 << QStringList{u"insert 0-0"_s};
+    QTest::newRow("added to five") << 5 << 0 << QStringList{u"insert 0-0"_s, u"remove 4-4"_s};
+    QTest::newRow("shown one taken off") << 6 << 4 << QStringList{u"insert 4-4"_s, u"remove 2-2"_s};
+    QTest::newRow("hidden one taken off") << 7 << 1 << QStringList{};
+    QTest::newRow("emptied") << 3 << -1 << QStringList{u"remove 0-2"_s};
+}
+
+void tst_ShelfViews::tilesChangeOneByOne()
+{
+    QFETCH(int, count);
+    QFETCH(int, action);
+    QFETCH(QStringList, changes);
+    fill(count);
+    ShelfPagePresenter presenter;
+    presenter.setShelf(m_services->shelf());
+    ModelChanges watch(presenter.tiles());
+    QSignalSpy itemsChanged(&presenter, &ShelfPagePresenter::itemsChanged);
+    if (action == 0) {
+        fill(1);
+    } else if (action > 0) {
+        const QList<ShelfItem> items = m_services->shelf()->items();
+        m_services->shelf()->removeId(items.at(action - 1).idText());
+    } else {
+        presenter.clear();
+    }
+    QCOMPARE(itemsChanged.size(), 1);
+    QCOMPARE(watch.take(), changes);
+}
+
+// A file dropped on the shelf adds its tile; the tiles already shown keep
+// their delegates (nothing is built again).
+void tst_ShelfViews::newFileKeepsTheOtherTiles()
+{
+    fill(3);
+    m_model->setSelectedPage(IslandPage::Shelf);
+    m_model->setState(IslandModel::State::Expanded);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    const auto tileImages = [&] {
+        QHash<QString, QQuickItem *> byPath;
+        for (QQuickItem *item : find(body, [](QQuickItem *i) { return i->objectName() == u"tileImage"_s; }))
+            byPath.insert(item->property("path").toString(), item);
+        return byPath;
+    };
+    QTRY_COMPARE(tileImages().size(), 3);
+    const QHash<QString, QQuickItem *> before = tileImages();
+    QList<QPointer<QQuickItem>> held;
+    for (QQuickItem *item : before)
+        held.append(item);
+    fill(1);
+    QTRY_COMPARE(tileImages().size(), 4);
+    const QHash<QString, QQuickItem *> after = tileImages();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(after.value(it.key()), it.value());
+    for (const QPointer<QQuickItem> &item : held)
+        QVERIFY(item);
 }
 
 void tst_ShelfViews::badge_data()

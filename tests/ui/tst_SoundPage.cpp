@@ -6,10 +6,13 @@
 #include "LiveBarsClockTest.h"
 #include "ViewHarness.h"
 #include "fakes/FakeAudioBackend.h"
+#include "fakes/ModelChanges.h"
 #include "fakes/TestMain.h"
+#include "island/pages/SoundPageChips.h"
 #include "island/pages/SoundPagePresenter.h"
 #include "services/audio/AudioService.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -216,6 +219,36 @@ private slots:
         QVERIFY(row->clip());
         QVERIFY(last->mapToItem(row, QPointF(last->width(), 0)).x() > row->width());
         QCOMPARE(last->y(), find("chip1")->y());
+    }
+
+    // The outputs reach QML one by one: the service's list and the page's
+    // first four change only where the server's list changed, and the chips
+    // that stay keep their delegates.
+    void chipsChangeOneByOne()
+    {
+        show(fiveLongOutputs(), 4, u"chips-before"_s);
+        QVERIFY2(m_root, qPrintable(m_harness->errors()));
+        ModelChanges all(m_audio->outputModel());
+        SoundPageChips chips;
+        chips.setAudio(m_audio.get());
+        ModelChanges shown(chips.outputs());
+        QCOMPARE(chips.outputs()->count(), 4);
+        QPointer<QQuickItem> first = find("chip1"), third = find("chip3");
+        QVERIFY(first && third);
+
+        m_backend->serverRemoveDevice(2);
+        QCOMPARE(all.take(), QStringList{u"remove 1-1"_s});
+        QCOMPARE(shown.take(), (QStringList{u"insert 3-3"_s, u"remove 1-1"_s}));
+        QCOMPARE(chips.outputs()->get(3).value(u"outputId"_s).toUInt(), 5u);
+        QTRY_VERIFY(find("chip5"));
+        QVERIFY(!find("chip2"));
+        QCOMPARE(find("chip1"), first.data());
+        QCOMPARE(find("chip3"), third.data());
+
+        m_backend->serverSetDevice(device(3, u"Téléviseur"_s, AudioOutput::Transport::Hdmi));
+        QCOMPARE(all.take(), QStringList{u"change 1 name"_s});
+        QCOMPARE(shown.take(), QStringList{u"change 1 name"_s});
+        QCOMPARE(find("chip3"), third.data());
     }
 
     void controlsReachTheService()

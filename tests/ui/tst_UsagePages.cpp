@@ -163,9 +163,9 @@ void tst_UsagePages::ringAndRows()
     presenter.setSettings(m_settings.get());
     presenter.setService(m_services->claude());
     m_settings->setClaudeSource(Source::ClaudeCode);
-    QCOMPARE(presenter.display(), u"loading"_s);
+    QCOMPARE(presenter.display(), UsagePagePresenter::Display::Loading);
     m_services->claude()->setUsage(claudeUsage(104.4));
-    QCOMPARE(presenter.display(), u"usage"_s);
+    QCOMPARE(presenter.display(), UsagePagePresenter::Display::Usage);
     QCOMPARE(presenter.ringNumber(), u"104"_s);
     QCOMPARE(presenter.ringProgress(), 1.0);
     QCOMPARE(presenter.ringColor(), Color::systemRedDark());
@@ -192,12 +192,12 @@ void tst_UsagePages::ringAndRows()
     ClaudeUsage weekOnly;
     weekOnly.sevenDay = ClaudeLimit{50, {}};
     m_services->claude()->setUsage(weekOnly);
-    QCOMPARE(presenter.display(), u"loading"_s);
+    QCOMPARE(presenter.display(), UsagePagePresenter::Display::Loading);
     m_services->claude()->setStatus(ClaudeStatus::failed(u"Accès refusé. Reconnectez-vous puis réessayez."_s));
-    QCOMPARE(presenter.display(), u"failure"_s);
+    QCOMPARE(presenter.display(), UsagePagePresenter::Display::Failure);
     QCOMPARE(presenter.placeholderMessage(), u"Accès refusé. Reconnectez-vous puis réessayez."_s);
     m_settings->setClaudeSource(Source::Off);
-    QCOMPARE(presenter.display(), u"connect"_s);
+    QCOMPARE(presenter.display(), UsagePagePresenter::Display::Connect);
     m_settings->setClaudeAlertStep(25);
     QCOMPARE(presenter.placeholderMessage(), u"Suivez vos limites de 5 h et de la semaine, avec une alerte tous les 25 %."_s);
 }
@@ -207,7 +207,7 @@ void tst_UsagePages::connectOpensSettings()
     ClaudePagePresenter presenter;
     presenter.setSettings(m_settings.get());
     presenter.setService(m_services->claude());
-    QCOMPARE(presenter.display(), u"connect"_s);
+    QCOMPARE(presenter.display(), UsagePagePresenter::Display::Connect);
     m_model->setState(IslandModel::State::Expanded);
     presenter.placeholderAction(m_model.get());
     QCOMPARE(m_opened, QStringList{u"claude/collapsed"_s});
@@ -225,7 +225,7 @@ void tst_UsagePages::codexDisplays()
     CodexPagePresenter presenter;
     presenter.setSettings(m_settings.get());
     presenter.setService(m_services->codex());
-    QCOMPARE(presenter.display(), u"connect"_s);
+    QCOMPARE(presenter.display(), UsagePagePresenter::Display::Connect);
     m_settings->setCodexAlertStep(25);
     QVERIFY(presenter.placeholderMessage().endsWith(u"avec une alerte tous les 25 %."_s));
 
@@ -234,7 +234,7 @@ void tst_UsagePages::codexDisplays()
     weekly.fetchedAt = m_clock->now().addSecs(-7200);
     weekly.plan = u""_s;
     m_services->codex()->setUsage(weekly);
-    QCOMPARE(presenter.display(), u"usage"_s);
+    QCOMPARE(presenter.display(), UsagePagePresenter::Display::Usage);
     QCOMPARE(presenter.ringLabel(), u"semaine"_s);
     QCOMPARE(presenter.ringNumber(), u"75"_s);
     QCOMPARE(presenter.ringColor(), Color::codex());
@@ -262,7 +262,7 @@ void tst_UsagePages::codexDisplays()
     m_services->codex()->setUsage(CodexUsage{});
     m_settings->setCodexSource(SettingsEnums::CodexSource::Chatgpt);
     m_services->codex()->setStatus(ClaudeStatus::ok());
-    QCOMPARE(presenter.display(), u"loading"_s);
+    QCOMPARE(presenter.display(), UsagePagePresenter::Display::Loading);
     QCOMPARE(presenter.loadingText(), u"Lecture des limites de Codex…"_s);
 }
 

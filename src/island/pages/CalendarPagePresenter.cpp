@@ -6,7 +6,18 @@ using namespace Qt::StringLiterals;
 
 CalendarPagePresenter::CalendarPagePresenter(QObject *parent)
     : QObject(parent)
+    , m_rows(new KeyedListModel<Row>([](const Row &row) { return row.event.id; },
+                                     {
+                                         {"key", [](const Row &row) { return QVariant(row.event.id); }},
+                                         {"title", [](const Row &row) { return QVariant(row.event.title); }},
+                                         {"subtitle", [](const Row &row) { return QVariant(subtitle(row.event, row.ongoing)); }},
+                                         {"ongoing", [](const Row &row) { return QVariant(row.ongoing); }},
+                                         {"color", [](const Row &row) { return QVariant(row.event.color); }},
+                                         {"hasLink", [](const Row &row) { return QVariant(!row.event.meetingURL.isEmpty()); }},
+                                     },
+                                     this))
 {
+    connect(this, &CalendarPagePresenter::changed, this, &CalendarPagePresenter::updateRows);
 }
 
 void CalendarPagePresenter::setCalendar(CalendarService *calendar)
@@ -40,11 +51,11 @@ int CalendarPagePresenter::day() const
     return m_calendar ? m_calendar->now().toLocalTime().date().day() : 0;
 }
 
-QString CalendarPagePresenter::content() const
+CalendarPagePresenter::Content CalendarPagePresenter::content() const
 {
     if (!m_calendar || m_calendar->access() != CalendarService::Access::Granted)
-        return u"prompt"_s;
-    return m_calendar->today().isEmpty() ? u"empty"_s : u"list"_s;
+        return Content::Prompt;
+    return m_calendar->today().isEmpty() ? Content::Empty : Content::List;
 }
 
 QString CalendarPagePresenter::primaryTitle() const
@@ -68,25 +79,15 @@ QString CalendarPagePresenter::subtitle(const CalendarEvent &event, bool ongoing
     return text;
 }
 
-QVariantList CalendarPagePresenter::rows() const
+void CalendarPagePresenter::updateRows()
 {
-    QVariantList rows;
-    if (!m_calendar || m_calendar->access() != CalendarService::Access::Granted)
-        return rows;
-    const QDateTime now = m_calendar->now();
-    const QList<CalendarEvent> today = m_calendar->today();
-    for (const CalendarEvent &event : today.mid(0, 3)) {
-        const bool ongoing = isOngoing(event, now);
-        rows.append(QVariantMap{
-            {u"id"_s, event.id},
-            {u"title"_s, event.title},
-            {u"subtitle"_s, subtitle(event, ongoing)},
-            {u"ongoing"_s, ongoing},
-            {u"color"_s, event.color},
-            {u"hasLink"_s, !event.meetingURL.isEmpty()},
-        });
+    QList<Row> rows;
+    if (m_calendar && m_calendar->access() == CalendarService::Access::Granted) {
+        const QDateTime now = m_calendar->now();
+        for (const CalendarEvent &event : m_calendar->today().mid(0, 3))
+            rows.append({event, isOngoing(event, now)});
     }
-    return rows;
+    m_rows->setItems(rows);
 }
 
 QString CalendarPagePresenter::moreLine(qsizetype hidden)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/calendar/CalendarService.h"
+#include "shared/KeyedListModel.h"
 #include "shared/values/CalendarEvent.h"
 
 #include <QObject>
@@ -19,17 +20,22 @@ class CalendarPagePresenter : public QObject
     // "LUNDI"…
     Q_PROPERTY(QString weekday READ weekday NOTIFY changed)
     Q_PROPERTY(int day READ day NOTIFY changed)
-    // "prompt", "list" or "empty"
-    Q_PROPERTY(QString content READ content NOTIFY changed)
+    Q_PROPERTY(Content content READ content NOTIFY changed)
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY changed)
-    // Up to three rows: id, title, subtitle, ongoing, color, hasLink.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // Up to three rows; roles key (the event's id), title, subtitle,
+    // ongoing, color, hasLink.
+    Q_PROPERTY(ValueListModel *rows READ rows CONSTANT)
     // "+ 2 autres", or empty with three events or fewer.
     Q_PROPERTY(QString moreText READ moreText NOTIFY changed)
     // The empty day's second line.
     Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY changed)
 
 public:
+    // What fills the page: the connect prompt, today's events, or the
+    // empty-day message.
+    enum class Content { Prompt, List, Empty };
+    Q_ENUM(Content)
+
     explicit CalendarPagePresenter(QObject *parent = nullptr);
 
     CalendarService *calendar() const { return m_calendar; }
@@ -37,9 +43,9 @@ public:
 
     QString weekday() const;
     int day() const;
-    QString content() const;
+    Content content() const;
     QString primaryTitle() const;
-    QVariantList rows() const;
+    ValueListModel *rows() const { return m_rows; }
     QString moreText() const;
     QString emptyDetail() const;
 
@@ -69,6 +75,15 @@ signals:
     void changed();
 
 private:
+    // One shown event, as it reads at the service's `now`.
+    struct Row
+    {
+        CalendarEvent event;
+        bool ongoing = false;
+    };
+    void updateRows();
+
     QPointer<CalendarService> m_calendar;
+    KeyedListModel<Row> *m_rows;
     QMetaObject::Connection m_connection;
 };

@@ -59,7 +59,7 @@ Item {
             // The connect prompt.
             Column {
                 objectName: "connectPrompt"
-                visible: presenter.content === "prompt"
+                visible: presenter.content === CalendarPagePresenter.Prompt
                 y: 6
                 width: parent.width
                 spacing: 6
@@ -98,14 +98,19 @@ Item {
             // Today's events.
             Column {
                 objectName: "eventList"
-                visible: presenter.content === "list"
+                visible: presenter.content === CalendarPagePresenter.List
                 width: parent.width
                 spacing: 7
                 Repeater {
                     model: presenter.rows
                     delegate: Item {
                         id: row
-                        required property var modelData
+                        required property string key
+                        required property string title
+                        required property string subtitle
+                        required property bool ongoing
+                        required property color color
+                        required property bool hasLink
                         objectName: "eventRow"
                         width: content.width
                         height: Math.max(texts.implicitHeight, joinButton.visible ? joinButton.height : 0)
@@ -113,7 +118,7 @@ Item {
                             width: 3
                             height: parent.height
                             radius: 1.5
-                            color: row.modelData.color
+                            color: row.color
                         }
                         Column {
                             id: texts
@@ -123,7 +128,7 @@ Item {
                             IslandLabel {
                                 objectName: "eventTitle"
                                 width: parent.width
-                                text: row.modelData.title
+                                text: row.title
                                 size: 13
                                 weight: Font.DemiBold
                                 color: Color.white(0.92)
@@ -131,25 +136,25 @@ Item {
                             IslandLabel {
                                 objectName: "eventSubtitle"
                                 width: parent.width
-                                text: row.modelData.subtitle
+                                text: row.subtitle
                                 size: 11
-                                color: row.modelData.ongoing ? row.modelData.color : Color.secondaryOnBlack
+                                color: row.ongoing ? row.color : Color.secondaryOnBlack
                             }
                         }
                         IslandButton {
                             id: joinButton
                             objectName: "joinButton"
-                            visible: row.modelData.hasLink
+                            visible: row.hasLink
                             x: row.width - width
                             size: 26
                             symbol: "video.fill"
                             symbolSize: 12
-                            symbolColor: row.modelData.color
+                            symbolColor: row.color
                             Controls.ToolTip.text: "Rejoindre la visio"
                             Accessible.name: Controls.ToolTip.text
                             Controls.ToolTip.visible: hovered
                             Controls.ToolTip.delay: 800
-                            onClicked: presenter.join(row.modelData.id)
+                            onClicked: presenter.join(row.key)
                         }
                     }
                 }
@@ -166,7 +171,7 @@ Item {
             // Nothing left today.
             Column {
                 objectName: "emptyDay"
-                visible: presenter.content === "empty"
+                visible: presenter.content === CalendarPagePresenter.Empty
                 y: 8
                 width: parent.width
                 spacing: 6

@@ -14,6 +14,34 @@ using namespace Qt::StringLiterals;
 
 DevicesPagePresenter::DevicesPagePresenter(QObject *parent)
     : QObject(parent)
+    , m_tiles(new KeyedListModel<Gauge>([](const Gauge &gauge) { return gauge.key; },
+                                        {
+                                            {"key", [](const Gauge &gauge) { return QVariant(gauge.key); }},
+                                            {"symbol", [](const Gauge &gauge) { return QVariant(gauge.symbol); }},
+                                            {"label", [](const Gauge &gauge) { return QVariant(gauge.label); }},
+                                            {"level", [](const Gauge &gauge) { return QVariant(gauge.level); }},
+                                            {"charging", [](const Gauge &gauge) { return QVariant(gauge.charging); }},
+                                            {"tint", [](const Gauge &gauge) { return QVariant(gauge.tint); }},
+                                        },
+                                        this))
+    , m_driveCapsules(new KeyedListModel<ExternalDrive>(
+          [](const ExternalDrive &drive) { return drive.url.toString(); },
+          {
+              {"key", [](const ExternalDrive &drive) { return QVariant(drive.url.toString()); }},
+              {"url", [](const ExternalDrive &drive) { return QVariant(drive.url); }},
+              {"name", [](const ExternalDrive &drive) { return QVariant(drive.name); }},
+              {"shortName", [](const ExternalDrive &drive) { return QVariant(shortName(drive.name)); }},
+              {"free", [](const ExternalDrive &drive) { return QVariant(QString(Format::byteCount(drive.available) + u" libres"_s)); }},
+              {"tooltip", [](const ExternalDrive &drive) { return QVariant(QString(u"Éjecter "_s + drive.name)); }},
+          },
+          this))
+    , m_displayCapsules(new KeyedListModel<ExternalDisplay>(
+          [](const ExternalDisplay &display) { return QString::number(display.id); },
+          {
+              {"key", [](const ExternalDisplay &display) { return QVariant(QString::number(display.id)); }},
+              {"shortName", [](const ExternalDisplay &display) { return QVariant(shortName(display.name)); }},
+          },
+          this))
 {
     recompute();
 }
@@ -116,12 +144,9 @@ void DevicesPagePresenter::recompute()
     const PowerState state = m_power ? m_power->state() : PowerState{};
     const QList<Peripheral> peripherals = m_devices ? m_devices->peripherals() : QList<Peripheral>{};
 
-    QVariantList tiles;
+    QList<Gauge> tiles;
     const auto tile = [&](const QString &id, const QString &symbol, const QString &label, int level, bool charging,
-                          const QColor &tint) {
-        tiles.append(QVariantMap{{u"id"_s, id}, {u"symbol"_s, symbol}, {u"label"_s, label},
-                                 {u"level"_s, level}, {u"charging"_s, charging}, {u"tint"_s, tint}});
-    };
+                          const QColor &tint) { tiles.append({id, symbol, label, level, charging, tint}); };
     if (state.hasBattery)
         tile(u"mac"_s, u"laptopcomputer"_s, u"Ordinateur"_s, state.level, state.isCharging,
              machineTint(state.isCharging, state.isPluggedIn, state.isCharged, state.lowPowerMode, state.level));
@@ -143,22 +168,14 @@ void DevicesPagePresenter::recompute()
     if (tiles.size() > maxTiles)
         tiles.resize(maxTiles);
 
-    QVariantList drives;
-    if (m_devices && m_settings && m_settings->showDrives()) {
-        for (const ExternalDrive &drive : m_devices->drives().mid(0, 2))
-            drives.append(QVariantMap{{u"url"_s, drive.url},
-                                      {u"name"_s, drive.name},
-                                      {u"shortName"_s, shortName(drive.name)},
-                                      {u"free"_s, QString(Format::byteCount(drive.available) + u" libres"_s)},
-                                      {u"tooltip"_s, QString(u"Éjecter "_s + drive.name)}});
-    }
-    QVariantList displays;
-    if (m_devices && m_settings && m_settings->showDisplays()) {
-        for (const ExternalDisplay &display : m_devices->displays().mid(0, 2))
-            displays.append(QVariantMap{{u"id"_s, display.id}, {u"shortName"_s, shortName(display.name)}});
-    }
+    QList<ExternalDrive> drives;
+    if (m_devices && m_settings && m_settings->showDrives())
+        drives = m_devices->drives().mid(0, 2);
+    QList<ExternalDisplay> displays;
+    if (m_devices && m_settings && m_settings->showDisplays())
+        displays = m_devices->displays().mid(0, 2);
 
-    m_tiles = tiles;
+    m_tiles->setItems(tiles);
     m_accessoryBattery = accessoryBattery;
     // Without UPower nothing is known of the power source: no status is
     // made up for it.
@@ -173,7 +190,7 @@ void DevicesPagePresenter::recompute()
         m_accessoryLine = u"Bluetooth indisponible."_s;
     else
         m_accessoryLine = u"Aucun accessoire Bluetooth connecté."_s;
-    m_driveCapsules = drives;
-    m_displayCapsules = displays;
+    m_driveCapsules->setItems(drives);
+    m_displayCapsules->setItems(displays);
     emit updated();
 }

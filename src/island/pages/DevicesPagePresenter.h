@@ -4,11 +4,11 @@
 #include "services/power/PowerService.h"
 #include "services/permissions/PermissionsCenter.h"
 #include "shared/AppSettings.h"
+#include "shared/KeyedListModel.h"
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQmlIntegration>
 
 // What the devices page draws, worked out from the power and devices
@@ -24,17 +24,17 @@ class DevicesPagePresenter : public QObject
     Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY inputsChanged)
     // Tells whether BlueZ is there at all (its Bluetooth state).
     Q_PROPERTY(PermissionsCenter *permissions READ permissions WRITE setPermissions NOTIFY inputsChanged)
-    // Each gauge: id, symbol, label, level, charging, tint.
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY updated)
+    // The gauges; roles key, symbol, label, level, charging, tint.
+    Q_PROPERTY(ValueListModel *tiles READ tiles CONSTANT)
     // Some accessory reports a battery: the status line goes under the gauges.
     Q_PROPERTY(bool accessoryBattery READ accessoryBattery NOTIFY updated)
     Q_PROPERTY(QString statusText READ statusText NOTIFY updated)
     // The empty-state block's second line.
     Q_PROPERTY(QString accessoryLine READ accessoryLine NOTIFY updated)
-    // Each drive capsule: url, name, shortName, free, tooltip.
-    Q_PROPERTY(QVariantList driveCapsules READ driveCapsules NOTIFY updated)
-    // Each display capsule: id, shortName.
-    Q_PROPERTY(QVariantList displayCapsules READ displayCapsules NOTIFY updated)
+    // The drive capsules; roles key, url, name, shortName, free, tooltip.
+    Q_PROPERTY(ValueListModel *driveCapsules READ driveCapsules CONSTANT)
+    // The display capsules; roles key (the display's id), shortName.
+    Q_PROPERTY(ValueListModel *displayCapsules READ displayCapsules CONSTANT)
     // Drives are shown but UDisks2 does not answer: a capsule says so.
     Q_PROPERTY(bool drivesUnavailable READ drivesUnavailable NOTIFY updated)
 
@@ -50,12 +50,12 @@ public:
     PermissionsCenter *permissions() const { return m_permissions; }
     void setPermissions(PermissionsCenter *permissions);
 
-    QVariantList tiles() const { return m_tiles; }
+    ValueListModel *tiles() const { return m_tiles; }
     bool accessoryBattery() const { return m_accessoryBattery; }
     QString statusText() const { return m_statusText; }
     QString accessoryLine() const { return m_accessoryLine; }
-    QVariantList driveCapsules() const { return m_driveCapsules; }
-    QVariantList displayCapsules() const { return m_displayCapsules; }
+    ValueListModel *driveCapsules() const { return m_driveCapsules; }
+    ValueListModel *displayCapsules() const { return m_displayCapsules; }
     bool drivesUnavailable() const { return m_drivesUnavailable; }
 
     // Ejects the drive mounted at `url` through the devices service.
@@ -75,6 +75,16 @@ signals:
     void updated();
 
 private:
+    // One gauge: the machine's battery or an accessory's.
+    struct Gauge
+    {
+        QString key;
+        QString symbol;
+        QString label;
+        int level = 0;
+        bool charging = false;
+        QColor tint;
+    };
     void recompute();
     void watch(QObject *object);
 
@@ -82,11 +92,11 @@ private:
     QPointer<DevicesService> m_devices;
     QPointer<AppSettings> m_settings;
     QPointer<PermissionsCenter> m_permissions;
-    QVariantList m_tiles;
+    KeyedListModel<Gauge> *m_tiles;
     bool m_accessoryBattery = false;
     QString m_statusText;
     QString m_accessoryLine;
-    QVariantList m_driveCapsules;
-    QVariantList m_displayCapsules;
+    KeyedListModel<ExternalDrive> *m_driveCapsules;
+    KeyedListModel<ExternalDisplay> *m_displayCapsules;
     bool m_drivesUnavailable = false;
 };

@@ -39,8 +39,13 @@ Item {
                 model: presenter.tiles
                 delegate: Column {
                     id: gauge
-                    required property var modelData
-                    objectName: "gauge-" + modelData.id
+                    required property string key
+                    required property string symbol
+                    required property string label
+                    required property int level
+                    required property bool charging
+                    required property color tint
+                    objectName: "gauge-" + key
                     width: 58
                     spacing: 4
 
@@ -50,20 +55,20 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         ProgressRing {
                             anchors.fill: parent
-                            progress: gauge.modelData.level / 100
+                            progress: gauge.level / 100
                             lineWidth: 4
-                            color: gauge.modelData.tint
+                            color: gauge.tint
                             track: Color.white(0.14)
                         }
                         SymbolImage {
                             anchors.centerIn: parent
-                            name: gauge.modelData.symbol
+                            name: gauge.symbol
                             size: 14
                             color: "white"
                         }
                         Rectangle {
                             objectName: "chargingBadge"
-                            visible: gauge.modelData.charging
+                            visible: gauge.charging
                             width: bolt.implicitWidth + 6
                             height: width
                             radius: width / 2
@@ -81,7 +86,7 @@ Item {
                     }
                     MonoDigitText {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: gauge.modelData.level + " %"
+                        text: gauge.level + " %"
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
                         color: "white"
@@ -90,7 +95,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(implicitWidth, 58)
                         horizontalAlignment: Text.AlignHCenter
-                        text: gauge.modelData.label
+                        text: gauge.label
                         size: 9
                         weight: Font.Medium
                         color: Color.secondaryOnBlack
@@ -139,7 +144,7 @@ Item {
         Item {
             id: capsuleRow
             objectName: "capsuleRow"
-            visible: presenter.driveCapsules.length > 0 || presenter.displayCapsules.length > 0
+            visible: presenter.driveCapsules.count > 0 || presenter.displayCapsules.count > 0
                      || presenter.drivesUnavailable
             width: page.width
             height: capsules.implicitHeight
@@ -187,8 +192,12 @@ Item {
                     model: presenter.driveCapsules
                     delegate: Rectangle {
                         id: driveCapsule
-                        required property var modelData
-                        objectName: "drive-" + modelData.name
+                        required property url url
+                        required property string name
+                        required property string shortName
+                        required property string free
+                        required property string tooltip
+                        objectName: "drive-" + name
                         width: driveRow.implicitWidth + 9 + 3
                         height: driveRow.implicitHeight + 4
                         radius: height / 2
@@ -208,14 +217,14 @@ Item {
                             }
                             IslandLabel {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: driveCapsule.modelData.shortName
+                                text: driveCapsule.shortName
                                 size: 11
                                 weight: Font.DemiBold
                                 elide: Text.ElideNone
                             }
                             IslandLabel {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: driveCapsule.modelData.free
+                                text: driveCapsule.free
                                 size: 10
                                 color: Color.secondaryOnBlack
                                 elide: Text.ElideNone
@@ -226,11 +235,11 @@ Item {
                                 size: 18
                                 symbol: "eject.fill"
                                 symbolSize: 9
-                                Controls.ToolTip.text: driveCapsule.modelData.tooltip
+                                Controls.ToolTip.text: driveCapsule.tooltip
                                 Accessible.name: Controls.ToolTip.text
                                 Controls.ToolTip.visible: hovered && !RenderContext.isSnapshot
                                 Controls.ToolTip.delay: 600
-                                onClicked: presenter.eject(driveCapsule.modelData.url)
+                                onClicked: presenter.eject(driveCapsule.url)
                             }
                         }
                     }
@@ -240,8 +249,9 @@ Item {
                     model: presenter.displayCapsules
                     delegate: Rectangle {
                         id: displayCapsule
-                        required property var modelData
-                        objectName: "display-" + modelData.id
+                        required property string key
+                        required property string shortName
+                        objectName: "display-" + key
                         width: displayRow.implicitWidth + 18
                         height: displayRow.implicitHeight + 8
                         radius: height / 2
@@ -261,7 +271,7 @@ Item {
                             }
                             IslandLabel {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: displayCapsule.modelData.shortName
+                                text: displayCapsule.shortName
                                 size: 11
                                 weight: Font.DemiBold
                                 elide: Text.ElideNone

@@ -9,7 +9,11 @@ import Orvo
 Item {
     id: tileView
 
-    property var tile: ({})
+    // The tile's roles.
+    required property string key
+    required property string path
+    required property string name
+    required property string tooltip
     property ShelfPagePresenter presenter
     property IslandModel islandModel
     property ShelfService shelf
@@ -35,13 +39,13 @@ Item {
             width: 46
             height: 46
             shelf: tileView.shelf
-            path: tileView.tile.path ?? ""
+            path: tileView.path
         }
         IslandLabel {
             objectName: "tileName"
             width: 66
             horizontalAlignment: Text.AlignHCenter
-            text: tileView.tile.name ?? ""
+            text: tileView.name
             size: 9.5
             weight: Font.Medium
             color: Qt.rgba(1, 1, 1, 0.85)
@@ -52,14 +56,14 @@ Item {
     HoverHandler {
         id: hover
     }
-    Controls.ToolTip.text: tileView.tile.tooltip ?? ""
+    Controls.ToolTip.text: tileView.tooltip
     Accessible.name: Controls.ToolTip.text
     Controls.ToolTip.visible: hovering && !RenderContext.isSnapshot
     Controls.ToolTip.delay: 800
 
     TapHandler {
         acceptedButtons: Qt.LeftButton
-        onDoubleTapped: tileView.presenter.open(tileView.tile.path)
+        onDoubleTapped: tileView.presenter.open(tileView.path)
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -83,20 +87,20 @@ Item {
         palette.dark: Qt.rgba(1, 1, 1, 0.14)
         Controls.MenuItem {
             text: "Ouvrir"
-            onTriggered: tileView.presenter.open(tileView.tile.path)
+            onTriggered: tileView.presenter.open(tileView.path)
         }
         Controls.MenuItem {
             text: "Afficher dans le gestionnaire de fichiers"
-            onTriggered: tileView.presenter.reveal(tileView.tile.path)
+            onTriggered: tileView.presenter.reveal(tileView.path)
         }
         Controls.MenuItem {
             text: "Envoyer par KDE Connect"
-            onTriggered: tileView.presenter.share(tileView.tile.id)
+            onTriggered: tileView.presenter.share(tileView.key)
         }
         Controls.MenuSeparator {}
         Controls.MenuItem {
             text: "Retirer de l'étagère"
-            onTriggered: tileView.presenter.remove(tileView.tile.id)
+            onTriggered: tileView.presenter.remove(tileView.key)
         }
     }
 
@@ -107,7 +111,7 @@ Item {
         height: tileView.height
         Drag.dragType: Drag.Automatic
         Drag.supportedActions: Qt.CopyAction
-        Drag.mimeData: ({ "text/uri-list": tileView.presenter ? tileView.presenter.uriListOf(tileView.tile.path ?? "") : "" })
+        Drag.mimeData: ({ "text/uri-list": tileView.presenter ? tileView.presenter.uriListOf(tileView.path) : "" })
         Drag.active: drag.active
     }
     DragHandler {

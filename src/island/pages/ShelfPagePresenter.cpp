@@ -14,7 +14,16 @@ using namespace Qt::StringLiterals;
 
 ShelfPagePresenter::ShelfPagePresenter(QObject *parent)
     : QObject(parent)
+    , m_tiles(new KeyedListModel<ShelfItem>(&ShelfItem::idText,
+                                            {
+                                                {"key", [](const ShelfItem &item) { return QVariant(item.idText()); }},
+                                                {"path", [](const ShelfItem &item) { return QVariant(item.path); }},
+                                                {"name", [](const ShelfItem &item) { return QVariant(QFileInfo(item.path).fileName()); }},
+                                                {"tooltip", [](const ShelfItem &item) { return QVariant(tooltip(QFileInfo(item.path).fileName())); }},
+                                            },
+                                            this))
 {
+    connect(this, &ShelfPagePresenter::itemsChanged, this, &ShelfPagePresenter::updateTiles);
 }
 
 void ShelfPagePresenter::setShelf(ShelfService *shelf)
@@ -30,23 +39,15 @@ void ShelfPagePresenter::setShelf(ShelfService *shelf)
     emit itemsChanged();
 }
 
-QVariantList ShelfPagePresenter::tiles() const
+void ShelfPagePresenter::updateTiles()
 {
-    QVariantList out;
-    if (!m_shelf)
-        return out;
-    const QList<ShelfItem> &items = m_shelf->items();
-    for (qsizetype i = items.size() - 1; i >= 0 && out.size() < shownTiles; --i) {
-        const ShelfItem &item = items.at(i);
-        const QString name = QFileInfo(item.path).fileName();
-        out.append(QVariantMap{
-            {u"id"_s, item.idText()},
-            {u"path"_s, item.path},
-            {u"name"_s, name},
-            {u"tooltip"_s, tooltip(name)},
-        });
+    QList<ShelfItem> shown;
+    if (m_shelf) {
+        const QList<ShelfItem> &items = m_shelf->items();
+        for (qsizetype i = items.size() - 1; i >= 0 && shown.size() < shownTiles; --i)
+            shown.append(items.at(i));
     }
-    return out;
+    m_tiles->setItems(shown);
 }
 
 QString ShelfPagePresenter::moreText(int count)

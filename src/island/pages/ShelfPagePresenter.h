@@ -1,12 +1,11 @@
 #pragma once
 
+#include "services/shelf/ShelfService.h"
+#include "shared/KeyedListModel.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQmlIntegration>
-
-#include "services/shelf/ShelfService.h"
-struct ShelfItem;
 
 // What the shelf page shows and does: the newest five files, newest first,
 // the "+N" of the others, the count, and the actions of a tile (open, show
@@ -16,8 +15,8 @@ class ShelfPagePresenter : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ShelfService *shelf READ shelf WRITE setShelf NOTIFY shelfChanged)
-    // One map per shown tile: id, path, name, url, tooltip.
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY itemsChanged)
+    // The shown tiles, newest first; roles key, path, name, tooltip.
+    Q_PROPERTY(ValueListModel *tiles READ tiles CONSTANT)
     Q_PROPERTY(QString moreText READ moreText NOTIFY itemsChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY itemsChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY itemsChanged)
@@ -30,7 +29,7 @@ public:
     ShelfService *shelf() const { return m_shelf; }
     void setShelf(ShelfService *shelf);
 
-    QVariantList tiles() const;
+    ValueListModel *tiles() const { return m_tiles; }
     QString moreText() const;
     QString countText() const;
     bool isEmpty() const;
@@ -57,5 +56,8 @@ signals:
     void itemsChanged();
 
 private:
+    void updateTiles();
+
     QPointer<ShelfService> m_shelf;
+    KeyedListModel<ShelfItem> *m_tiles;
 };

@@ -76,13 +76,11 @@ Item {
             id: tiles
             // 8 points between tiles, less when five tiles and "+N" would
             // not fit the page.
-            spacing: Math.max(2, Math.min(8, (list.width - 40 - pagePresenter.tiles.length * 74)
-                                              / Math.max(1, pagePresenter.tiles.length)))
+            spacing: Math.max(2, Math.min(8, (list.width - 40 - pagePresenter.tiles.count * 74)
+                                              / Math.max(1, pagePresenter.tiles.count)))
             Repeater {
                 model: pagePresenter.tiles
                 delegate: ShelfItemView {
-                    required property var modelData
-                    tile: modelData
                     presenter: pagePresenter
                     islandModel: page.model
                     shelf: page.shelf

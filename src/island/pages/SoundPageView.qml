@@ -17,6 +17,11 @@ Item {
     readonly property bool muted: audio ? audio.isMuted : false
     readonly property bool canSetVolume: audio ? audio.canSetVolume : false
 
+    SoundPageChips {
+        id: chipList
+        audio: page.audio
+    }
+
     implicitWidth: 380
     implicitHeight: column.implicitHeight + column.y
 
@@ -191,23 +196,25 @@ Item {
                 id: chips
                 spacing: 6
                 Repeater {
-                    model: page.audio ? page.audio.outputs.slice(0, 4) : []
+                    model: chipList.outputs
 
                     T.AbstractButton {
                         id: chip
-                        required property var modelData
-                        readonly property bool selected: page.hasCurrent && page.current.id === modelData.id
-                        objectName: "chip" + modelData.id
+                        required property var outputId
+                        required property string name
+                        required property int transport
+                        readonly property bool selected: page.hasCurrent && page.current.id === outputId
+                        objectName: "chip" + outputId
                         hoverEnabled: true
                         focusPolicy: Qt.NoFocus
                         padding: 0
                         implicitWidth: label.implicitWidth + 20
                         implicitHeight: label.implicitHeight + 10
-                        Controls.ToolTip.text: SoundPagePresenter.chipTooltip(modelData.name, selected)
+                        Controls.ToolTip.text: SoundPagePresenter.chipTooltip(name, selected)
                         Accessible.name: Controls.ToolTip.text
                         Controls.ToolTip.visible: hovered
                         Controls.ToolTip.delay: 800
-                        onClicked: page.audio.setDefaultOutput(modelData.id)
+                        onClicked: page.audio.setDefaultOutput(outputId)
 
                         background: Rectangle {
                             radius: height / 2
@@ -221,14 +228,13 @@ Item {
                                 spacing: 5
                                 SymbolImage {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    name: SoundPagePresenter.outputSymbol(true, chip.modelData.name,
-                                                                          chip.modelData.transport)
+                                    name: SoundPagePresenter.outputSymbol(true, chip.name, chip.transport)
                                     size: 10
                                     color: chip.selected ? "black" : "white"
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: SoundPagePresenter.chipName(chip.modelData.name)
+                                    text: SoundPagePresenter.chipName(chip.name)
                                     textFormat: Text.PlainText
                                     maximumLineCount: 1
                                     font.family: Fonts.ui

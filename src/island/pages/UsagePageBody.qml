@@ -15,7 +15,7 @@ Item {
     // Usage
     Row {
         id: usage
-        visible: body.presenter && body.presenter.display === "usage"
+        visible: body.presenter && body.presenter.display === UsagePagePresenter.Usage
         anchors.centerIn: parent
         anchors.verticalCenterOffset: 1
         spacing: 20
@@ -145,7 +145,7 @@ Item {
 
     // Connect and failure notices
     Column {
-        visible: body.presenter && (body.presenter.display === "connect" || body.presenter.display === "failure")
+        visible: body.presenter && (body.presenter.display === UsagePagePresenter.Connect || body.presenter.display === UsagePagePresenter.Failure)
         anchors.centerIn: parent
         width: parent.width
         spacing: 6
@@ -193,7 +193,7 @@ Item {
 
     // Reading indicator
     Column {
-        visible: body.presenter && body.presenter.display === "loading"
+        visible: body.presenter && body.presenter.display === UsagePagePresenter.Loading
         anchors.centerIn: parent
         spacing: 8
 

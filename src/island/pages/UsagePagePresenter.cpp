@@ -22,7 +22,7 @@ void UsagePagePresenter::setSettings(AppSettings *settings)
 
 void UsagePagePresenter::placeholderAction(IslandModel *model)
 {
-    if (m_display == u"connect") {
+    if (m_display == Display::Connect) {
         if (model && model->state() == IslandModel::State::Expanded)
             model->collapse();
         if (model)
@@ -95,21 +95,21 @@ void UsagePagePresenter::showUsage(const ClaudeLimit &primary, const QString &la
     m_ringReset = Format::resetIn(primary.resetsAt);
     m_rows = rows;
     m_footer = footer;
-    publish(QStringLiteral("usage"));
+    publish(Display::Usage);
 }
 
 void UsagePagePresenter::showConnect(const QString &symbol, const QString &title, const QString &message)
 {
-    showPlaceholder(QStringLiteral("connect"), symbol, title, message, QStringLiteral("Connecter…"));
+    showPlaceholder(Display::Connect, symbol, title, message, QStringLiteral("Connecter…"));
 }
 
 void UsagePagePresenter::showFailure(const QString &message)
 {
-    showPlaceholder(QStringLiteral("failure"), QStringLiteral("exclamationmark.triangle.fill"),
+    showPlaceholder(Display::Failure, QStringLiteral("exclamationmark.triangle.fill"),
                     QStringLiteral("Limites indisponibles"), message, QStringLiteral("Réessayer"));
 }
 
-void UsagePagePresenter::showPlaceholder(const QString &display, const QString &symbol, const QString &title,
+void UsagePagePresenter::showPlaceholder(Display display, const QString &symbol, const QString &title,
                                          const QString &message, const QString &button)
 {
     m_placeholderSymbol = symbol;
@@ -121,10 +121,10 @@ void UsagePagePresenter::showPlaceholder(const QString &display, const QString &
 
 void UsagePagePresenter::showLoading()
 {
-    publish(QStringLiteral("loading"));
+    publish(Display::Loading);
 }
 
-void UsagePagePresenter::publish(const QString &display)
+void UsagePagePresenter::publish(Display display)
 {
     m_display = display;
     emit changed();

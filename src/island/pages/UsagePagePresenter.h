@@ -23,10 +23,10 @@ class IslandModel;
 class UsagePagePresenter : public QObject
 {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("The Claude and Codex pages' presenters")
     Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
-    // "usage", "connect", "failure" or "loading"
-    Q_PROPERTY(QString display READ display NOTIFY changed)
+    Q_PROPERTY(Display display READ display NOTIFY changed)
     Q_PROPERTY(qreal ringProgress READ ringProgress NOTIFY changed)
     Q_PROPERTY(QString ringNumber READ ringNumber NOTIFY changed)
     Q_PROPERTY(QString ringLabel READ ringLabel NOTIFY changed)
@@ -46,10 +46,14 @@ class UsagePagePresenter : public QObject
 public:
     using QObject::QObject;
 
+    // Which of the page's four displays shows.
+    enum class Display { Loading, Usage, Connect, Failure };
+    Q_ENUM(Display)
+
     AppSettings *settings() const { return m_settings; }
     void setSettings(AppSettings *settings);
 
-    QString display() const { return m_display; }
+    Display display() const { return m_display; }
     qreal ringProgress() const { return m_ringProgress; }
     QString ringNumber() const { return m_ringNumber; }
     QString ringLabel() const { return m_ringLabel; }
@@ -114,12 +118,12 @@ protected:
     void showLoading();
 
 private:
-    void showPlaceholder(const QString &display, const QString &symbol, const QString &title, const QString &message,
+    void showPlaceholder(Display display, const QString &symbol, const QString &title, const QString &message,
                          const QString &button);
-    void publish(const QString &display);
+    void publish(Display display);
 
     QPointer<AppSettings> m_settings;
-    QString m_display = QStringLiteral("loading");
+    Display m_display = Display::Loading;
     qreal m_ringProgress = 0;
     QString m_ringNumber;
     QString m_ringLabel;

@@ -34,13 +34,13 @@ const WeatherSnapshot *WeatherPagePresenter::snapshot() const
     return m_service && m_service->snapshot() ? &*m_service->snapshot() : nullptr;
 }
 
-QString WeatherPagePresenter::state() const
+WeatherPagePresenter::State WeatherPagePresenter::state() const
 {
     if (snapshot())
-        return u"card"_s;
+        return State::Card;
     if (m_service && m_service->status() == WeatherService::Status::Failed)
-        return u"failed"_s;
-    return u"loading"_s;
+        return State::Failed;
+    return State::Loading;
 }
 
 QString WeatherPagePresenter::message() const

@@ -16,8 +16,7 @@ class WeatherPagePresenter : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(WeatherService *service READ service WRITE setService NOTIFY serviceChanged)
-    // "card", "failed" or "loading"
-    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(QString place READ place NOTIFY changed)
     Q_PROPERTY(bool isCurrentLocation READ isCurrentLocation NOTIFY changed)
@@ -32,12 +31,17 @@ class WeatherPagePresenter : public QObject
     Q_PROPERTY(QVariantList hours READ hours NOTIFY changed)
 
 public:
+    // What fills the page: the forecast's card, the failure, or the loading
+    // block.
+    enum class State { Card, Failed, Loading };
+    Q_ENUM(State)
+
     explicit WeatherPagePresenter(QObject *parent = nullptr);
 
     WeatherService *service() const { return m_service; }
     void setService(WeatherService *service);
 
-    QString state() const;
+    State state() const;
     QString message() const;
     QString place() const;
     bool isCurrentLocation() const;

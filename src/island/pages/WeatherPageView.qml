@@ -17,7 +17,7 @@ Item {
     // Card
     Item {
         id: card
-        visible: weather.state === "card"
+        visible: weather.state === WeatherPagePresenter.Card
         anchors.fill: parent
         anchors.topMargin: 2
         anchors.bottomMargin: 2
@@ -184,7 +184,7 @@ Item {
 
     // Failure
     Column {
-        visible: weather.state === "failed"
+        visible: weather.state === WeatherPagePresenter.Failed
         anchors.centerIn: parent
         width: parent.width
         spacing: 8
@@ -216,7 +216,7 @@ Item {
 
     // Loading
     Column {
-        visible: weather.state === "loading"
+        visible: weather.state === WeatherPagePresenter.Loading
         anchors.centerIn: parent
         spacing: 8
 

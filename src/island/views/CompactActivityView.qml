@@ -11,13 +11,7 @@ WingsLayout {
 
     readonly property var nowPlaying: Services.nowPlaying
     readonly property var power: Services.power.state
-    readonly property var accessory: {
-        const list = Services.devices.peripherals
-        for (let i = 0; i < list.length; ++i)
-            if (list[i].batteries.length > 0)
-                return list[i]
-        return null
-    }
+    readonly property var accessory: Services.devices.batteryAccessory
     readonly property bool playing: !!nowPlaying.item && nowPlaying.item.isPlaying
     readonly property bool focusPause: Services.focus.phase === FocusService.Pause
     readonly property color focusTint: IslandViewRules.focusTint(focusPause)

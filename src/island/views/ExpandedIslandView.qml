@@ -14,7 +14,7 @@ Item {
     readonly property bool animates: !RenderContext.isSnapshot
     // Page changes the model makes without animation (opening on a page of
     // an open island, moving off a disabled page) swap at once.
-    readonly property bool pageAnimates: animates && model.animation !== "none"
+    readonly property bool pageAnimates: animates && model.animation !== IslandModel.None
     readonly property Item header: headerRow
     readonly property Item pageItem: pageArea.current
 

@@ -10,7 +10,7 @@ Item {
 
     required property IslandModel model
     readonly property string presentation: model.presentation
-    readonly property bool animates: !RenderContext.isSnapshot && model.animation !== "none"
+    readonly property bool animates: !RenderContext.isSnapshot && model.animation !== IslandModel.None
     readonly property int motionDuration: IslandViewRules.motionDuration(model.animation)
     readonly property var motionEasing: IslandViewRules.motionEasing(model.animation)
 

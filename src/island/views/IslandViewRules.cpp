@@ -204,22 +204,26 @@ QString IslandViewRules::timeText(double seconds)
     return Format::time(seconds);
 }
 
-int IslandViewRules::motionDuration(const QString &motion)
+int IslandViewRules::motionDuration(IslandModel::Animation motion)
 {
-    if (motion == u"spring")
+    switch (motion) {
+    case IslandModel::Animation::Spring:
         return IslandMetrics::springDuration();
-    if (motion == u"snappy")
+    case IslandModel::Animation::Snappy:
         return IslandMetrics::snappyDuration();
-    if (motion == u"easeOut")
+    case IslandModel::Animation::EaseOut:
         return 180;
+    case IslandModel::Animation::None:
+        break;
+    }
     return 0;
 }
 
-QEasingCurve IslandViewRules::motionEasing(const QString &motion)
+QEasingCurve IslandViewRules::motionEasing(IslandModel::Animation motion)
 {
-    if (motion == u"spring")
+    if (motion == IslandModel::Animation::Spring)
         return IslandMetrics::spring();
-    if (motion == u"snappy")
+    if (motion == IslandModel::Animation::Snappy)
         return IslandMetrics::snappy();
     QEasingCurve easeOut(QEasingCurve::BezierSpline);
     easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));

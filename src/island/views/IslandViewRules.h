@@ -13,6 +13,7 @@
 // depend on the state shown), kept apart from the QML so they can be checked
 // one by one. Pure functions; the QML singleton `IslandViewRules` forwards to
 // them.
+#include "island/IslandModel.h"
 #include "services/nowplaying/NowPlayingService.h"
 
 class IslandViewRules : public QObject
@@ -89,8 +90,8 @@ public:
 
     // The island's motions by the name the model gives for a change
     // ("spring", "snappy", "easeOut"; anything else is immediate).
-    Q_INVOKABLE static int motionDuration(const QString &motion);
-    Q_INVOKABLE static QEasingCurve motionEasing(const QString &motion);
+    Q_INVOKABLE static int motionDuration(IslandModel::Animation motion);
+    Q_INVOKABLE static QEasingCurve motionEasing(IslandModel::Animation motion);
 
     // The page catalogue by page name ("music", …).
     Q_INVOKABLE static QString pageTitle(const QString &page);

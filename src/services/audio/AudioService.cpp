@@ -222,6 +222,7 @@ void AudioService::setOutputs(const QList<AudioOutput> &outputs)
 {
     if (!Published::update(m_outputs, outputs))
         return;
+    m_outputModel->setItems(m_outputs);
     emit outputsChanged();
     emit changed();
 }
@@ -231,7 +232,17 @@ QVariant AudioService::currentValue() const
     return Published::toVariant(m_current);
 }
 
-QVariantList AudioService::outputValues() const
+KeyedListModel<AudioOutput> *AudioService::makeOutputModel(QObject *parent)
 {
-    return Published::toVariantList(m_outputs);
+    const auto key = [](const AudioOutput &output) { return QString::number(output.id); };
+    return new KeyedListModel<AudioOutput>(
+        key,
+        {
+            {"key", [key](const AudioOutput &output) { return QVariant(key(output)); }},
+            {"outputId", [](const AudioOutput &output) { return QVariant(output.id); }},
+            {"uid", [](const AudioOutput &output) { return QVariant(output.uid); }},
+            {"name", [](const AudioOutput &output) { return QVariant(output.name); }},
+            {"transport", [](const AudioOutput &output) { return QVariant::fromValue(output.transport); }},
+        },
+        parent);
 }

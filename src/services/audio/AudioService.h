@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/audio/AudioBackend.h"
+#include "shared/KeyedListModel.h"
 #include "shared/values/AudioOutput.h"
 
 #include <QList>
@@ -30,7 +31,9 @@ class AudioService : public QObject
     Q_PROPERTY(bool canSetVolume READ canSetVolume NOTIFY canSetVolumeChanged)
     // null when the default output cannot be described
     Q_PROPERTY(QVariant current READ currentValue NOTIFY currentChanged)
-    Q_PROPERTY(QVariantList outputs READ outputValues NOTIFY outputsChanged)
+    // The outputs in the server's order; roles key (the id as text),
+    // outputId, uid, name, transport.
+    Q_PROPERTY(ValueListModel *outputs READ outputModel CONSTANT)
     Q_PROPERTY(QString volumeSymbol READ volumeSymbol NOTIFY changed)
 
 public:
@@ -44,6 +47,9 @@ public:
     bool canSetVolume() const { return m_canSetVolume; }
     const std::optional<AudioOutput> &current() const { return m_current; }
     const QList<AudioOutput> &outputs() const { return m_outputs; }
+    ValueListModel *outputModel() const { return m_outputModel; }
+    // The roles of a list of outputs, as `outputs` has them.
+    static KeyedListModel<AudioOutput> *makeOutputModel(QObject *parent);
 
     // The speaker symbol for the volume and mute state.
     QString volumeSymbol() const;
@@ -84,7 +90,6 @@ signals:
 
 private:
     QVariant currentValue() const;
-    QVariantList outputValues() const;
 
     void attach(quint32 id, bool announce);
     void detach();
@@ -99,6 +104,7 @@ private:
     bool m_canSetVolume = true;
     std::optional<AudioOutput> m_current;
     QList<AudioOutput> m_outputs;
+    KeyedListModel<AudioOutput> *m_outputModel = makeOutputModel(this);
     bool m_started = false;
     AudioBackend *m_backend = nullptr;
     // The device followed; 0 means none.

@@ -29,6 +29,20 @@ CalendarService::CalendarService(Parts parts, QObject *parent)
     , m_settings(parts.settings)
     , m_bus(parts.bus)
     , m_sleepBus(std::move(parts.sleepBus))
+    , m_eventModel(new KeyedListModel<CalendarEvent>(
+          [](const CalendarEvent &event) { return event.id; },
+          {
+              {"key", [](const CalendarEvent &event) { return QVariant(event.id); }},
+              {"title", [](const CalendarEvent &event) { return QVariant(event.title); }},
+              {"location", [](const CalendarEvent &event) { return QVariant(event.location); }},
+              {"start", [](const CalendarEvent &event) { return QVariant(event.start); }},
+              {"end", [](const CalendarEvent &event) { return QVariant(event.end); }},
+              {"isAllDay", [](const CalendarEvent &event) { return QVariant(event.isAllDay); }},
+              {"color", [](const CalendarEvent &event) { return QVariant(event.color); }},
+              {"calendarTitle", [](const CalendarEvent &event) { return QVariant(event.calendarTitle); }},
+              {"meetingURL", [](const CalendarEvent &event) { return QVariant(event.meetingURL); }},
+          },
+          this))
 {
 }
 
@@ -297,6 +311,7 @@ void CalendarService::setEvents(const QList<CalendarEvent> &events)
 {
     if (!Published::update(m_events, events))
         return;
+    m_eventModel->setItems(m_events);
     emit eventsChanged();
     emit changed();
 }
@@ -325,11 +340,6 @@ void CalendarService::setNow(const QDateTime &now)
     emit changed();
 }
 
-QVariantList CalendarService::eventValues() const
-{
-    return Published::toVariantList(m_events);
-}
-
 QVariantList CalendarService::calendarValues() const
 {
     return Published::toVariantList(m_calendars);
@@ -338,9 +348,4 @@ QVariantList CalendarService::calendarValues() const
 QVariant CalendarService::nextEventValue() const
 {
     return Published::toVariant(nextEvent());
-}
-
-QVariantList CalendarService::tomorrowValues() const
-{
-    return Published::toVariantList(tomorrow());
 }

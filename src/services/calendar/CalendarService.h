@@ -3,6 +3,7 @@
 #include "services/calendar/CalendarDesktop.h"
 #include "services/calendar/CalendarInfo.h"
 #include "services/calendar/CalendarStore.h"
+#include "shared/KeyedListModel.h"
 #include "shared/MainQueue.h"
 #include "shared/values/CalendarEvent.h"
 
@@ -30,13 +31,14 @@ class CalendarService : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Provided by Services")
     Q_PROPERTY(Access access READ access NOTIFY accessChanged)
-    Q_PROPERTY(QVariantList events READ eventValues NOTIFY eventsChanged)
+    // Today's and tomorrow's events in order; roles key, title, location,
+    // start, end, isAllDay, color, calendarTitle, meetingURL.
+    Q_PROPERTY(ValueListModel *events READ eventModel CONSTANT)
     Q_PROPERTY(QVariantList calendars READ calendarValues NOTIFY calendarsChanged)
     Q_PROPERTY(bool hasGoogleAccount READ hasGoogleAccount NOTIFY hasGoogleAccountChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     // null when no timed event is left today
     Q_PROPERTY(QVariant nextEvent READ nextEventValue NOTIFY changed)
-    Q_PROPERTY(QVariantList tomorrow READ tomorrowValues NOTIFY changed)
 
 public:
     enum class Access { NotDetermined, Granted, Denied };
@@ -63,6 +65,7 @@ public:
     Access access() const { return m_access; }
     // Sorted events of today and tomorrow.
     const QList<CalendarEvent> &events() const { return m_events; }
+    ValueListModel *eventModel() const { return m_eventModel; }
     const QList<CalendarInfo> &calendars() const { return m_calendars; }
     bool hasGoogleAccount() const { return m_hasGoogleAccount; }
     // The service's clock, moved on by its tick.
@@ -123,13 +126,12 @@ private:
     AppSettings &settings() const;
     EventBus &bus() const;
 
-    QVariantList eventValues() const;
     QVariantList calendarValues() const;
     QVariant nextEventValue() const;
-    QVariantList tomorrowValues() const;
 
     Access m_access = Access::NotDetermined;
     QList<CalendarEvent> m_events;
+    KeyedListModel<CalendarEvent> *m_eventModel;
     QList<CalendarInfo> m_calendars;
     bool m_hasGoogleAccount = false;
     QDateTime m_now;

@@ -44,6 +44,33 @@ DevicesService::DevicesService(Sources sources, QObject *parent)
     : QObject(parent)
     , m_sources(std::move(sources))
     , m_startDate(Clock::shared().now())
+    , m_peripheralModel(new KeyedListModel<Peripheral>(
+          [](const Peripheral &peripheral) { return peripheral.id; },
+          {
+              {"key", [](const Peripheral &peripheral) { return QVariant(peripheral.id); }},
+              {"name", [](const Peripheral &peripheral) { return QVariant(peripheral.name); }},
+              {"symbol", [](const Peripheral &peripheral) { return QVariant(peripheral.symbol); }},
+              {"batteries", [](const Peripheral &peripheral) { return QVariant(peripheral.batteryList()); }},
+              {"mainLevel", [](const Peripheral &peripheral) { return peripheral.mainLevelValue(); }},
+          },
+          this))
+    , m_driveModel(new KeyedListModel<ExternalDrive>(
+          [](const ExternalDrive &drive) { return drive.url.toString(); },
+          {
+              {"key", [](const ExternalDrive &drive) { return QVariant(drive.url.toString()); }},
+              {"url", [](const ExternalDrive &drive) { return QVariant(drive.url); }},
+              {"name", [](const ExternalDrive &drive) { return QVariant(drive.name); }},
+              {"total", [](const ExternalDrive &drive) { return QVariant(drive.total); }},
+              {"available", [](const ExternalDrive &drive) { return QVariant(drive.available); }},
+          },
+          this))
+    , m_displayModel(new KeyedListModel<ExternalDisplay>(
+          [](const ExternalDisplay &display) { return QString::number(display.id); },
+          {
+              {"key", [](const ExternalDisplay &display) { return QVariant(QString::number(display.id)); }},
+              {"name", [](const ExternalDisplay &display) { return QVariant(display.name); }},
+          },
+          this))
 {
 }
 
@@ -393,6 +420,7 @@ void DevicesService::setPeripherals(const QList<Peripheral> &peripherals)
 {
     if (!Published::update(m_peripherals, peripherals))
         return;
+    m_peripheralModel->setItems(m_peripherals);
     emit peripheralsChanged();
     emit changed();
 }
@@ -401,6 +429,7 @@ void DevicesService::setDrives(const QList<ExternalDrive> &drives)
 {
     if (!Published::update(m_drives, drives))
         return;
+    m_driveModel->setItems(m_drives);
     emit drivesChanged();
     emit changed();
 }
@@ -418,21 +447,14 @@ void DevicesService::setDisplays(const QList<ExternalDisplay> &displays)
 {
     if (!Published::update(m_displays, displays))
         return;
+    m_displayModel->setItems(m_displays);
     emit displaysChanged();
     emit changed();
 }
 
-QVariantList DevicesService::peripheralValues() const
+QVariant DevicesService::batteryAccessory() const
 {
-    return Published::toVariantList(m_peripherals);
-}
-
-QVariantList DevicesService::driveValues() const
-{
-    return Published::toVariantList(m_drives);
-}
-
-QVariantList DevicesService::displayValues() const
-{
-    return Published::toVariantList(m_displays);
+    const auto found = std::find_if(m_peripherals.cbegin(), m_peripherals.cend(),
+                                    [](const Peripheral &peripheral) { return !peripheral.batteries.isEmpty(); });
+    return found != m_peripherals.cend() ? QVariant::fromValue(*found) : QVariant();
 }

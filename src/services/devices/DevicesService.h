@@ -3,6 +3,7 @@
 #include "services/devices/BluetoothDevice.h"
 #include "services/devices/ExternalDisplay.h"
 #include "services/devices/ExternalDrive.h"
+#include "shared/KeyedListModel.h"
 #include "shared/values/Peripheral.h"
 
 #include <QDateTime>
@@ -32,9 +33,14 @@ class DevicesService : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by Services")
-    Q_PROPERTY(QVariantList peripherals READ peripheralValues NOTIFY peripheralsChanged)
-    Q_PROPERTY(QVariantList drives READ driveValues NOTIFY drivesChanged)
-    Q_PROPERTY(QVariantList displays READ displayValues NOTIFY displaysChanged)
+    // Roles key (the accessory's id), name, symbol, batteries, mainLevel.
+    Q_PROPERTY(ValueListModel *peripherals READ peripheralModel CONSTANT)
+    // Roles key (the mount point's URL as text), url, name, total, available.
+    Q_PROPERTY(ValueListModel *drives READ driveModel CONSTANT)
+    // Roles key (the display's id as text), name.
+    Q_PROPERTY(ValueListModel *displays READ displayModel CONSTANT)
+    // The first accessory that reports a battery; null when none does.
+    Q_PROPERTY(QVariant batteryAccessory READ batteryAccessory NOTIFY peripheralsChanged)
     // The system's volume service (UDisks2) answers; without it the drives
     // are unknown, and `drives` empty.
     Q_PROPERTY(bool drivesAvailable READ drivesAvailable NOTIFY drivesAvailableChanged)
@@ -56,6 +62,10 @@ public:
     const QList<Peripheral> &peripherals() const { return m_peripherals; }
     const QList<ExternalDrive> &drives() const { return m_drives; }
     const QList<ExternalDisplay> &displays() const { return m_displays; }
+    ValueListModel *peripheralModel() const { return m_peripheralModel; }
+    ValueListModel *driveModel() const { return m_driveModel; }
+    ValueListModel *displayModel() const { return m_displayModel; }
+    QVariant batteryAccessory() const;
     bool drivesAvailable() const { return m_drivesAvailable; }
 
     // Follows accessories, volumes and screens once started; later calls do
@@ -108,13 +118,13 @@ private:
     void refreshDisplays(bool announce);
     void schedulePoll();
 
-    QVariantList peripheralValues() const;
-    QVariantList driveValues() const;
-    QVariantList displayValues() const;
 
     QList<Peripheral> m_peripherals;
     QList<ExternalDrive> m_drives;
     QList<ExternalDisplay> m_displays;
+    KeyedListModel<Peripheral> *m_peripheralModel;
+    KeyedListModel<ExternalDrive> *m_driveModel;
+    KeyedListModel<ExternalDisplay> *m_displayModel;
     bool m_drivesAvailable = true;
     Sources m_sources;
     // The devices seen connecting, by address (a made-up key without one).

@@ -64,6 +64,14 @@ ShelfService::ShelfService(UserDefaults &defaults, std::unique_ptr<NearbySharing
     , m_defaults(defaults)
     , m_sharing(std::move(sharing))
     , m_reaper(new SharedCopyReaper(this))
+    , m_itemModel(new KeyedListModel<ShelfItem>(&ShelfItem::idText,
+                                                {
+                                                    {"key", [](const ShelfItem &item) { return QVariant(item.idText()); }},
+                                                    {"path", [](const ShelfItem &item) { return QVariant(item.path); }},
+                                                    {"name", [](const ShelfItem &item) { return QVariant(QFileInfo(item.path).fileName()); }},
+                                                    {"addedAt", [](const ShelfItem &item) { return QVariant(item.addedAt); }},
+                                                },
+                                                this))
 {
 }
 
@@ -193,13 +201,9 @@ void ShelfService::setItems(const QList<ShelfItem> &items)
 {
     if (!Published::update(m_items, items))
         return;
+    m_itemModel->setItems(m_items);
     emit itemsChanged();
     emit changed();
-}
-
-QVariantList ShelfService::itemValues() const
-{
-    return Published::toVariantList(m_items);
 }
 
 int ShelfService::add(const QList<QUrl> &urls)

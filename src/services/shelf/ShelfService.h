@@ -3,6 +3,7 @@
 #include "services/shelf/ShelfDropItem.h"
 #include "services/shelf/ShelfItem.h"
 #include "services/shelf/NearbySharing.h"
+#include "shared/KeyedListModel.h"
 #include "shared/MainQueue.h"
 
 #include <QHash>
@@ -33,7 +34,8 @@ class ShelfService : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by Services")
-    Q_PROPERTY(QVariantList items READ itemValues NOTIFY itemsChanged)
+    // The items, oldest first; roles key, path, name, addedAt.
+    Q_PROPERTY(ValueListModel *items READ itemModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     // What the last action that went wrong or sent files has to say; empty
     // when there is nothing to say.
@@ -52,6 +54,7 @@ public:
     static inline const QString key = QStringLiteral("shelf.items");
 
     const QList<ShelfItem> &items() const { return m_items; }
+    ValueListModel *itemModel() const { return m_itemModel; }
     int count() const { return int(m_items.size()); }
     // The picture of each item, by path: the icon of its type at once (one
     // image shared by every file of that type), the contents at thumbnail
@@ -150,12 +153,12 @@ private:
     void statusTimeUp();
     void sendTo(const QList<QUrl> &files, const QStringList &copies, const NearbySharing::Device &device);
     void shareFinished(const QStringList &copies, bool sent);
-    QVariantList itemValues() const;
 
     UserDefaults &m_defaults;
     std::unique_ptr<NearbySharing> m_sharing;
     SharedCopyReaper *m_reaper;
     QList<ShelfItem> m_items;
+    KeyedListModel<ShelfItem> *m_itemModel;
     QHash<QString, QImage> m_thumbnails;
     QSet<QString> m_thumbnailsAsked;
     QString m_status;

@@ -32,7 +32,7 @@ SettingsForm {
 
             SettingsButton {
                 objectName: "access.allow"
-                visible: presenter.accessState === "ask"
+                visible: presenter.accessState === CalendarPanePresenter.Ask
                 text: presenter.texts.allow
                 Accessible.name: text + " : " + presenter.texts.access
                 onClicked: presenter.requestAccess()
@@ -41,13 +41,13 @@ SettingsForm {
                 objectName: "access.granted"
                 Accessible.name: presenter.texts.access + " : " + text
                 Accessible.ignored: !visible
-                visible: presenter.accessState === "granted"
+                visible: presenter.accessState === CalendarPanePresenter.Granted
                 text: presenter.texts.accessGranted
                 color: Color.systemGreenDark
             }
             SettingsButton {
                 objectName: "access.openSettings"
-                visible: presenter.accessState === "denied"
+                visible: presenter.accessState === CalendarPanePresenter.Denied
                 text: presenter.texts.openSettings
                 Accessible.name: text + " " + presenter.texts.access
                 onClicked: presenter.openPrivacySettings()

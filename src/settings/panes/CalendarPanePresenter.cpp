@@ -72,19 +72,19 @@ QStringList CalendarPanePresenter::reminderChoices()
     return {u"1 minute"_s, u"5 minutes"_s, u"10 minutes"_s, u"15 minutes"_s};
 }
 
-QString CalendarPanePresenter::accessState() const
+CalendarPanePresenter::AccessState CalendarPanePresenter::accessState() const
 {
     if (!m_calendar)
-        return u"ask"_s;
+        return AccessState::Ask;
     switch (m_calendar->access()) {
     case CalendarService::Access::NotDetermined:
-        return u"ask"_s;
+        return AccessState::Ask;
     case CalendarService::Access::Granted:
-        return u"granted"_s;
+        return AccessState::Granted;
     case CalendarService::Access::Denied:
         break;
     }
-    return u"denied"_s;
+    return AccessState::Denied;
 }
 
 bool CalendarPanePresenter::googleDetected() const

@@ -22,8 +22,8 @@ class CalendarPanePresenter : public QObject
     Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(CalendarService *calendar READ calendar WRITE setCalendar NOTIFY calendarChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
-    // "ask", "granted" or "denied": the control of the access row.
-    Q_PROPERTY(QString accessState READ accessState NOTIFY accessChanged)
+    // The control of the access row.
+    Q_PROPERTY(AccessState accessState READ accessState NOTIFY accessChanged)
     Q_PROPERTY(bool googleDetected READ googleDetected NOTIFY accessChanged)
     // The "Agendas affichés" section exists.
     Q_PROPERTY(bool calendarsShown READ calendarsShown NOTIFY calendarsChanged)
@@ -35,6 +35,10 @@ class CalendarPanePresenter : public QObject
     Q_PROPERTY(bool reminderEnabled READ reminderEnabled NOTIFY reminderChanged)
 
 public:
+    // Ask for access, show it granted, or send to the desktop's settings.
+    enum class AccessState { Ask, Granted, Denied };
+    Q_ENUM(AccessState)
+
     // The reminder delays, in minutes, in the picker's order.
     static constexpr int reminderMinutes[] = {1, 5, 10, 15};
 
@@ -48,7 +52,7 @@ public:
     static QVariantMap texts();
     static QStringList reminderChoices();
 
-    QString accessState() const;
+    AccessState accessState() const;
     bool googleDetected() const;
     bool calendarsShown() const;
     bool showAllDayEvents() const;

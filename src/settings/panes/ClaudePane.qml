@@ -48,7 +48,7 @@ SettingsForm {
         // Claude Code.
         SettingsRow {
             objectName: "credentials"
-            visible: presenter.sourceBlock === "claudeCode"
+            visible: presenter.sourceBlock === SettingsEnums.ClaudeCode
             label: presenter.texts.credentials
 
             StatusPill {
@@ -61,21 +61,21 @@ SettingsForm {
         }
         SettingsToggleRow {
             objectName: "autoRefresh"
-            visible: presenter.sourceBlock === "claudeCode"
+            visible: presenter.sourceBlock === SettingsEnums.ClaudeCode
             label: presenter.texts.autoRefresh
             checked: presenter.autoRefresh
             onToggledTo: value => presenter.autoRefresh = value
         }
         UsagePaneCaption {
             objectName: "autoRefreshCaption"
-            visible: presenter.sourceBlock === "claudeCode"
+            visible: presenter.sourceBlock === SettingsEnums.ClaudeCode
             text: presenter.texts.autoRefreshCaption
         }
 
         // Web session.
         SettingsRow {
             objectName: "sessionKey"
-            visible: presenter.sourceBlock === "webSession"
+            visible: presenter.sourceBlock === SettingsEnums.WebSession
             label: presenter.texts.sessionKey
 
             StatusPill {
@@ -105,7 +105,7 @@ SettingsForm {
         }
         SettingsSecureFieldRow {
             objectName: "keyInput"
-            visible: presenter.sourceBlock === "webSession"
+            visible: presenter.sourceBlock === SettingsEnums.WebSession
             label: presenter.texts.keyField
             value: presenter.keyInput
             placeholder: presenter.texts.keyPlaceholder
@@ -116,13 +116,13 @@ SettingsForm {
         }
         UsagePaneCaption {
             objectName: "keyError"
-            visible: presenter.sourceBlock === "webSession" && presenter.keyError !== ""
+            visible: presenter.sourceBlock === SettingsEnums.WebSession && presenter.keyError !== ""
             text: presenter.keyError
             color: presenter.danger
         }
         UsagePaneCaption {
             objectName: "keyCaption"
-            visible: presenter.sourceBlock === "webSession"
+            visible: presenter.sourceBlock === SettingsEnums.WebSession
             text: presenter.texts.keyCaption
         }
 

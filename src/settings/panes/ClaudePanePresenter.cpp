@@ -152,17 +152,9 @@ QVariantList ClaudePanePresenter::usageRows() const
     return rows;
 }
 
-QString ClaudePanePresenter::sourceBlock() const
+SettingsEnums::ClaudeSource ClaudePanePresenter::sourceBlock() const
 {
-    switch (m_settings ? m_settings->claudeSource() : SettingsEnums::ClaudeSource::Off) {
-    case SettingsEnums::ClaudeSource::Off:
-        break;
-    case SettingsEnums::ClaudeSource::ClaudeCode:
-        return u"claudeCode"_s;
-    case SettingsEnums::ClaudeSource::WebSession:
-        return u"webSession"_s;
-    }
-    return u"off"_s;
+    return m_settings ? m_settings->claudeSource() : SettingsEnums::ClaudeSource::Off;
 }
 
 bool ClaudePanePresenter::detectedShown() const

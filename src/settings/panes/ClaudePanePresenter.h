@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/panes/UsagePanePresenter.h"
+#include "shared/SettingsEnums.h"
 
 #include <optional>
 
@@ -17,8 +18,8 @@ class ClaudePanePresenter : public UsagePanePresenter
     QML_ELEMENT
     Q_PROPERTY(AppSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(ClaudeUsageService *claude READ claude WRITE setClaude NOTIFY claudeChanged)
-    // "off", "claudeCode" or "webSession": the block under the picker.
-    Q_PROPERTY(QString sourceBlock READ sourceBlock NOTIFY changed)
+    // The block under the picker: the chosen source's (none when off).
+    Q_PROPERTY(SettingsEnums::ClaudeSource sourceBlock READ sourceBlock NOTIFY changed)
     // Source off while Claude Code is there: offer it.
     Q_PROPERTY(bool detectedShown READ detectedShown NOTIFY changed)
     // {text, color} of "Identifiants".
@@ -67,7 +68,7 @@ public:
     void setSourceIndex(int index) override;
     QVariantList usageRows() const override;
 
-    QString sourceBlock() const;
+    SettingsEnums::ClaudeSource sourceBlock() const;
     bool detectedShown() const;
     QVariantMap credentials() const;
     bool autoRefresh() const;

@@ -138,7 +138,7 @@ SettingsForm {
         }
         Item {
             objectName: "noAccessory"
-            visible: presenter.peripherals.length === 0
+            visible: presenter.peripherals.count === 0
             width: parent.width
             height: 40
 
@@ -168,11 +168,10 @@ SettingsForm {
 
             DeviceRow {
                 required property int index
-                required property var modelData
+                required symbol
+                required name
+                required value
                 objectName: "peripheral" + index
-                symbol: modelData.symbol
-                name: modelData.name
-                value: modelData.value
             }
         }
     }
@@ -225,19 +224,19 @@ SettingsForm {
             DeviceRow {
                 id: driveRow
                 required property int index
-                required property var modelData
+                required name
+                required value
+                required property url url
                 objectName: "drive" + index
                 symbol: "externaldrive.fill"
-                name: modelData.name
-                value: modelData.free
 
                 SettingsButton {
                     objectName: driveRow.objectName + ".eject"
                     anchors.verticalCenter: parent.verticalCenter
                     small: true
                     text: presenter.texts.eject
-                    Accessible.name: presenter.texts.eject + " " + driveRow.modelData.name
-                    onClicked: presenter.eject(driveRow.modelData.url)
+                    Accessible.name: presenter.texts.eject + " " + driveRow.name
+                    onClicked: presenter.eject(driveRow.url)
                 }
             }
         }
@@ -246,10 +245,9 @@ SettingsForm {
 
             DeviceRow {
                 required property int index
-                required property var modelData
+                required name
                 objectName: "display" + index
                 symbol: "display"
-                name: modelData.name
             }
         }
     }

@@ -9,6 +9,31 @@ using namespace Qt::StringLiterals;
 
 DevicesPanePresenter::DevicesPanePresenter(QObject *parent)
     : QObject(parent)
+    , m_peripherals(new KeyedListModel<Peripheral>(
+          [](const Peripheral &peripheral) { return peripheral.id; },
+          {
+              {"key", [](const Peripheral &peripheral) { return QVariant(peripheral.id); }},
+              {"name", [](const Peripheral &peripheral) { return QVariant(peripheral.name); }},
+              {"symbol", [](const Peripheral &peripheral) { return QVariant(peripheral.symbol); }},
+              {"value", [](const Peripheral &peripheral) { return QVariant(peripheralValue(peripheral)); }},
+          },
+          this))
+    , m_drives(new KeyedListModel<ExternalDrive>(
+          [](const ExternalDrive &drive) { return drive.url.toString(); },
+          {
+              {"key", [](const ExternalDrive &drive) { return QVariant(drive.url.toString()); }},
+              {"url", [](const ExternalDrive &drive) { return QVariant(drive.url); }},
+              {"name", [](const ExternalDrive &drive) { return QVariant(drive.name); }},
+              {"value", [](const ExternalDrive &drive) { return QVariant(freeText(drive.available)); }},
+          },
+          this))
+    , m_displays(new KeyedListModel<ExternalDisplay>(
+          [](const ExternalDisplay &display) { return QString::number(display.id); },
+          {
+              {"key", [](const ExternalDisplay &display) { return QVariant(QString::number(display.id)); }},
+              {"name", [](const ExternalDisplay &display) { return QVariant(display.name); }},
+          },
+          this))
 {
 }
 
@@ -17,14 +42,14 @@ void DevicesPanePresenter::setDevices(DevicesService *devices)
     if (!Watched::replace(this, m_devices, devices))
         return;
     if (devices) {
-        connect(devices, &DevicesService::peripheralsChanged, this, &DevicesPanePresenter::peripheralsChanged);
-        connect(devices, &DevicesService::drivesChanged, this, &DevicesPanePresenter::drivesChanged);
-        connect(devices, &DevicesService::displaysChanged, this, &DevicesPanePresenter::displaysChanged);
+        connect(devices, &DevicesService::peripheralsChanged, this, &DevicesPanePresenter::updatePeripherals);
+        connect(devices, &DevicesService::drivesChanged, this, &DevicesPanePresenter::updateDrives);
+        connect(devices, &DevicesService::displaysChanged, this, &DevicesPanePresenter::updateDisplays);
     }
     emit devicesChanged();
-    emit peripheralsChanged();
-    emit drivesChanged();
-    emit displaysChanged();
+    updatePeripherals();
+    updateDrives();
+    updateDisplays();
 }
 
 void DevicesPanePresenter::setPower(PowerService *power)
@@ -90,45 +115,19 @@ QString DevicesPanePresenter::freeText(qint64 available)
     return Format::byteCount(available) + u" libres"_s;
 }
 
-QVariantList DevicesPanePresenter::peripherals() const
+void DevicesPanePresenter::updatePeripherals()
 {
-    QVariantList rows;
-    if (!m_devices)
-        return rows;
-    for (const Peripheral &peripheral : m_devices->peripherals()) {
-        rows.append(QVariantMap{
-            {u"id"_s, peripheral.id},
-            {u"name"_s, peripheral.name},
-            {u"symbol"_s, peripheral.symbol},
-            {u"value"_s, peripheralValue(peripheral)},
-        });
-    }
-    return rows;
+    m_peripherals->setItems(m_devices ? m_devices->peripherals() : QList<Peripheral>{});
 }
 
-QVariantList DevicesPanePresenter::drives() const
+void DevicesPanePresenter::updateDrives()
 {
-    QVariantList rows;
-    if (!m_devices)
-        return rows;
-    for (const ExternalDrive &drive : m_devices->drives()) {
-        rows.append(QVariantMap{
-            {u"url"_s, drive.url},
-            {u"name"_s, drive.name},
-            {u"free"_s, freeText(drive.available)},
-        });
-    }
-    return rows;
+    m_drives->setItems(m_devices ? m_devices->drives() : QList<ExternalDrive>{});
 }
 
-QVariantList DevicesPanePresenter::displays() const
+void DevicesPanePresenter::updateDisplays()
 {
-    QVariantList rows;
-    if (!m_devices)
-        return rows;
-    for (const ExternalDisplay &display : m_devices->displays())
-        rows.append(QVariantMap{{u"id"_s, display.id}, {u"name"_s, display.name}});
-    return rows;
+    m_displays->setItems(m_devices ? m_devices->displays() : QList<ExternalDisplay>{});
 }
 
 void DevicesPanePresenter::eject(const QUrl &url)

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "services/devices/ExternalDisplay.h"
+#include "services/devices/ExternalDrive.h"
+#include "shared/KeyedListModel.h"
+#include "shared/values/Peripheral.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
 class DevicesService;
 class PowerService;
-struct ExternalDrive;
-struct Peripheral;
 struct PowerState;
 
 // What the devices pane shows and does besides its five switches: what the
@@ -25,12 +27,13 @@ class DevicesPanePresenter : public QObject
     Q_PROPERTY(PowerService *power READ power WRITE setPower NOTIFY powerChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     Q_PROPERTY(QString stateText READ stateText NOTIFY powerStateChanged)
-    // {id, name, symbol, value}, in the service's order.
-    Q_PROPERTY(QVariantList peripherals READ peripherals NOTIFY peripheralsChanged)
-    // {url, name, free}, in the service's order.
-    Q_PROPERTY(QVariantList drives READ drives NOTIFY drivesChanged)
-    // {id, name}, in the service's order.
-    Q_PROPERTY(QVariantList displays READ displays NOTIFY displaysChanged)
+    // In the service's order: roles key (the accessory's id), name, symbol,
+    // value.
+    Q_PROPERTY(ValueListModel *peripherals READ peripherals CONSTANT)
+    // In the service's order: roles key, url, name, value (the free space).
+    Q_PROPERTY(ValueListModel *drives READ drives CONSTANT)
+    // In the service's order: roles key (the display's id), name.
+    Q_PROPERTY(ValueListModel *displays READ displays CONSTANT)
 
 public:
     explicit DevicesPanePresenter(QObject *parent = nullptr);
@@ -42,9 +45,9 @@ public:
 
     static QVariantMap texts();
     QString stateText() const;
-    QVariantList peripherals() const;
-    QVariantList drives() const;
-    QVariantList displays() const;
+    ValueListModel *peripherals() const { return m_peripherals; }
+    ValueListModel *drives() const { return m_drives; }
+    ValueListModel *displays() const { return m_displays; }
 
     // Unmounts and ejects the drive mounted at `url`; it leaves the list when
     // the service reports it gone.
@@ -61,11 +64,15 @@ signals:
     void devicesChanged();
     void powerChanged();
     void powerStateChanged();
-    void peripheralsChanged();
-    void drivesChanged();
-    void displaysChanged();
 
 private:
+    void updatePeripherals();
+    void updateDrives();
+    void updateDisplays();
+
     QPointer<DevicesService> m_devices;
     QPointer<PowerService> m_power;
+    KeyedListModel<Peripheral> *m_peripherals;
+    KeyedListModel<ExternalDrive> *m_drives;
+    KeyedListModel<ExternalDisplay> *m_displays;
 };

@@ -54,12 +54,12 @@ SettingsForm {
                 anchors.verticalCenter: parent.verticalCenter
                 model: presenter.outputs
                 textRole: "name"
-                valueRole: "id"
+                valueRole: "outputId"
                 currentIndex: presenter.outputIndex
                 // No sound server (or one without outputs): nothing to choose.
-                enabled: presenter.outputs.length > 0
+                enabled: presenter.outputs.count > 0
                 implicitWidth: Math.min(outputRow.width * 0.55,
-                                        Math.max(180, Math.max(0, ...presenter.outputs.map(o => metrics.advanceWidth(o.name)))
+                                        Math.max(180, Math.max(0, ...presenter.outputNames.map(name => metrics.advanceWidth(name)))
                                                       + 10 + 14 + 6 + rightPadding + 10))
                 implicitHeight: 26
                 font.family: Fonts.ui
@@ -91,7 +91,7 @@ SettingsForm {
                         objectName: "output.unavailable"
                         x: 10
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: presenter.outputs.length === 0
+                        visible: presenter.outputs.count === 0
                         text: presenter.texts.unavailable
                         font: box.font
                         color: SettingsMenuStyle.disabledText
@@ -106,7 +106,7 @@ SettingsForm {
                         SymbolImage {
                             objectName: "output.symbol"
                             anchors.verticalCenter: parent.verticalCenter
-                            name: box.currentIndex >= 0 ? presenter.outputs[box.currentIndex].symbol : ""
+                            name: box.currentIndex >= 0 ? presenter.currentSymbol : ""
                             size: 14
                             color: Brand.text
                         }
@@ -125,7 +125,8 @@ SettingsForm {
                 delegate: ItemDelegate {
                     id: choice
                     required property int index
-                    required property var modelData
+                    required property string name
+                    required property string symbol
                     objectName: "output.choice" + index
                     width: box.popup.width - box.popup.leftPadding - box.popup.rightPadding
                     height: 28
@@ -140,14 +141,14 @@ SettingsForm {
                         leftPadding: 2
                         SymbolImage {
                             anchors.verticalCenter: parent.verticalCenter
-                            name: choice.modelData.symbol
+                            name: choice.symbol
                             size: 14
                             color: choice.highlighted ? SettingsMenuStyle.highlightedText : SettingsMenuStyle.text
                         }
                         Text {
                             objectName: choice.objectName + ".text"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: choice.modelData.name
+                            text: choice.name
                             textFormat: Text.PlainText
                             font.family: Fonts.ui
                             font.pixelSize: 13
@@ -181,7 +182,7 @@ SettingsForm {
             valueText: presenter.volumeText
             sliderEnabled: presenter.canSetVolume
             // No output, no level: the row goes rather than show one.
-            visible: presenter.outputs.length > 0
+            visible: presenter.outputs.count > 0
             onMoved: value => presenter.setVolume(value)
         }
     }

@@ -9,6 +9,15 @@ using namespace Qt::StringLiterals;
 
 SoundPanePresenter::SoundPanePresenter(QObject *parent)
     : QObject(parent)
+    , m_outputs(new KeyedListModel<AudioOutput>(
+          [](const AudioOutput &output) { return QString::number(output.id); },
+          {
+              {"key", [](const AudioOutput &output) { return QVariant(QString::number(output.id)); }},
+              {"outputId", [](const AudioOutput &output) { return QVariant(output.id); }},
+              {"name", [](const AudioOutput &output) { return QVariant(output.name); }},
+              {"symbol", [](const AudioOutput &output) { return QVariant(AudioOutputSymbol::of(output.name, output.transport)); }},
+          },
+          this))
 {
 }
 
@@ -17,6 +26,7 @@ void SoundPanePresenter::setAudio(AudioService *audio)
     if (!Watched::replace(this, m_audio, audio))
         return;
     if (audio) {
+        connect(audio, &AudioService::outputsChanged, this, &SoundPanePresenter::updateOutputs);
         connect(audio, &AudioService::outputsChanged, this, &SoundPanePresenter::outputsChanged);
         connect(audio, &AudioService::outputsChanged, this, &SoundPanePresenter::volumeChanged);
         connect(audio, &AudioService::currentChanged, this, &SoundPanePresenter::outputsChanged);
@@ -24,6 +34,7 @@ void SoundPanePresenter::setAudio(AudioService *audio)
         connect(audio, &AudioService::canSetVolumeChanged, this, &SoundPanePresenter::canSetVolumeChanged);
     }
     emit audioChanged();
+    updateOutputs();
     emit outputsChanged();
     emit volumeChanged();
     emit canSetVolumeChanged();
@@ -47,19 +58,23 @@ QVariantMap SoundPanePresenter::texts()
     };
 }
 
-QVariantList SoundPanePresenter::outputs() const
+void SoundPanePresenter::updateOutputs()
 {
-    QVariantList rows;
-    if (!m_audio)
-        return rows;
-    for (const AudioOutput &output : m_audio->outputs()) {
-        rows.append(QVariantMap{
-            {u"id"_s, output.id},
-            {u"name"_s, output.name},
-            {u"symbol"_s, AudioOutputSymbol::of(output.name, output.transport)},
-        });
-    }
-    return rows;
+    m_outputs->setItems(m_audio ? m_audio->outputs() : QList<AudioOutput>{});
+}
+
+QStringList SoundPanePresenter::outputNames() const
+{
+    QStringList names;
+    for (const AudioOutput &output : m_outputs->items())
+        names << output.name;
+    return names;
+}
+
+QString SoundPanePresenter::currentSymbol() const
+{
+    const int index = outputIndex();
+    return index >= 0 ? m_outputs->get(index).value(u"symbol"_s).toString() : QString();
 }
 
 int SoundPanePresenter::outputIndex() const

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "shared/KeyedListModel.h"
+#include "shared/values/AudioOutput.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
@@ -18,8 +21,12 @@ class SoundPanePresenter : public QObject
     QML_ELEMENT
     Q_PROPERTY(AudioService *audio READ audio WRITE setAudio NOTIFY audioChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
-    // The outputs in the service's order: {id, name, symbol}.
-    Q_PROPERTY(QVariantList outputs READ outputs NOTIFY outputsChanged)
+    // The outputs in the service's order; roles key, outputId, name, symbol.
+    Q_PROPERTY(ValueListModel *outputs READ outputs CONSTANT)
+    // Their names, in the same order (the picker fits the longest).
+    Q_PROPERTY(QStringList outputNames READ outputNames NOTIFY outputsChanged)
+    // The symbol of the default output; empty when there is none.
+    Q_PROPERTY(QString currentSymbol READ currentSymbol NOTIFY outputsChanged)
     // The default output's place in `outputs`; -1 when there is none.
     Q_PROPERTY(int outputIndex READ outputIndex NOTIFY outputsChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
@@ -33,7 +40,9 @@ public:
     void setAudio(AudioService *audio);
 
     static QVariantMap texts();
-    QVariantList outputs() const;
+    ValueListModel *outputs() const { return m_outputs; }
+    QStringList outputNames() const;
+    QString currentSymbol() const;
     int outputIndex() const;
     double volume() const;
     // Empty while the sound server lists no output at all: there is no
@@ -58,5 +67,8 @@ signals:
     void canSetVolumeChanged();
 
 private:
+    void updateOutputs();
+
     QPointer<AudioService> m_audio;
+    KeyedListModel<AudioOutput> *m_outputs;
 };

@@ -38,7 +38,7 @@ SettingsForm {
 
             SettingsButton {
                 objectName: "location.ask"
-                visible: presenter.locationState === "ask"
+                visible: presenter.locationState === WeatherPanePresenter.Ask
                 text: presenter.texts.askLocation
                 Accessible.name: text
                 Accessible.description: presenter.texts.location
@@ -46,7 +46,7 @@ SettingsForm {
             }
             SettingsButton {
                 objectName: "location.settings"
-                visible: presenter.locationState === "settings"
+                visible: presenter.locationState === WeatherPanePresenter.Settings
                 text: presenter.texts.openLocationSettings
                 Accessible.name: text + " " + presenter.texts.location
                 onClicked: presenter.openLocationSettings()
@@ -55,7 +55,7 @@ SettingsForm {
                 objectName: "location.granted"
                 Accessible.name: presenter.texts.location + " : " + text
                 Accessible.ignored: !visible
-                visible: presenter.locationState === "granted"
+                visible: presenter.locationState === WeatherPanePresenter.Granted
                 text: presenter.texts.locationGranted
                 color: Color.systemGreenDark
             }

@@ -115,20 +115,20 @@ bool WeatherPanePresenter::cityMode() const
     return m_settings && m_settings->weatherMode() == WeatherLocationMode::City;
 }
 
-QString WeatherPanePresenter::locationState() const
+WeatherPanePresenter::LocationState WeatherPanePresenter::locationState() const
 {
     if (!m_weather)
-        return u"ask"_s;
+        return LocationState::Ask;
     switch (m_weather->locationStatus()) {
     case WeatherService::LocationStatus::NotDetermined:
-        return u"ask"_s;
+        return LocationState::Ask;
     case WeatherService::LocationStatus::Restricted:
     case WeatherService::LocationStatus::Denied:
-        return u"settings"_s;
+        return LocationState::Settings;
     case WeatherService::LocationStatus::Authorized:
         break;
     }
-    return u"granted"_s;
+    return LocationState::Granted;
 }
 
 QString WeatherPanePresenter::fallbackNote() const

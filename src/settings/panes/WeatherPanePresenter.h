@@ -30,8 +30,8 @@ class WeatherPanePresenter : public QObject
     Q_PROPERTY(QStringList modeChoices READ modeChoices CONSTANT)
     Q_PROPERTY(int modeIndex READ modeIndex WRITE setModeIndex NOTIFY modeChanged)
     Q_PROPERTY(bool cityMode READ cityMode NOTIFY modeChanged)
-    // "ask", "settings" or "granted": the value of the location row.
-    Q_PROPERTY(QString locationState READ locationState NOTIFY locationChanged)
+    // The value of the location row.
+    Q_PROPERTY(LocationState locationState READ locationState NOTIFY locationChanged)
     // Shown under the location row; empty when hidden.
     Q_PROPERTY(QString fallbackNote READ fallbackNote NOTIFY locationChanged)
     Q_PROPERTY(QString cityText READ cityText NOTIFY cityChanged)
@@ -47,6 +47,10 @@ class WeatherPanePresenter : public QObject
     Q_PROPERTY(bool lastUpdateFailed READ lastUpdateFailed NOTIFY lastUpdateChanged)
 
 public:
+    // Ask for the position, send to the desktop's settings, or show it granted.
+    enum class LocationState { Ask, Settings, Granted };
+    Q_ENUM(LocationState)
+
     using Search = std::function<void(const QString &query, QObject *context,
                                       std::function<void(const QList<CityResult> &)> done)>;
 
@@ -72,7 +76,7 @@ public:
     int modeIndex() const;
     void setModeIndex(int index);
     bool cityMode() const;
-    QString locationState() const;
+    LocationState locationState() const;
     QString fallbackNote() const;
     // cityName, or "Paris" when it is empty.
     QString cityText() const;

@@ -115,9 +115,9 @@ private slots:
     {
         WeatherPagePresenter presenter;
         presenter.setService(&weather());
-        QCOMPARE(presenter.state(), u"loading"_s);
+        QCOMPARE(presenter.state(), WeatherPagePresenter::State::Loading);
         weather().setSnapshot(sample(2, true, 21.5, 21.5, 12.4, 6));
-        QCOMPARE(presenter.state(), u"card"_s);
+        QCOMPARE(presenter.state(), WeatherPagePresenter::State::Card);
         QCOMPARE(presenter.temperature(), u"22°"_s);
         QCOMPARE(presenter.extremes(), u"Max. 22°  Min. 12°"_s);
         QCOMPARE(presenter.label(), u"Partiellement nuageux"_s);
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(WeatherPagePresenter::hourLabel(QDateTime(QDate(2026, 3, 14), QTime(9, 0))), u"9 h"_s);
         // A failed refresh leaves the card.
         weather().setStatus(WeatherService::Status::Failed, u"Météo indisponible (délai dépassé)"_s);
-        QCOMPARE(presenter.state(), u"card"_s);
+        QCOMPARE(presenter.state(), WeatherPagePresenter::State::Card);
     }
 
     // Every state, drawn; probes where a fault would show.

@@ -246,7 +246,7 @@ void TestIslandModel::compactFollowsSelectedPageOnly()
     fx->clock.runPosted();
     QCOMPARE(model.compactPage(), std::optional(IslandPage::Weather));
     QCOMPARE(compactSpy.count(), 1);
-    QCOMPARE(model.animation(), u"spring"_s);
+    QCOMPARE(model.animation(), IslandModel::Animation::Spring);
     QCOMPARE(fx->layoutCalls, 1);
 }
 
@@ -298,16 +298,16 @@ void TestIslandModel::disablingSelectedPageMovesIt()
     IslandModel &model = fx->make();
     QCOMPARE(model.selectedPage(), IslandPage::Sound);
 
-    QString animation;
+    IslandModel::Animation animation = IslandModel::Animation::Spring;
     connect(&model, &IslandModel::selectedPageChanged, this, [&] { animation = model.animation(); });
     fx->enableOnly({IslandPage::Calendar, IslandPage::Weather, IslandPage::Shelf});
     fx->clock.runPosted();
     QCOMPARE(model.selectedPage(), fx->settings->enabledPages().first());
-    QCOMPARE(animation, u"none"_s); // moved without animation
+    QCOMPARE(animation, IslandModel::Animation::None); // moved without animation
     // The compact activity followed in the same turn, and did not rename
     // the motion the page change is drawn with.
     QVERIFY(model.compactPage() != std::optional(IslandPage::Sound));
-    QCOMPARE(model.animation(), u"none"_s);
+    QCOMPARE(model.animation(), IslandModel::Animation::None);
 }
 
 // MARK: transient queue and timing
@@ -343,7 +343,7 @@ void TestIslandModel::durations()
     model.show(kind);
     QVERIFY(model.transient());
     QCOMPARE(model.transient()->kind, kind);
-    QCOMPARE(model.animation(), u"spring"_s);
+    QCOMPARE(model.animation(), IslandModel::Animation::Spring);
     fx->clock.runPosted();
     QCOMPARE(fx->layoutCalls, 1);
 
@@ -370,7 +370,7 @@ void TestIslandModel::repeatedVolumeUpdatesInPlace()
         fx->clock.advance(1000ms);
         model.show(volume(level));
         QCOMPARE(model.transient()->id, id);
-        QCOMPARE(model.animation(), u"easeOut"_s);
+        QCOMPARE(model.animation(), IslandModel::Animation::EaseOut);
     }
     QCOMPARE(model.transient()->kind, volume(0.5f));
     QCOMPARE(model.property("transientPayload").toMap().value(u"level"_s).toDouble(), 0.5);
@@ -676,7 +676,7 @@ void TestIslandModel::selectPageDirectionAndSetting()
     fx->settings->setSelectedPage(from);
     IslandModel &model = fx->make();
     int directionWhenPageChanged = 0;
-    QString animationWhenPageChanged;
+    IslandModel::Animation animationWhenPageChanged = IslandModel::Animation::None;
     connect(&model, &IslandModel::selectedPageChanged, this, [&] {
         if (!directionWhenPageChanged) {
             directionWhenPageChanged = model.pageDirection();
@@ -688,10 +688,10 @@ void TestIslandModel::selectPageDirectionAndSetting()
     QCOMPARE(model.pageDirection(), direction);
     // The direction is in place before the page moves.
     QCOMPARE(directionWhenPageChanged, direction);
-    QCOMPARE(animationWhenPageChanged, u"snappy"_s);
+    QCOMPARE(animationWhenPageChanged, IslandModel::Animation::Snappy);
     // Still the page's motion once the compact page was recomputed.
     if (to != IslandPage::Codex)
-        QCOMPARE(model.animation(), u"snappy"_s);
+        QCOMPARE(model.animation(), IslandModel::Animation::Snappy);
     QCOMPARE(fx->settings->selectedPage(), to);
     if (to == IslandPage::Codex) // not enabled: the recomputation moves back to the first enabled page
         QCOMPARE(model.selectedPage(), IslandPage::Music);
@@ -730,7 +730,7 @@ void TestIslandModel::expandOnOpenIslandSwitchesPage()
 
     model.expand(IslandPage::Calendar);
     QCOMPARE(model.selectedPage(), IslandPage::Calendar);
-    QCOMPARE(model.animation(), u"none"_s);
+    QCOMPARE(model.animation(), IslandModel::Animation::None);
     QCOMPARE(stateSpy.count(), 0);
     QVERIFY(fx->haptics.performed.isEmpty());
 
@@ -747,7 +747,7 @@ void TestIslandModel::collapseAndPointer()
 
     model.pointerEntered();
     QCOMPARE(model.state(), State::Peek);
-    QCOMPARE(model.animation(), u"snappy"_s);
+    QCOMPARE(model.animation(), IslandModel::Animation::Snappy);
     QCOMPARE(fx->haptics.performed, QList<Pattern>{Pattern::Alignment});
     fx->clock.runPosted();
     QCOMPARE(fx->layoutCalls, 1);

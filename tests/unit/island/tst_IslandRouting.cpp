@@ -331,7 +331,7 @@ void TestIslandRouting::musicStarted()
     QCOMPARE(model.selectedPage(), after);
     QVERIFY(!model.transient());
     if (after != selected) {
-        QCOMPARE(model.animation(), u"snappy"_s);
+        QCOMPARE(model.animation(), IslandModel::Animation::Snappy);
         QCOMPARE(fx->settings->selectedPage(), after);
     }
 }

@@ -223,8 +223,8 @@ private slots:
             QtObject {
                 property string title: Services.nowPlaying.item.title
                 property int level: Services.power.state.level
-                property int accessories: Services.devices.peripherals.length
-                property string firstBattery: Services.devices.peripherals[0].batteries[2].label
+                property int accessories: Services.devices.peripherals.count
+                property string firstBattery: Services.devices.peripherals.get(0).batteries[2].label
                 property var empty: Services.weather.snapshot === null
             }
         )", QUrl(u"inline.qml"_s));

@@ -755,9 +755,10 @@ private slots:
 
         // The location row by the authorisation.
         using L = WeatherService::LocationStatus;
-        const QList<std::pair<L, QString>> states{
-            {L::NotDetermined, u"ask"_s}, {L::Restricted, u"settings"_s}, {L::Denied, u"settings"_s},
-            {L::Authorized, u"granted"_s}};
+        using S = WeatherPanePresenter::LocationState;
+        const QList<std::pair<L, S>> states{
+            {L::NotDetermined, S::Ask}, {L::Restricted, S::Settings}, {L::Denied, S::Settings},
+            {L::Authorized, S::Granted}};
         for (const auto &[status, state] : states) {
             weather.setLocationStatus(status);
             QCOMPARE(presenter.locationState(), state);
@@ -843,7 +844,7 @@ private slots:
         CalendarPanePresenter presenter;
         presenter.setSettings(fixture.settings.get());
         presenter.setCalendar(&calendar);
-        QCOMPARE(presenter.accessState(), u"granted"_s);
+        QCOMPARE(presenter.accessState(), CalendarPanePresenter::AccessState::Granted);
         QVERIFY(presenter.calendarsShown());
         QVERIFY(presenter.googleDetected());
         // The service's order: by account, then by title.
@@ -875,18 +876,18 @@ private slots:
 
         // Without access the section goes, the hidden list stays.
         fixture.store->setStatus(CalendarStore::Status::Unreachable);
-        QCOMPARE(presenter.accessState(), u"denied"_s);
+        QCOMPARE(presenter.accessState(), CalendarPanePresenter::AccessState::Denied);
         QVERIFY(!presenter.calendarsShown());
         QVERIFY(presenter.property("calendars").toList().isEmpty());
         QCOMPARE(fixture.settings->hiddenCalendars(), QStringList({u"work-g"_s, u"gone"_s}));
         fixture.store->setStatus(CalendarStore::Status::Connecting);
-        QCOMPARE(presenter.accessState(), u"ask"_s);
+        QCOMPARE(presenter.accessState(), CalendarPanePresenter::AccessState::Ask);
         QVERIFY(!presenter.calendarsShown());
 
         // Access without any calendar: no section either.
         fixture.store->setCalendars({});
         fixture.store->setStatus(CalendarStore::Status::Reachable);
-        QCOMPARE(presenter.accessState(), u"granted"_s);
+        QCOMPARE(presenter.accessState(), CalendarPanePresenter::AccessState::Granted);
         QVERIFY(!presenter.calendarsShown());
         QVERIFY(!presenter.googleDetected());
     }

@@ -5,6 +5,7 @@
 #include "fakes/FakeDeviceSources.h"
 #include "fakes/FakeNoiseOutput.h"
 #include "fakes/ManualClock.h"
+#include "fakes/ModelChanges.h"
 #include "services/audio/AudioOutputSymbol.h"
 #include "settings/panes/DevicesPanePresenter.h"
 #include "settings/panes/FocusPanePresenter.h"
@@ -172,14 +173,17 @@ private slots:
     void soundOutputs()
     {
         mediapanes::AudioRig rig;
-        const QVariantList outputs = rig.presenter.outputs();
-        QCOMPARE(outputs.size(), 2);
-        QCOMPARE(outputs[0].toMap()[u"name"_s].toString(), u"Haut-parleurs"_s);
-        QCOMPARE(outputs[0].toMap()[u"symbol"_s].toString(), u"laptopcomputer"_s);
-        QCOMPARE(outputs[1].toMap()[u"id"_s].toUInt(), 2u);
-        QCOMPARE(outputs[1].toMap()[u"symbol"_s].toString(),
+        ValueListModel *outputs = rig.presenter.outputs();
+        ModelChanges changes(outputs);
+        QCOMPARE(outputs->count(), 2);
+        QCOMPARE(outputs->get(0)[u"name"_s].toString(), u"Haut-parleurs"_s);
+        QCOMPARE(outputs->get(0)[u"symbol"_s].toString(), u"laptopcomputer"_s);
+        QCOMPARE(outputs->get(1)[u"outputId"_s].toUInt(), 2u);
+        QCOMPARE(outputs->get(1)[u"symbol"_s].toString(),
                  AudioOutputSymbol::of(u"AirPods Pro"_s, AudioOutput::Transport::Bluetooth));
+        QCOMPARE(rig.presenter.outputNames(), (QStringList{u"Haut-parleurs"_s, u"AirPods Pro"_s}));
         QCOMPARE(rig.presenter.outputIndex(), 0);
+        QCOMPARE(rig.presenter.currentSymbol(), u"laptopcomputer"_s);
 
         // Chosen: written to the server; the selection moves when the server
         // reports its new default.
@@ -187,10 +191,14 @@ private slots:
         QVERIFY(rig.presenter.chooseOutput(2));
         QCOMPARE(rig.backend->defaultWrites, QList<quint32>({2}));
         QCOMPARE(rig.presenter.outputIndex(), 1);
+        QCOMPARE(rig.presenter.currentSymbol(), outputs->get(1)[u"symbol"_s].toString());
         QVERIFY(spy.count() >= 1);
+        // A new default changes no row.
+        QCOMPARE(changes.take(), QStringList{});
 
         // An id no longer listed leaves the system's output alone.
         rig.backend->serverRemoveDevice(1);
+        QCOMPARE(changes.take(), QStringList{u"remove 0-0"_s});
         QVERIFY(!rig.presenter.chooseOutput(1));
         QVERIFY(!rig.presenter.chooseOutput(0));
         QCOMPARE(rig.backend->defaultWrites, QList<quint32>({2}));
@@ -199,8 +207,9 @@ private slots:
     void soundWithoutDefaultOutput()
     {
         mediapanes::AudioRig rig(0);
-        QCOMPARE(rig.presenter.outputs().size(), 2);
+        QCOMPARE(rig.presenter.outputs()->count(), 2);
         QCOMPARE(rig.presenter.outputIndex(), -1);
+        QCOMPARE(rig.presenter.currentSymbol(), QString());
         QVERIFY(rig.presenter.chooseOutput(1));
         QCOMPARE(rig.presenter.outputIndex(), 0);
     }
@@ -474,22 +483,27 @@ private slots:
         DevicesService devices(std::move(sources));
         DevicesPanePresenter presenter;
         presenter.setDevices(&devices);
-        QVERIFY(presenter.peripherals().isEmpty());
-        QVERIFY(presenter.drives().isEmpty());
-        QVERIFY(presenter.displays().isEmpty());
+        ModelChanges peripheralChanges(presenter.peripherals());
+        ModelChanges driveChanges(presenter.drives());
+        ModelChanges displayChanges(presenter.displays());
+        QCOMPARE(presenter.peripherals()->count(), 0);
+        QCOMPARE(presenter.drives()->count(), 0);
+        QCOMPARE(presenter.displays()->count(), 0);
 
-        QSignalSpy drivesSpy(&presenter, &DevicesPanePresenter::drivesChanged);
         devices.setDrives({FakeDriveSource::drive(u"/media/a/USB"_s, u"USB"_s, 412'000'000'000),
                            FakeDriveSource::drive(u"/media/a/USB1"_s, u"USB"_s, 1'000'000)});
-        QCOMPARE(drivesSpy.count(), 1);
-        const QVariantList rows = presenter.drives();
-        QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0].toMap()[u"name"_s], rows[1].toMap()[u"name"_s]);
-        QCOMPARE(rows[0].toMap()[u"free"_s].toString(), u"412 Go libres"_s);
-        presenter.eject(rows[1].toMap()[u"url"_s].toUrl());
+        QCOMPARE(driveChanges.take(), QStringList{u"insert 0-1"_s});
+        ValueListModel *rows = presenter.drives();
+        QCOMPARE(rows->count(), 2);
+        QCOMPARE(rows->get(0)[u"name"_s], rows->get(1)[u"name"_s]);
+        QCOMPARE(rows->get(0)[u"value"_s].toString(), u"412 Go libres"_s);
+        presenter.eject(rows->get(1)[u"url"_s].toUrl());
         QCOMPARE(drives->ejected, QStringList({u"/media/a/USB1"_s}));
-        // Still listed until the service reports it gone.
-        QCOMPARE(presenter.drives().size(), 2);
+        // Still listed until the service reports it gone; then only its row goes.
+        QCOMPARE(presenter.drives()->count(), 2);
+        devices.setDrives({FakeDriveSource::drive(u"/media/a/USB"_s, u"USB"_s, 411'000'000'000)});
+        QCOMPARE(driveChanges.take(), (QStringList{u"remove 1-1"_s, u"change 0 value"_s}));
+        QCOMPARE(rows->get(0)[u"value"_s].toString(), u"411 Go libres"_s);
 
         Peripheral buds;
         buds.id = u"AA:BB"_s;
@@ -501,14 +515,20 @@ private slots:
         mouse.name = u"MX Master"_s;
         mouse.symbol = u"computermouse.fill"_s;
         devices.setPeripherals({buds, mouse});
-        const QVariantList peripherals = presenter.peripherals();
-        QCOMPARE(peripherals.size(), 2);
-        QCOMPARE(peripherals[0].toMap()[u"value"_s].toString(), u"Gauche 80 % \u00b7 Droite 75 %"_s);
-        QCOMPARE(peripherals[1].toMap()[u"value"_s].toString(), u"Connecté"_s);
-        QCOMPARE(peripherals[1].toMap()[u"id"_s].toString(), u"CC:DD"_s);
+        QCOMPARE(peripheralChanges.take(), QStringList{u"insert 0-1"_s});
+        ValueListModel *peripherals = presenter.peripherals();
+        QCOMPARE(peripherals->count(), 2);
+        QCOMPARE(peripherals->get(0)[u"value"_s].toString(), u"Gauche 80 % \u00b7 Droite 75 %"_s);
+        QCOMPARE(peripherals->get(1)[u"value"_s].toString(), u"Connecté"_s);
+        QCOMPARE(peripherals->get(1)[u"key"_s].toString(), u"CC:DD"_s);
+        // A battery level that moves changes that accessory's text only.
+        buds.batteries[1].level = 70;
+        devices.setPeripherals({buds, mouse});
+        QCOMPARE(peripheralChanges.take(), QStringList{u"change 0 value"_s});
 
         devices.setDisplays({{7, u"DELL U2720Q"_s}});
-        QCOMPARE(presenter.displays().first().toMap()[u"name"_s].toString(), u"DELL U2720Q"_s);
+        QCOMPARE(displayChanges.take(), QStringList{u"insert 0-0"_s});
+        QCOMPARE(presenter.displays()->get(0)[u"name"_s].toString(), u"DELL U2720Q"_s);
     }
 
     void devicesTexts()

@@ -252,23 +252,23 @@ private slots:
     {
         QTest::addColumn<int>("source");
         QTest::addColumn<bool>("detected");
-        QTest::addColumn<QString>("block");
+        QTest::addColumn<SettingsEnums::ClaudeSource>("block");
         QTest::addColumn<bool>("detectedShown");
         QTest::addColumn<bool>("connectionShown");
         QTest::addColumn<QString>("credentials");
         const QString found = u"Trouvés dans le trousseau"_s;
         const QString missing = u"Introuvables \u2014 lancez Claude Code puis /login"_s;
-        QTest::newRow("off, not detected: the picker alone") << 0 << false << u"off"_s << false << false << missing;
-        QTest::newRow("off, detected: offer Claude Code") << 0 << true << u"off"_s << true << false << found;
-        QTest::newRow("Claude Code, found") << 1 << true << u"claudeCode"_s << false << true << found;
-        QTest::newRow("Claude Code, missing") << 1 << false << u"claudeCode"_s << false << true << missing;
-        QTest::newRow("web session") << 2 << true << u"webSession"_s << false << true << found;
+        QTest::newRow("off, not detected: the picker alone") << 0 << false << SettingsEnums::ClaudeSource::Off << false << false << missing;
+        QTest::newRow("off, detected: offer Claude Code") << 0 << true << SettingsEnums::ClaudeSource::Off << true << false << found;
+        QTest::newRow("Claude Code, found") << 1 << true << SettingsEnums::ClaudeSource::ClaudeCode << false << true << found;
+        QTest::newRow("Claude Code, missing") << 1 << false << SettingsEnums::ClaudeSource::ClaudeCode << false << true << missing;
+        QTest::newRow("web session") << 2 << true << SettingsEnums::ClaudeSource::WebSession << false << true << found;
     }
     void claudeBlocks()
     {
         QFETCH(int, source);
         QFETCH(bool, detected);
-        QFETCH(QString, block);
+        QFETCH(SettingsEnums::ClaudeSource, block);
         QFETCH(bool, detectedShown);
         QFETCH(bool, connectionShown);
         QFETCH(QString, credentials);
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(settings().claudeSource(), SettingsEnums::ClaudeSource::ClaudeCode);
         QVERIFY(spy.count() >= 1);
         QVERIFY(!pane.detectedShown());
-        QCOMPARE(pane.sourceBlock(), u"claudeCode"_s);
+        QCOMPARE(pane.sourceBlock(), SettingsEnums::ClaudeSource::ClaudeCode);
         // Switched on while the status is still off: "Désactivé" until the
         // service's refresh changes it.
         QCOMPARE(pane.connection()[u"text"_s].toString(), u"Désactivé"_s);

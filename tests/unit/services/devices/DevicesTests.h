@@ -37,6 +37,7 @@ private slots:
     void connectionEvents();
     void quietAfterStart();
     void pollsEveryMinute();
+    void rowsFollowTheAccessories();
 };
 
 class TestDrivesAndDisplays : public QObject

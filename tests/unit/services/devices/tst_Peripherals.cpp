@@ -1,6 +1,7 @@
 #include "DevicesTests.h"
 #include "fakes/FakeDeviceSources.h"
 #include "fakes/ManualClock.h"
+#include "fakes/ModelChanges.h"
 #include "services/devices/DevicesService.h"
 #include "shared/EventBus.h"
 
@@ -212,4 +213,29 @@ void TestPeripherals::pollsEveryMinute()
     f.bluetooth->devices.first().batteryValues.insert(u"batteryPercentSingle"_s, 49);
     f.clock.advance(60s);
     QCOMPARE(changes.count(), 2);
+}
+
+// QML sees the accessories as rows: a battery that moves changes its own
+// row, an accessory that leaves removes its row only.
+void TestPeripherals::rowsFollowTheAccessories()
+{
+    Fixture f;
+    ValueListModel *model = f.service->peripheralModel();
+    ModelChanges rows(model);
+    const Peripheral keyboard{u"AA:01"_s, u"Clavier"_s, u"keyboard"_s, {}};
+    Peripheral mouse{u"AA:02"_s, u"Souris"_s, u"computermouse.fill"_s, {{u"Batterie"_s, 50, u"battery.50"_s}}};
+    f.service->setPeripherals({keyboard, mouse});
+    QCOMPARE(rows.take(), QStringList{u"insert 0-1"_s});
+    QCOMPARE(f.service->batteryAccessory().value<Peripheral>(), mouse);
+
+    mouse.batteries[0].level = 49;
+    f.service->setPeripherals({keyboard, mouse});
+    QCOMPARE(rows.take(), QStringList{u"change 1 batteries,mainLevel"_s});
+    QCOMPARE(model->get(1).value(u"mainLevel"_s).toInt(), 49);
+
+    f.service->setPeripherals({mouse});
+    QCOMPARE(rows.take(), QStringList{u"remove 0-0"_s});
+    f.service->setPeripherals({keyboard});
+    QCOMPARE(rows.take(), (QStringList{u"insert 0-0"_s, u"remove 0-0"_s}));
+    QVERIFY(!f.service->batteryAccessory().isValid());
 }

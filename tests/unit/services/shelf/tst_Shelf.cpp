@@ -1,5 +1,6 @@
 #include "fakes/FakeKdeConnect.h"
 #include "fakes/ManualClock.h"
+#include "fakes/ModelChanges.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/TestMain.h"
 #include "services/shelf/KdeConnectSharing.h"
@@ -411,6 +412,31 @@ private slots:
                  0);
         QCOMPARE(stored(), before);
         QCOMPARE(spy.count(), 2);
+    }
+
+    // QML sees the items as rows: what was added is inserted, what was taken
+    // off removed, and the rows that stayed are left alone.
+    void itemModelChangesRowByRow()
+    {
+        const QString a = home->file(u"a.txt"_s), b = home->file(u"b.txt"_s), c = home->file(u"c.txt"_s);
+        ValueListModel *model = shelf->itemModel();
+        ModelChanges changes(model);
+
+        QCOMPARE(shelf->add({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}), 2);
+        QCOMPARE(changes.take(), QStringList{u"insert 0-1"_s});
+        QCOMPARE(shelf->add({QUrl::fromLocalFile(c)}), 1);
+        QCOMPARE(changes.take(), QStringList{u"insert 2-2"_s});
+        QCOMPARE(model->get(2).value(u"path"_s).toString(), c);
+        QCOMPARE(model->get(2).value(u"name"_s).toString(), u"c.txt"_s);
+        QCOMPARE(model->get(2).value(u"key"_s).toString(), shelf->items().at(2).idText());
+
+        shelf->removeId(shelf->items().at(1).idText());
+        QCOMPARE(changes.take(), QStringList{u"remove 1-1"_s});
+        QCOMPARE(model->count(), 2);
+        QCOMPARE(model->get(1).value(u"path"_s).toString(), c);
+
+        shelf->clear();
+        QCOMPARE(changes.take(), QStringList{u"remove 0-1"_s});
     }
 
     void storesTheCleanedPath()
