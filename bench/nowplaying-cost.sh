@@ -56,17 +56,7 @@ export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$hom
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 unset QT_QUICK_BACKEND QSG_RHI_BACKEND
 
-# Silence, 8 kHz mono 16 bit: a 44-byte header and zeros.
-le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
-silence() { # file seconds
-    local frames=$((8000 * $2))
-    {
-        printf 'RIFF'; le32 $((36 + frames * 2)); printf 'WAVEfmt '
-        le32 16; printf '\x01\x00\x01\x00'; le32 8000; le32 16000; printf '\x02\x00\x10\x00'
-        printf 'data'; le32 $((frames * 2))
-        head -c $((frames * 2)) /dev/zero
-    } > "$1"
-}
+source "$(dirname "$(realpath "$0")")/silence.bash"
 song=$home/song.wav
 silence "$song" 600
 # Six tracks of 10 s, each file's name its title: over a row's 25 s the

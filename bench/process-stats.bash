@@ -16,3 +16,6 @@ cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat 2>/dev/null || echo 0; }
 
 # Resident memory of $1 in KiB.
 rss_kib() { awk '/^VmRSS/ { print $2 }' /proc/"$1"/status; }
+
+# Proportional set size of $1 in KiB (shared pages split among their users).
+pss_kib() { awk '/^Pss:/ { print $2 }' /proc/"$1"/smaps_rollup; }

@@ -45,7 +45,12 @@ void AppDelegate::applicationDidFinishLaunching()
     AppSettings &settings = *m_services.settings();
     QPointer<AppDelegate> self(this);
 
-    m_services.start();
+    // Demo mode's sample data is there from the start; the real services
+    // (bus peers, the helper, the network) wait for the first frame.
+    if (settings.demoMode()) {
+        m_servicesStarted = true;
+        m_services.start();
+    }
     m_model = std::make_unique<IslandModel>(m_services);
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_services);
     connect(m_model.get(), &IslandModel::settingsRequested, this, [self](const QString &pane) {
@@ -57,6 +62,7 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_pointerSource->isAvailable())
         m_island->attachPointer(*m_pointerSource);
     m_island->panel().orderFrontRegardless();
+    startServicesAfterFirstFrame();
 
     // The menu-bar icon follows the setting, delivered on the main queue,
     // starting with its current value.
@@ -86,6 +92,24 @@ void AppDelegate::applicationDidFinishLaunching()
     const QStringList pending = std::exchange(m_pending, {});
     for (const QString &url : pending)
         handle(url);
+}
+
+// Nothing the collapsed island's first frame needs comes from the services:
+// it draws the island without them, and each fills in as it starts.
+void AppDelegate::startServicesAfterFirstFrame()
+{
+    if (m_servicesStarted)
+        return;
+    QPointer<AppDelegate> self(this);
+    auto start = [self] {
+        if (!self || self->m_servicesStarted)
+            return;
+        self->m_servicesStarted = true;
+        self->m_services.start();
+    };
+    connect(&m_island->panel(), &QQuickWindow::frameSwapped, this, [start] { MainQueue::shared().post(start); },
+            Qt::SingleShotConnection);
+    MainQueue::shared().schedule(servicesStartLatest, start);
 }
 
 bool AppDelegate::applicationShouldHandleReopen()

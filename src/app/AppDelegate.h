@@ -34,6 +34,9 @@ class AppDelegate : public QObject, public UrlCommandTarget, public StatusMenuHo
 public:
     using ScreenList = std::function<QList<ScreenPlacement::ScreenInfo>()>;
     static constexpr std::chrono::milliseconds onboardingDelay{800};
+    // Outside demo mode the services start once the island's first frame is
+    // drawn, or after this long if no frame comes (a panel never shown).
+    static constexpr std::chrono::milliseconds servicesStartLatest{1000};
 
     explicit AppDelegate(Services &services, ScreenList screens = ScreenPlacement::currentScreens, QObject *parent = nullptr);
     ~AppDelegate() override;
@@ -78,6 +81,7 @@ signals:
 
 private:
     void updateStatusItem(bool show);
+    void startServicesAfterFirstFrame();
 
     Services &m_services;
     ScreenList m_screens;
@@ -89,4 +93,5 @@ private:
     QStringList m_pending;
     UrlCommandLimiter m_limiter;
     bool m_launched = false;
+    bool m_servicesStarted = false;
 };

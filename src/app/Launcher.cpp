@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,8 +73,27 @@ void nameApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("com.orvo.island"));
 }
 
+namespace {
+
+// The heap as a resident program needs it. By default glibc raises its mmap
+// and trim thresholds each time a large block is freed, so that the next
+// large blocks (decoded artwork, a page's layout, a base64 line of artwork)
+// come from the heap and stay resident once freed; each thread that
+// allocates gets an arena of its own that keeps its peak. Fixed thresholds
+// give large blocks back as soon as they are freed, and two arenas serve a
+// program whose threads seldom allocate at the same time.
+void tuneHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+}
+
+} // namespace
+
 int run(int argc, char *argv[])
 {
+    tuneHeap();
     // A write to a pipe whose reader has gone must fail, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     // The first-run page rules ask whether Slack is installed.

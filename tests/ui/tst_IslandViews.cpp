@@ -41,6 +41,16 @@ std::optional<Kind> kindFor(const QString &name)
     if (name == u"long accessory")
         return Kind(Kind::Peripheral{u"Casque WH-1000XM4 de Léa"_s, u"headphones"_s, true,
                                      {DeviceBattery{u"Batterie"_s, 70, u"headphones"_s}}});
+    if (name == u"event with a link" || name == u"event") {
+        CalendarEvent event;
+        event.id = u"revue"_s;
+        event.title = u"Revue de design"_s;
+        event.start = QDateTime::currentDateTime().addSecs(600);
+        event.end = event.start.addSecs(1800);
+        if (name == u"event with a link")
+            event.meetingURL = u"https://meet.example.org/revue"_s;
+        return Kind(Kind::Event{event});
+    }
     if (name == u"claude") {
         ClaudeAlert alert;
         alert.percent = 90;
@@ -78,6 +88,8 @@ private slots:
     void expandedPagesFitTheirArea();
     void trackBannerChangesInPlace();
     void bannerTextSpacingAndLineLimits();
+    void eventBannerJoinsOnlyWithALink_data();
+    void eventBannerJoinsOnlyWithALink();
     void wingsDrawWithoutBindingLoops_data();
     void wingsDrawWithoutBindingLoops();
     void wingsNamesUseTheirSide_data();
@@ -563,6 +575,49 @@ void tst_IslandViews::bannerTextSpacingAndLineLimits()
         QVERIFY(line->property("maximumLineCount").toInt() > 1);
         QCOMPARE(line->property("wrapMode").toInt(), 4); // Text.Wrap
     }
+}
+
+void tst_IslandViews::eventBannerJoinsOnlyWithALink_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("joins");
+    QTest::newRow("with a link") << u"event with a link"_s << true;
+    QTest::newRow("without") << u"event"_s << false;
+}
+
+// "Rejoindre" sits 12 + 8 + 12 points after the text column, and only for an
+// event with a meeting link; without one the column reaches the spacer.
+void tst_IslandViews::eventBannerJoinsOnlyWithALink()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, joins);
+    stage(State::Collapsed, kindFor(kind), IslandPage::Music, std::nullopt);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QTRY_VERIFY_WITH_TIMEOUT(texts(body).contains(u"Revue de design"_s), 10000);
+    QQuickItem *title = find(body, [](QQuickItem *i) { return i->property("text").toString() == u"Revue de design"; }).value(0);
+    QVERIFY(title);
+    QQuickItem *column = title->parentItem();
+    const qreal columnRight = column->mapToItem(body, QPointF(column->width(), 0)).x();
+    const auto visibleJoin = [&] {
+        return find(body, [](QQuickItem *i) {
+                   return i->property("text").toString() == u"Rejoindre" && i->isVisible() && i->width() > 0;
+               }).value(0);
+    };
+    if (!joins) {
+        QVERIFY(!visibleJoin());
+        QQuickItem *row = column->parentItem();
+        QCOMPARE(row->mapToItem(body, QPointF(row->width(), 0)).x() - columnRight, 20.0);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(visibleJoin(), 10000);
+    QQuickItem *button = visibleJoin();
+    while (button && !button->inherits("QQuickAbstractButton"))
+        button = button->parentItem();
+    QVERIFY(button);
+    QCOMPARE(button->mapToItem(body, QPointF(0, 0)).x() - columnRight, 32.0);
+    QQuickItem *row = column->parentItem();
+    QCOMPARE(button->mapToItem(body, QPointF(button->width(), 0)).x(), row->mapToItem(body, QPointF(row->width(), 0)).x());
 }
 
 void tst_IslandViews::wingsDrawWithoutBindingLoops_data()

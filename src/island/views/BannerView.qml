@@ -379,16 +379,18 @@ Item {
                 title: view.payload.title ?? ""
                 subtitle: view.payload.start ? IslandViewRules.eventTimeText(view.payload.start, view.payload.timeRange ?? "", IslandViewRules.now()) : ""
             }
-            IslandCapsuleButton {
+            Loader {
                 id: join
-                visible: parent.hasLink
+                active: parent.hasLink
+                visible: active
                 x: parent.width - width
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Rejoindre"
-                prominent: true
-                onClicked: {
-                    Services.calendar.join(view.payload.id)
-                    view.model.dismissTransient()
+                Component.onCompleted: setSource("BannerJoinButton.qml", { "model": view.model })
+                Binding {
+                    target: join.item
+                    when: join.item !== null
+                    property: "eventId"
+                    value: view.payload.id
                 }
             }
         }

@@ -14,6 +14,7 @@ list(APPEND ORVO_QML_FILES
     island/views/CompactActivityView.qml
     island/views/WingsView.qml
     island/views/BannerView.qml
+    island/views/BannerJoinButton.qml
     island/views/ExpandedIslandView.qml
     island/views/PageDots.qml
     island/views/CountBadge.qml
