@@ -57,10 +57,15 @@ QVariantMap FocusPanePresenter::texts()
 
 FocusPanePresenter::Range FocusPanePresenter::range(Stepper stepper)
 {
+    // The bounds the settings' table declares.
+    const auto declared = [](QStringView name) {
+        const SettingLimits limits = AppSettings::declaration(name).limits.value();
+        return Range{qint64(limits.minimum), qint64(limits.maximum), qint64(limits.step)};
+    };
     switch (stepper) {
-    case FocusMinutes: return {5, 180, 5};
-    case BreakMinutes: return {1, 60, 1};
-    case FocusSessions: return {1, 8, 1};
+    case FocusMinutes: return declared(u"focusMinutes");
+    case BreakMinutes: return declared(u"breakMinutes");
+    case FocusSessions: return declared(u"focusSessions");
     }
     return {0, 0, 1};
 }

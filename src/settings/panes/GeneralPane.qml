@@ -40,9 +40,9 @@ SettingsForm {
                 objectName: "hoverDelay.slider"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 170
-                from: 0
-                to: 0.8
-                stepSize: 0.05
+                from: presenter.delayMinimum
+                to: presenter.delayMaximum
+                stepSize: presenter.delayStep
                 snapMode: Slider.SnapAlways
                 value: presenter.hoverDelay
                 // The range under the names assistive technologies read, and

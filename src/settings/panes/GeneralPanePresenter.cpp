@@ -116,11 +116,26 @@ QString GeneralPanePresenter::delayText(double seconds)
     return QString::number(seconds, 'f', 2) + u" s"_s;
 }
 
+double GeneralPanePresenter::delayMinimum()
+{
+    return AppSettings::declaration(u"hoverDelay").limits.value().minimum;
+}
+
+double GeneralPanePresenter::delayMaximum()
+{
+    return AppSettings::declaration(u"hoverDelay").limits.value().maximum;
+}
+
+double GeneralPanePresenter::delayStep()
+{
+    return AppSettings::declaration(u"hoverDelay").limits.value().step;
+}
+
 double GeneralPanePresenter::snapDelay(double seconds)
 {
     if (!std::isfinite(seconds))
-        return 0;
-    const double steps = std::round(std::clamp(seconds, 0.0, delayMaximum) / delayStep);
+        return delayMinimum();
+    const double steps = std::round((std::clamp(seconds, delayMinimum(), delayMaximum()) - delayMinimum()) / delayStep());
     // Whole hundredths, so 3 × 0.05 stores as 0.15 and not 0.15000000000000002.
-    return std::round(steps * delayStep * 100) / 100;
+    return std::round((delayMinimum() + steps * delayStep()) * 100) / 100;
 }

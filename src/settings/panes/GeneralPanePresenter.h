@@ -30,9 +30,15 @@ class GeneralPanePresenter : public QObject
     // The gesture help: {symbol, title, detail} rows.
     Q_PROPERTY(QVariantList gestures READ gestures CONSTANT)
 
+    // The slider's bounds and step, as the settings' table declares them.
+    Q_PROPERTY(double delayMinimum READ delayMinimum CONSTANT)
+    Q_PROPERTY(double delayMaximum READ delayMaximum CONSTANT)
+    Q_PROPERTY(double delayStep READ delayStep CONSTANT)
+
 public:
-    static constexpr double delayMaximum = 0.8;
-    static constexpr double delayStep = 0.05;
+    static double delayMinimum();
+    static double delayMaximum();
+    static double delayStep();
 
     explicit GeneralPanePresenter(QObject *parent = nullptr);
 

@@ -4,6 +4,8 @@
 #include "shared/UserDefaults.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaProperty>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -27,6 +29,46 @@ QVariant pages(std::initializer_list<IslandPage> list)
 }
 
 const Pages allPages = SettingsEnums::allCases<IslandPage>();
+
+// A value of the setting's own type other than its default, and the type
+// the store keeps it as: numbers as themselves, enumerations and strings as
+// strings, lists as arrays of strings.
+std::pair<QVariant, UserDefaults::Type> otherThanDefault(const AppSettings::Declaration &row)
+{
+    const QVariant &fallback = row.defaultValue;
+    const QMetaType type = fallback.metaType();
+    if (type == QMetaType::fromType<bool>())
+        return {!fallback.toBool(), UserDefaults::Type::Bool};
+    if (type == QMetaType::fromType<qint64>())
+        return {QVariant::fromValue(fallback.toLongLong() + 7), UserDefaults::Type::Int};
+    if (type == QMetaType::fromType<double>())
+        return {fallback.toDouble() - 4.25, UserDefaults::Type::Double};
+    if (type == QMetaType::fromType<QString>())
+        return {u"Saint-Étienne « écrire »"_s, UserDefaults::Type::String};
+    if (type == QMetaType::fromType<QStringList>())
+        return {QStringList{u"cal-2"_s, u"cal-1"_s}, UserDefaults::Type::Array};
+    if (type == QMetaType::fromType<Pages>()) {
+        // Already in shape for either rule: a whole order reversed, or a set
+        // in page order.
+        Pages order = fallback.value<Pages>();
+        if (order.isEmpty())
+            return {pages({IslandPage::Focus, IslandPage::Slack}), UserDefaults::Type::Array};
+        std::reverse(order.begin(), order.end());
+        return {QVariant::fromValue(order), UserDefaults::Type::Array};
+    }
+    if (type.flags() & QMetaType::IsEnumeration) {
+        // The next case.
+        const QMetaObject &meta = AppSettings::staticMetaObject;
+        const QMetaEnum cases = meta.property(meta.indexOfProperty(row.name)).enumerator();
+        int index = 0;
+        while (index < cases.keyCount() && cases.value(index) != fallback.toInt())
+            ++index;
+        QVariant next(cases.value((index + 1) % cases.keyCount()));
+        next.convert(type);
+        return {next, UserDefaults::Type::String};
+    }
+    qFatal("no other value for the type of %s", row.name);
+}
 
 } // namespace
 
@@ -78,86 +120,38 @@ private slots:
         m_defaults.emplace(storeDir());
     }
 
-    // Every setting, in declaration order, with its default on an empty
-    // store; creating the object writes nothing.
+    // Every declared setting reads its default on an empty store; creating
+    // the object writes nothing.
     void firstRunDefaults()
     {
-        const QList<std::pair<const char *, QVariant>> expected = {
-            {"openMode", QVariant::fromValue(OpenMode::Hover)},
-            {"hoverDelay", 0.18},
-            {"collapseOnLeave", true},
-            {"haptics", true},
-            {"display", QVariant::fromValue(DisplayChoice::BuiltIn)},
-            {"compactActivities", true},
-            {"musicPriority", true},
-            {"showMenuBarIcon", true},
-            {"pageOrder", QVariant::fromValue(allPages)},
-            {"disabledPages", QVariant::fromValue(Pages{})},
-            {"selectedPage", QVariant::fromValue(IslandPage::Music)},
-            {"musicSource", QVariant::fromValue(MusicSource::Automatic)},
-            {"seekInterval", i64(15)},
-            {"liveBars", true},
-            {"showPausedCompact", true},
-            {"trackChangePreview", true},
-            {"weatherMode", QVariant::fromValue(WeatherLocationMode::Current)},
-            {"cityName", QString()},
-            {"cityLatitude", 48.8566},
-            {"cityLongitude", 2.3522},
-            {"temperatureUnit", QVariant::fromValue(TemperatureUnit::Celsius)},
-            {"weatherRefreshMinutes", i64(15)},
-            {"volumeHUD", true},
-            {"outputChangeBanner", true},
-            {"deviceBanners", true},
-            {"chargingBanner", true},
-            {"lowBatteryAlerts", true},
-            {"showDrives", true},
-            {"showDisplays", true},
-            {"claudeSource", QVariant::fromValue(ClaudeSource::Off)},
-            {"claudeRefreshMinutes", i64(2)},
-            {"claudeAlerts", true},
-            {"claudeAlertStep", i64(10)},
-            {"claudeSystemNotification", false},
-            {"claudeAlertSound", true},
-            {"claudeWeeklyAlerts", false},
-            {"claudeAutoRefresh", false},
-            {"codexSource", QVariant::fromValue(CodexSource::Off)},
-            {"codexRefreshMinutes", i64(5)},
-            {"codexAlerts", true},
-            {"codexAlertStep", i64(10)},
-            {"codexWeeklyAlerts", false},
-            {"codexAlertSound", true},
-            {"codexSystemNotification", false},
-            {"slackEnabled", true},
-            {"slackBanners", true},
-            {"slackContent", true},
-            {"slackHidePreview", false},
-            {"dropZones", true},
-            {"hiddenCalendars", QStringList()},
-            {"showAllDayEvents", true},
-            {"eventReminders", true},
-            {"reminderMinutes", i64(5)},
-            {"focusMinutes", i64(25)},
-            {"breakMinutes", i64(5)},
-            {"focusSessions", i64(3)},
-            {"focusAutoContinue", true},
-            {"focusSound", false},
-            {"focusTask", QString()},
-            {"demoMode", false},
-            {"onboarded", false},
-        };
-
         auto settings = makeSettings();
-        const QMetaObject *meta = settings->metaObject();
-        int index = meta->propertyOffset();
-        for (const auto &[name, value] : expected) {
-            const QMetaProperty property = meta->property(index++);
-            QCOMPARE(property.name(), name);
-            QCOMPARE(property.read(settings.get()), value);
+        for (const AppSettings::Declaration &row : AppSettings::declarations()) {
+            const QVariant value = settings->property(row.name);
+            QVERIFY2(value.metaType() == row.defaultValue.metaType(), row.name);
+            QVERIFY2(value == row.defaultValue, row.name);
         }
+        QCOMPARE(settings->pageOrder(), allPages);
         QCOMPARE(settings->enabledPages(), allPages);
         QVERIFY(!settings->launchAtLogin());
         QVERIFY(m_defaults->keys().isEmpty());
         QVERIFY(!QFile::exists(m_defaults->filePath()));
+    }
+
+    // The object's properties are the declared settings, in their order,
+    // and the two that live elsewhere (derived, or in the autostart folder).
+    void propertiesAreTheDeclaredSettings()
+    {
+        QStringList declared;
+        for (const AppSettings::Declaration &row : AppSettings::declarations())
+            declared.append(QString::fromLatin1(row.name));
+        QStringList properties;
+        const QMetaObject &meta = AppSettings::staticMetaObject;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            properties.append(QString::fromLatin1(meta.property(i).name()));
+        declared << u"enabledPages"_s << u"launchAtLogin"_s;
+        QCOMPARE(properties, declared);
+        QCOMPARE(AppSettings::declaration(u"focusSessions").limits->maximum, 8.0);
+        QVERIFY(!AppSettings::declaration(u"focusTask").limits);
     }
 
     // One row per reading rule: what is stored under the key (nothing when
@@ -434,76 +428,10 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("storedType");
-        const int b = int(UserDefaults::Type::Bool), n = int(UserDefaults::Type::Int),
-                  d = int(UserDefaults::Type::Double), t = int(UserDefaults::Type::String),
-                  a = int(UserDefaults::Type::Array);
-        Pages order = allPages;
-        order.move(order.indexOf(IslandPage::Shelf), 0);
-        const QList<std::tuple<const char *, QVariant, int>> rows = {
-            {"openMode", QVariant::fromValue(OpenMode::Click), t},
-            {"hoverDelay", 0.3, d},
-            {"collapseOnLeave", false, b},
-            {"haptics", false, b},
-            {"display", QVariant::fromValue(DisplayChoice::Main), t},
-            {"compactActivities", false, b},
-            {"musicPriority", false, b},
-            {"showMenuBarIcon", false, b},
-            {"pageOrder", QVariant::fromValue(order), a},
-            {"disabledPages", pages({IslandPage::Focus, IslandPage::Slack}), a},
-            {"selectedPage", QVariant::fromValue(IslandPage::Codex), t},
-            {"musicSource", QVariant::fromValue(MusicSource::Scripting), t},
-            {"seekInterval", i64(30), n},
-            {"liveBars", false, b},
-            {"showPausedCompact", false, b},
-            {"trackChangePreview", false, b},
-            {"weatherMode", QVariant::fromValue(WeatherLocationMode::City), t},
-            {"cityName", u"Saint-Étienne"_s, t},
-            {"cityLatitude", 45.4397, d},
-            {"cityLongitude", -4.3872, d},
-            {"temperatureUnit", QVariant::fromValue(TemperatureUnit::Fahrenheit), t},
-            {"weatherRefreshMinutes", i64(60), n},
-            {"volumeHUD", false, b},
-            {"outputChangeBanner", false, b},
-            {"deviceBanners", false, b},
-            {"chargingBanner", false, b},
-            {"lowBatteryAlerts", false, b},
-            {"showDrives", false, b},
-            {"showDisplays", false, b},
-            {"claudeSource", QVariant::fromValue(ClaudeSource::WebSession), t},
-            {"claudeRefreshMinutes", i64(7), n},
-            {"claudeAlerts", false, b},
-            {"claudeAlertStep", i64(25), n},
-            {"claudeSystemNotification", true, b},
-            {"claudeAlertSound", false, b},
-            {"claudeWeeklyAlerts", true, b},
-            {"claudeAutoRefresh", true, b},
-            {"codexSource", QVariant::fromValue(CodexSource::LocalLogs), t},
-            {"codexRefreshMinutes", i64(9), n},
-            {"codexAlerts", false, b},
-            {"codexAlertStep", i64(20), n},
-            {"codexWeeklyAlerts", true, b},
-            {"codexAlertSound", false, b},
-            {"codexSystemNotification", true, b},
-            {"slackEnabled", false, b},
-            {"slackBanners", false, b},
-            {"slackContent", false, b},
-            {"slackHidePreview", true, b},
-            {"dropZones", false, b},
-            {"hiddenCalendars", QStringList({u"cal-2"_s, u"cal-1"_s}), a},
-            {"showAllDayEvents", false, b},
-            {"eventReminders", false, b},
-            {"reminderMinutes", i64(10), n},
-            {"focusMinutes", i64(50), n},
-            {"breakMinutes", i64(10), n},
-            {"focusSessions", i64(4), n},
-            {"focusAutoContinue", false, b},
-            {"focusSound", true, b},
-            {"focusTask", u"écrire le rapport"_s, t},
-            {"demoMode", true, b},
-            {"onboarded", true, b},
-        };
-        for (const auto &[name, value, type] : rows)
-            QTest::newRow(name) << value << type;
+        for (const AppSettings::Declaration &row : AppSettings::declarations()) {
+            const auto [value, type] = otherThanDefault(row);
+            QTest::newRow(row.name) << value << int(type);
+        }
     }
 
     void persistenceAcrossRestart()
@@ -522,18 +450,44 @@ private slots:
         QCOMPARE(settings->property(name), value);
     }
 
-    // The table above covers every setting of the object.
-    void persistenceTableCoversEverySetting()
+    // A file the program wrote with every setting away from its default (in
+    // tests/data/settings): a user's file keeps reading the same. Each
+    // value read differs from the default, and writing what was read into an
+    // empty store gives the very same entries back.
+    void storedFileReadsTheSame()
     {
-        auto settings = makeSettings();
-        const QMetaObject *meta = settings->metaObject();
-        int stored = 0;
-        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-            const QString name = QString::fromLatin1(meta->property(i).name());
-            if (name != u"enabledPages" && name != u"launchAtLogin")
-                ++stored;
+        QFile fixture(QStringLiteral(ORVO_SETTINGS_FIXTURES "/every-setting.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray content = fixture.readAll();
+        QVERIFY(QDir().mkpath(storeDir()));
+        QFile file(storeDir() + u"/defaults.json"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        const QJsonObject before = QJsonDocument::fromJson(content).object().value(u"values"_s).toObject();
+        QVERIFY(!before.isEmpty());
+
+        auto read = restart();
+        for (const QString &key : before.keys()) {
+            const QByteArray name = key.toLatin1();
+            QVERIFY2(read->property(name) != AppSettings::declaration(key).defaultValue, name);
         }
-        QCOMPARE(stored, 61);
+
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        UserDefaults store(other.path());
+        {
+            AppSettings written(store, environment());
+            for (const QString &key : before.keys()) {
+                const QByteArray name = key.toLatin1();
+                QVERIFY(written.setProperty(name, read->property(name)));
+            }
+        }
+        store.flush();
+        QFile rewritten(store.filePath());
+        QVERIFY(rewritten.open(QIODevice::ReadOnly));
+        const QJsonObject after = QJsonDocument::fromJson(rewritten.readAll()).object().value(u"values"_s).toObject();
+        QCOMPARE(after, before);
     }
 
     // A hand-written value that cannot be read reads as its default, key by
