@@ -10,6 +10,7 @@ Button {
 
     property bool small: false
 
+    Accessible.name: text
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 

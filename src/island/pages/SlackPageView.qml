@@ -158,6 +158,9 @@ Item {
                     id: rowButton
                     required property var modelData
                     objectName: "row-" + modelData.id
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.subtitle.length > 0 ? modelData.title + " · " + modelData.subtitle : modelData.title
+                    Accessible.description: page.settings.slackHidePreview ? "Message masqué" : modelData.body
                     width: parent.width
                     implicitHeight: rowContent.implicitHeight + 12
                     focusPolicy: Qt.NoFocus

@@ -48,10 +48,11 @@ Item {
         return ["", ""]
     }
 
-    Accessible.role: Accessible.Notification
-    Accessible.name: spoken[0]
-    Accessible.description: spoken[1]
-    Component.onCompleted: Qt.callLater(() => IslandAnnouncer.announce(view))
+    TransientNotice {
+        objectName: "notice"
+        title: view.spoken[0]
+        subtitle: view.spoken[1]
+    }
 
     // Nothing over the notch; the row is centred in the band below it, 22
     // points in from each side and 6 points above the island's bottom.

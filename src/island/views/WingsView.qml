@@ -56,11 +56,11 @@ Item {
         }
         return ["", ""]
     }
-    Accessible.role: Accessible.Notification
-    Accessible.name: drawn ? spoken[0] : ""
-    Accessible.description: drawn ? spoken[1] : ""
-    Component.onCompleted: Qt.callLater(() => IslandAnnouncer.announce(view))
-
+    TransientNotice {
+        objectName: "notice"
+        title: view.drawn ? view.spoken[0] : ""
+        subtitle: view.drawn ? view.spoken[1] : ""
+    }
 
     WingsLayout {
         id: layout

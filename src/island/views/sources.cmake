@@ -3,7 +3,6 @@ list(APPEND ORVO_SOURCES
     island/views/IslandViewRules.h island/views/IslandViewRules.cpp
     island/views/IslandPageViews.h island/views/IslandPageViews.cpp
     island/views/IslandContextMenu.h island/views/IslandContextMenu.cpp
-    island/views/IslandAnnouncer.h island/views/IslandAnnouncer.cpp
 )
 list(APPEND ORVO_QML_FILES
     island/views/IslandRootView.qml
@@ -15,6 +14,7 @@ list(APPEND ORVO_QML_FILES
     island/views/WingsView.qml
     island/views/BannerView.qml
     island/views/BannerJoinButton.qml
+    island/views/TransientNotice.qml
     island/views/ExpandedIslandView.qml
     island/views/PageDots.qml
     island/views/CountBadge.qml

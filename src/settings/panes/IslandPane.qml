@@ -17,6 +17,21 @@ SettingsForm {
         shelf: pane.services ? pane.services.shelf : null
     }
 
+    // Moving or switching a page makes the rows again, which would drop the
+    // keyboard focus: it goes back to the same control of the same page's
+    // row, or to its other arrow when the page has reached an end.
+    function keepFocus(page, control) {
+        Qt.callLater(() => {
+            for (let i = 0; i < pagesRepeater.count; ++i) {
+                const row = pagesRepeater.itemAt(i)
+                if (row && row.modelData.name === page) {
+                    row.takeFocus(control)
+                    return
+                }
+            }
+        })
+    }
+
     PaneHeader {
         pane: "island"
         text: presenter.texts.header
@@ -26,6 +41,7 @@ SettingsForm {
         header: presenter.texts.pages
 
         Repeater {
+            id: pagesRepeater
             model: presenter.pages
 
             Item {
@@ -34,6 +50,20 @@ SettingsForm {
                 objectName: "page." + modelData.name
                 width: parent ? parent.width : 0
                 height: 40
+
+                // `control`: "up", "down" or "switch".
+                function takeFocus(control) {
+                    const order = control === "up" ? [upButton, downButton, pageSwitch]
+                                : control === "down" ? [downButton, upButton, pageSwitch]
+                                : [pageSwitch]
+                    const first = order.find(c => c.enabled)
+                    if (first)
+                        first.forceActiveFocus(Qt.TabFocusReason)
+                }
+                function used(control) {
+                    if (control.activeFocus)
+                        pane.keepFocus(modelData.name, control === upButton ? "up" : control === downButton ? "down" : "switch")
+                }
 
                 Rectangle {
                     visible: pageRow.y > 0
@@ -71,20 +101,28 @@ SettingsForm {
                     spacing: 4
 
                     SymbolButton {
+                        id: upButton
                         objectName: pageRow.objectName + ".up"
                         symbol: "chevron.up"
                         tip: presenter.texts.moveUp
                         Accessible.name: presenter.texts.moveUp + " " + pageRow.modelData.title
                         enabled: pageRow.modelData.canMoveUp
-                        onClicked: presenter.move(pageRow.modelData.name, -1)
+                        onClicked: {
+                            pageRow.used(upButton)
+                            presenter.move(pageRow.modelData.name, -1)
+                        }
                     }
                     SymbolButton {
+                        id: downButton
                         objectName: pageRow.objectName + ".down"
                         symbol: "chevron.down"
                         tip: presenter.texts.moveDown
                         Accessible.name: presenter.texts.moveDown + " " + pageRow.modelData.title
                         enabled: pageRow.modelData.canMoveDown
-                        onClicked: presenter.move(pageRow.modelData.name, 1)
+                        onClicked: {
+                            pageRow.used(downButton)
+                            presenter.move(pageRow.modelData.name, 1)
+                        }
                     }
                     Item { width: 6; height: 1 }
                     SettingsSwitch {
@@ -95,6 +133,7 @@ SettingsForm {
                         checked: pageRow.modelData.enabled
                         Accessible.name: pageRow.modelData.title
                         onToggled: {
+                            pageRow.used(pageSwitch)
                             presenter.setPageEnabled(pageRow.modelData.name, checked)
                             checked = Qt.binding(() => pageRow.modelData.enabled)
                         }
