@@ -83,20 +83,16 @@ const QByteArray &jpegTables()
         put16(out, 67);
         out += char(0);
         out += QByteArray(64, char(1));
-        // Huffman DC table 0: one code of length 1 for category 0.
-        out += "\xFF\xC4";
-        put16(out, 2 + 1 + 16 + 1);
-        out += char(0x00);
-        out += char(1);
-        out += QByteArray(15, char(0));
-        out += char(0);
-        // Huffman AC table 0: one code of length 1 for end of block.
-        out += "\xFF\xC4";
-        put16(out, 2 + 1 + 16 + 1);
-        out += char(0x10);
-        out += char(1);
-        out += QByteArray(15, char(0));
-        out += char(0);
+        // Huffman tables 0, DC then AC: one code of length 1, for category
+        // 0 and for the end of a block.
+        for (const char tableClass : {char(0x00), char(0x10)}) {
+            out += "\xFF\xC4";
+            put16(out, 2 + 1 + 16 + 1);
+            out += tableClass;
+            out += char(1);
+            out += QByteArray(15, char(0));
+            out += char(0);
+        }
         return out;
     }();
     return tables;
