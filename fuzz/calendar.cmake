@@ -9,3 +9,9 @@ orvo_add_fuzzer(fuzz_calendar_ics calendar_ics.cpp
 set_target_properties(fuzz_calendar_ics PROPERTIES AUTOMOC OFF)
 target_include_directories(fuzz_calendar_ics PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(fuzz_calendar_ics PRIVATE Qt6::Core Qt6::Gui Qt6::Qml PkgConfig::ORVO_FUZZ_ICAL)
+# The calendar server's sources (key files the registry publishes).
+pkg_check_modules(ORVO_FUZZ_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+orvo_add_fuzzer(fuzz_eds_sources eds_sources.cpp ${calendar_dir}/EdsSources.cpp)
+set_target_properties(fuzz_eds_sources PROPERTIES AUTOMOC OFF)
+target_include_directories(fuzz_eds_sources PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(fuzz_eds_sources PRIVATE Qt6::Core Qt6::Gui Qt6::DBus Qt6::QmlIntegration PkgConfig::ORVO_FUZZ_GLIB)

@@ -27,41 +27,6 @@ using fuzzinput::check;
 
 namespace {
 
-// Type-aware equality (QVariant's own calls true equal to 1, NaN unequal).
-bool same(const QVariant &a, const QVariant &b)
-{
-    if (a.typeId() != b.typeId())
-        return false;
-    switch (a.typeId()) {
-    case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x == y ? std::signbit(x) == std::signbit(y) : (std::isnan(x) && std::isnan(y));
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList x = a.toList(), y = b.toList();
-        if (x.size() != y.size())
-            return false;
-        for (qsizetype i = 0; i < x.size(); ++i) {
-            if (!same(x.at(i), y.at(i)))
-                return false;
-        }
-        return true;
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap x = a.toMap(), y = b.toMap();
-        if (x.keys() != y.keys())
-            return false;
-        for (auto it = x.cbegin(); it != x.cend(); ++it) {
-            if (!same(it.value(), y.value(it.key())))
-                return false;
-        }
-        return true;
-    }
-    default:
-        return a == b;
-    }
-}
-
 struct Tagged {
     QJsonValue json;
     // Invalid when spoiled: the reader must leave it out.
@@ -211,7 +176,7 @@ void checkKept(const QVariantMap &values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QVariant kept = UserDefaults::normalized(it.value());
-        check(kept.isValid() && same(kept, it.value()));
+        check(kept.isValid() && UserDefaults::sameValue(kept, it.value()));
     }
 }
 
@@ -230,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             static const QList<int> stored{QMetaType::Bool, QMetaType::LongLong, QMetaType::Double, QMetaType::QString,
                                            QMetaType::QByteArray, QMetaType::QVariantList, QMetaType::QVariantMap};
             check(stored.contains(kept.typeId()));
-            check(same(UserDefaults::normalized(kept), kept));
+            check(UserDefaults::sameValue(UserDefaults::normalized(kept), kept));
         }
         return 0;
     }
@@ -256,8 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto read = UserDefaults::readDocument(document.toJson(QJsonDocument::Compact));
     check(read.has_value());
     checkKept(*read);
-    check(same(*read, expected));
+    check(UserDefaults::sameValue(*read, expected));
     const auto indented = UserDefaults::readDocument(document.toJson(QJsonDocument::Indented));
-    check(indented && same(*indented, *read));
+    check(indented && UserDefaults::sameValue(*indented, *read));
     return 0;
 }

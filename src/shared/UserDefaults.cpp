@@ -149,40 +149,6 @@ QVariant decode(const QJsonValue &json)
     return {};
 }
 
-// Type-aware equality: QVariant's own operator== calls true equal to 1.
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.typeId() != b.typeId())
-        return false;
-    switch (a.typeId()) {
-    case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x == y ? std::signbit(x) == std::signbit(y) : (std::isnan(x) && std::isnan(y));
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList x = a.toList(), y = b.toList();
-        if (x.size() != y.size())
-            return false;
-        for (qsizetype i = 0; i < x.size(); ++i) {
-            if (!sameValue(x.at(i), y.at(i)))
-                return false;
-        }
-        return true;
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap x = a.toMap(), y = b.toMap();
-        if (x.size() != y.size())
-            return false;
-        for (auto it = x.cbegin(), jt = y.cbegin(); it != x.cend(); ++it, ++jt) {
-            if (it.key() != jt.key() || !sameValue(it.value(), jt.value()))
-                return false;
-        }
-        return true;
-    }
-    default:
-        return a == b;
-    }
-}
 
 // A stored number as a double, when it is one.
 std::optional<double> numberOf(const QVariant &value)
@@ -242,6 +208,40 @@ void warnUnreadable(const QJsonObject &unreadable)
 }
 
 } // namespace
+
+bool UserDefaults::sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x == y ? std::signbit(x) == std::signbit(y) : (std::isnan(x) && std::isnan(y));
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList(), y = b.toList();
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!sameValue(x.at(i), y.at(i)))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap(), y = b.toMap();
+        if (x.size() != y.size())
+            return false;
+        for (auto it = x.cbegin(), jt = y.cbegin(); it != x.cend(); ++it, ++jt) {
+            if (it.key() != jt.key() || !sameValue(it.value(), jt.value()))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return a == b;
+    }
+}
 
 UserDefaults::UserDefaults(const QString &directory, QObject *parent)
     : QObject(parent)

@@ -132,6 +132,10 @@ public:
     // QVariant when it holds something the store cannot keep.
     static QVariant normalized(const QVariant &value);
 
+    // Type-aware equality: QVariant's own operator== calls true equal to 1
+    // and NaN unequal to itself.
+    static bool sameValue(const QVariant &a, const QVariant &b);
+
 Q_SIGNALS:
     // A key was set to a different value or removed.
     void changed(const QString &key);

@@ -341,24 +341,38 @@ void PulseAudioClient::onServerInfo(pa_context *context, const pa_server_info *i
         client->settleDefault();
 }
 
-void PulseAudioClient::applySink(const pa_sink_info *info, bool loading)
+std::optional<AudioDevice> PulseAudioClient::deviceOf(const pa_sink_info &info)
 {
-    Sink sink;
-    AudioDevice &device = sink.device;
-    device.id = info->index + 1;
-    device.uid = text(info->name);
-    device.name = text(info->description);
-    const pa_sink_port_info *port = info->active_port;
-    device.transport = transportOf(propertiesOf(info->proplist), port ? text(port->name) : QString(),
-                                   port ? int(port->type) : 0, text(info->driver));
-    if (pa_cvolume_valid(&info->volume) && info->volume.channels > 0) {
-        const double level = double(pa_cvolume_max(&info->volume)) / PA_VOLUME_NORM;
+    // Its id would be 0, which is no device.
+    if (info.index == PA_INVALID_INDEX)
+        return std::nullopt;
+    AudioDevice device;
+    device.id = info.index + 1;
+    device.uid = text(info.name);
+    device.name = text(info.description);
+    const pa_sink_port_info *port = info.active_port;
+    device.transport = transportOf(propertiesOf(info.proplist), port ? text(port->name) : QString(),
+                                   port ? int(port->type) : 0, text(info.driver));
+    if (pa_cvolume_valid(&info.volume) && info.volume.channels > 0) {
+        const double level = double(pa_cvolume_max(&info.volume)) / PA_VOLUME_NORM;
         device.volume = float(std::clamp(level, 0.0, 1.0));
         device.volumeSettable = true;
-        sink.volume = QByteArray(reinterpret_cast<const char *>(&info->volume), sizeof(pa_cvolume));
     }
-    device.muted = info->mute != 0;
+    device.muted = info.mute != 0;
     device.muteSettable = true;
+    return device;
+}
+
+void PulseAudioClient::applySink(const pa_sink_info *info, bool loading)
+{
+    std::optional<AudioDevice> made = deviceOf(*info);
+    if (!made)
+        return;
+    Sink sink;
+    sink.device = std::move(*made);
+    const AudioDevice &device = sink.device;
+    if (device.volumeSettable)
+        sink.volume = QByteArray(reinterpret_cast<const char *>(&info->volume), sizeof(pa_cvolume));
 
     const auto found = m_sinks.constFind(info->index);
     const bool existed = found != m_sinks.constEnd();

@@ -49,6 +49,10 @@ public:
     // The machine's id as libpulse names its fallback runtime folder.
     static QString machineId();
 
+    // The device a sink's description makes (its id is its index + 1);
+    // nothing for a sink without an index.
+    static std::optional<AudioDevice> deviceOf(const pa_sink_info &info);
+
     // How a sink is connected, from its properties ("device.bus",
     // "device.api", "device.class", "device.form_factor"), the name and type
     // (pa_device_port_type_t) of its active port, and its driver.

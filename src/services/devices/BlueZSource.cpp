@@ -88,7 +88,8 @@ BluetoothDevice BlueZSource::deviceOf(const Interfaces &interfaces)
         result.deviceClass = deviceClass.toUInt();
     result.icon = textOf(device.value(QStringLiteral("Icon")));
     const QVariant percentage = interfaces.value(batteryInterface).value(QStringLiteral("Percentage"));
-    if (percentage.typeId() == QMetaType::UChar)
+    // A level beyond 100 is no level (Battery1 gives 0 … 100).
+    if (percentage.typeId() == QMetaType::UChar && percentage.value<uchar>() <= 100)
         result.batteryValues.insert(QStringLiteral("batteryPercentSingle"), int(percentage.value<uchar>()));
     return result;
 }
