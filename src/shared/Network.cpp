@@ -118,9 +118,9 @@ private:
 
 // The two time-outs of a request: no data moving for `idle` (restarted by
 // every sign of progress: headers, data either way), and the deadline.
-void armTimeouts(QNetworkReply *reply, std::chrono::milliseconds idle, QDeadlineTimer deadline)
+void armTimeouts(QNetworkReply *reply, std::chrono::milliseconds idle, std::chrono::milliseconds left)
 {
-    auto *whole = new ReplyTimeout(reply, std::chrono::milliseconds(deadline.remainingTime()));
+    auto *whole = new ReplyTimeout(reply, left);
     auto *moving = new ReplyTimeout(reply, idle);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, moving, &ReplyTimeout::restart);
     QObject::connect(reply, &QNetworkReply::downloadProgress, moving, &ReplyTimeout::restart);
@@ -130,7 +130,7 @@ void armTimeouts(QNetworkReply *reply, std::chrono::milliseconds idle, QDeadline
 }
 
 void sendNow(QNetworkRequest request, const Network::Done &done, const QByteArray &verb,
-             const QByteArray &body, QDeadlineTimer deadline)
+             const QByteArray &body, std::chrono::milliseconds left)
 {
     // The request's own transfer time-out, else the program's; Qt's own
     // timer (which no test clock reaches) stays off.
@@ -139,7 +139,7 @@ void sendNow(QNetworkRequest request, const Network::Done &done, const QByteArra
         : Network::Timeouts{}.request;
     request.setTransferTimeout(0);
     QNetworkReply *reply = Network::session().sendCustomRequest(request, verb, body);
-    armTimeouts(reply, idle, deadline);
+    armTimeouts(reply, idle, left);
     if (const QVariant cap = request.attribute(Network::maximumBody); cap.isValid()) {
         const qint64 maximum = cap.toLongLong();
         const auto check = [reply, maximum] {
@@ -162,21 +162,24 @@ void sendNow(QNetworkRequest request, const Network::Done &done, const QByteArra
     });
 }
 
-QDeadlineTimer deadlineOf(const QNetworkRequest &request)
+std::chrono::milliseconds deadlineOf(const QNetworkRequest &request)
 {
     std::chrono::milliseconds resource = Network::Timeouts{}.resource;
     if (const QVariant own = request.attribute(Network::deadline); own.isValid())
         resource = std::min(resource, std::chrono::milliseconds(own.toLongLong()));
-    return QDeadlineTimer(resource);
+    return resource;
 }
 
 // Sends at once, or once `online` (none: do not wait) is online again.
 void sendWhenOnline(Connectivity *online, const QNetworkRequest &request, Network::Done done,
                     const QByteArray &verb, const QByteArray &body)
 {
-    const QDeadlineTimer deadline = deadlineOf(request);
+    // Sent at once, the request has its whole time: the deadline is counted
+    // by the main queue's clock from here, never by another clock, so a test's
+    // virtual clock reaches it exactly.
+    const std::chrono::milliseconds whole = deadlineOf(request);
     if (!online || online->isOnline()) {
-        sendNow(request, done, verb, body, deadline);
+        sendNow(request, done, verb, body, whole);
         return;
     }
 
@@ -186,24 +189,28 @@ void sendWhenOnline(Connectivity *online, const QNetworkRequest &request, Networ
     auto *waiter = new QObject(online);
     MainQueue *queue = &MainQueue::shared();
     const auto state = std::make_shared<std::pair<bool, MainQueue::Handle>>(false, 0);
-    const auto go = [waiter, state, queue, request, done, verb, body, deadline] {
+    // The wait comes out of the request's time: back online, it has what is
+    // left; at the deadline, none (it then fails as it would have).
+    const QDeadlineTimer waited(whole);
+    const auto go = [waiter, state, queue, request, done, verb, body, waited](bool atDeadline) {
         if (state->first)
             return;
         state->first = true;
         if (state->second && queue == &MainQueue::shared())
             queue->cancel(state->second);
         waiter->deleteLater();
-        sendNow(request, done, verb, body, deadline);
+        const auto left = atDeadline ? std::chrono::milliseconds(0)
+                                     : std::chrono::milliseconds(std::max<qint64>(0, waited.remainingTime()));
+        sendNow(request, done, verb, body, left);
     };
     QObject::connect(online, &Connectivity::onlineChanged, waiter, [online, go] {
         if (online->isOnline())
-            go();
+            go(false);
     });
-    state->second = queue->schedule(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())),
-                                    [go, state] {
-                                        state->second = 0;
-                                        go();
-                                    });
+    state->second = queue->schedule(whole, [go, state] {
+        state->second = 0;
+        go(true);
+    });
 }
 
 } // namespace
