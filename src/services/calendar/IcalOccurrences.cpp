@@ -262,6 +262,11 @@ public:
                                            .arg(m_limits.eventSteps)
                                            .arg(m_limits.eventOccurrences)
                                            .arg(m_limits.eventTime.count()));
+            } else {
+                // The event the share ran out in is left out with the
+                // ones after it, even when it is the last.
+                m_limits.report.append(
+                    u"the reader's share of the file is spent: events from %1 on left out"_s.arg(nameOf(event)));
             }
             return;
         }
@@ -580,11 +585,9 @@ QList<CalendarEvent> inWindow(icalcomponent *root, const QDateTime &from, const 
     for (icalcomponent *event : events) {
         if (refused.contains(event))
             continue;
-        if (spent.documentCut) {
-            spent.report.append(u"the reader's share of the file is spent: events from %1 on left out"_s.arg(
-                nameOf(event)));
+        // Said by the event the share ran out in.
+        if (spent.documentCut)
             break;
-        }
         const QString uid = uidOf(event);
         const auto changed = changes.constFind(uid);
         expander.begin();
