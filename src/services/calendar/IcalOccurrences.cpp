@@ -2,7 +2,6 @@
 
 #include "services/calendar/CalendarEventMapping.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -11,6 +10,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+
+#include <time.h>
 
 using namespace CalendarEventMapping;
 using namespace Qt::StringLiterals;
@@ -249,7 +250,7 @@ public:
         m_event.clear();
         m_steps = m_limits.eventSteps;
         m_cut = false;
-        m_started.start();
+        m_started = threadMilliseconds();
     }
 
     // Keeps the event's occurrences, or reports it cut.
@@ -406,7 +407,7 @@ public:
             m_cut = true;
             return false;
         }
-        if (m_steps <= 0 || (m_steps % 16 == 0 && m_started.elapsed() > m_limits.eventTime.count())) {
+        if (m_steps <= 0 || (m_steps % 16 == 0 && threadMilliseconds() - m_started > m_limits.eventTime.count())) {
             m_cut = true;
             return false;
         }
@@ -482,7 +483,16 @@ private:
     std::vector<Occurrence> m_event;
     int m_steps = 0;
     bool m_cut = false;
-    QElapsedTimer m_started;
+    // The event's time is the time this thread spent on it: a busy machine
+    // does not cut a rule that its cost does not.
+    qint64 m_started = 0;
+
+    static qint64 threadMilliseconds()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
 };
 
 bool real(icaltimetype time)
