@@ -186,7 +186,7 @@ Expanded expandObjects(const QStringList &objects, const QHash<QByteArray, QByte
         // its own, and the calendar's is theirs together.
         IcalOccurrences::Limits limits;
         limits.documentSteps = qint64(limits.eventSteps) * (objects.size() + 1);
-        expanded.events = document.occurrences(from, to, calendar, limits);
+        expanded.events = document.occurrences(from, to, calendar, &limits);
         expanded.warnings = document.warnings();
     }
     return expanded;

@@ -2,7 +2,6 @@
 
 #include "services/calendar/CalendarEventMapping.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -11,6 +10,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+
+#include <time.h>
 
 using namespace CalendarEventMapping;
 using namespace Qt::StringLiterals;
@@ -249,7 +250,7 @@ public:
         m_event.clear();
         m_steps = m_limits.eventSteps;
         m_cut = false;
-        m_started.start();
+        m_started = threadMilliseconds();
     }
 
     // Keeps the event's occurrences, or reports it cut.
@@ -262,6 +263,11 @@ public:
                                            .arg(m_limits.eventSteps)
                                            .arg(m_limits.eventOccurrences)
                                            .arg(m_limits.eventTime.count()));
+            } else {
+                // The event the share ran out in is left out with the
+                // ones after it, even when it is the last.
+                m_limits.report.append(
+                    u"the reader's share of the file is spent: events from %1 on left out"_s.arg(nameOf(event)));
             }
             return;
         }
@@ -401,7 +407,7 @@ public:
             m_cut = true;
             return false;
         }
-        if (m_steps <= 0 || (m_steps % 16 == 0 && m_started.elapsed() > m_limits.eventTime.count())) {
+        if (m_steps <= 0 || (m_steps % 16 == 0 && threadMilliseconds() - m_started > m_limits.eventTime.count())) {
             m_cut = true;
             return false;
         }
@@ -477,7 +483,16 @@ private:
     std::vector<Occurrence> m_event;
     int m_steps = 0;
     bool m_cut = false;
-    QElapsedTimer m_started;
+    // The event's time is the time this thread spent on it: a busy machine
+    // does not cut a rule that its cost does not.
+    qint64 m_started = 0;
+
+    static qint64 threadMilliseconds()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
 };
 
 bool real(icaltimetype time)
@@ -580,11 +595,9 @@ QList<CalendarEvent> inWindow(icalcomponent *root, const QDateTime &from, const 
     for (icalcomponent *event : events) {
         if (refused.contains(event))
             continue;
-        if (spent.documentCut) {
-            spent.report.append(u"the reader's share of the file is spent: events from %1 on left out"_s.arg(
-                nameOf(event)));
+        // Said by the event the share ran out in.
+        if (spent.documentCut)
             break;
-        }
         const QString uid = uidOf(event);
         const auto changed = changes.constFind(uid);
         expander.begin();

@@ -23,7 +23,7 @@ namespace IcalOccurrences {
 // occurrences it changes) has its own share: each step of a recurrence rule
 // and each RDATE or EXDATE takes a step, and it may keep at most
 // `eventOccurrences` (two days of a real calendar hold a few dozen), for at
-// most `eventTime` (a rule whose steps libical finds only after long
+// most `eventTime` of its thread's own time (a rule whose steps libical finds only after long
 // searches costs time, not steps). An event that asks for more loses its own
 // occurrences, never its neighbours'. The whole tree may spend `documentSteps` and run until
 // `deadline`; past either, the events not yet expanded are left out.

@@ -198,8 +198,11 @@ QString IcsDocument::property(const char *name) const
 }
 
 QList<CalendarEvent> IcsDocument::occurrences(const QDateTime &from, const QDateTime &to,
-                                              const CalendarInfo &calendar, IcalOccurrences::Limits limits)
+                                              const CalendarInfo &calendar, IcalOccurrences::Limits *given)
 {
+    IcalOccurrences::Limits fallback;
+    IcalOccurrences::Limits &limits = given ? *given : fallback;
+    limits.report.clear();
     QList<CalendarEvent> events;
     for (icalcomponent *root : m_calendars) {
         events += IcalOccurrences::inWindow(root, from, to, calendar, &limits);

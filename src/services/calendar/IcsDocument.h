@@ -48,9 +48,10 @@ public:
     QString property(const char *name) const;
 
     // The occurrences of every calendar of the file in [from, to), within
-    // `limits` (the file's share is spent across its calendars).
+    // `limits` (the file's share is spent across its calendars; whether it
+    // was cut is left there for the caller).
     QList<CalendarEvent> occurrences(const QDateTime &from, const QDateTime &to, const CalendarInfo &calendar,
-                                     IcalOccurrences::Limits limits = {});
+                                     IcalOccurrences::Limits *limits = nullptr);
 
 private:
     void setAsideRunawayZones(icalcomponent *calendar);

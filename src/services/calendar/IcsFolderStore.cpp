@@ -79,20 +79,40 @@ struct Reading {
     QString name;
     QString colour;
     bool expanded = false;
-    // Whether the expansion ran out of its first share: the file is read
-    // again, with all its share, behind the files that take less.
+    // Whether the expansion ran out of its share (short of all of it): the
+    // file is read again with a larger one, behind the files that take less.
     bool outOfTime = false;
     QList<CalendarEvent> events;
     QStringList warnings;
     QString refusal;
 };
 
-// A first reading expands at most this many steps of the file's rules: a
-// file that needs more is read again behind the others.
-constexpr qint64 quickSteps = 20000;
+// How much of its rules a reading may expand: a first reading very little,
+// so that every file gets one soon whatever its neighbours hold; a file that
+// needs more is read again with a second share, behind every first reading;
+// one that needs more still is read with all its share, one at a time.
+enum class Share { First, Second, Full };
+
+struct ShareLimits {
+    std::chrono::milliseconds time;
+    qint64 steps;
+};
+
+ShareLimits limitsOf(Share share)
+{
+    switch (share) {
+    case Share::First:
+        return {std::chrono::milliseconds(15), 2000};
+    case Share::Second:
+        return {std::chrono::milliseconds(100), 20000};
+    case Share::Full:
+        break;
+    }
+    return {std::chrono::milliseconds(2000), 0};
+}
 
 Reading readFile(const QString &path, const QString &calendarId, const QDateTime &from, const QDateTime &to,
-                 std::chrono::milliseconds allowed, bool quick)
+                 Share share)
 {
     Reading reading;
     IcsDocument document(readSmall(path));
@@ -105,12 +125,14 @@ Reading readFile(const QString &path, const QString &calendarId, const QDateTime
     if (reading.colour.isEmpty())
         reading.colour = document.property("X-APPLE-CALENDAR-COLOR");
     if (from.isValid()) {
+        const ShareLimits allowed = limitsOf(share);
         IcalOccurrences::Limits limits;
-        limits.deadline = QDeadlineTimer(allowed);
-        if (quick)
-            limits.documentSteps = quickSteps;
-        reading.events = document.occurrences(from, to, CalendarInfo{calendarId, {}, {}, {}}, limits);
-        reading.outOfTime = limits.documentCut && (quick || limits.deadline.hasExpired());
+        limits.deadline = QDeadlineTimer(allowed.time);
+        if (allowed.steps > 0)
+            limits.documentSteps = allowed.steps;
+        reading.events = document.occurrences(from, to, CalendarInfo{calendarId, {}, {}, {}}, &limits);
+        reading.outOfTime
+            = limits.documentCut && (share != Share::Full || limits.deadline.hasExpired());
         reading.expanded = true;
     }
     reading.warnings = document.warnings();
@@ -135,17 +157,27 @@ struct IcsFolderStore::Cache {
         // the answer it was read for was given.
         bool reading = false;
         bool late = false;
-        // Needed more than a first reading's share last time: read with
-        // the slow ones at once.
+        // The share it is being read with, and whether that reading has
+        // begun: one still waiting for a reader is read for the window
+        // asked for when it begins.
+        Share share = Share::First;
+        bool started = false;
+        // Needed more than a first share last time: read with a second
+        // share at once.
+        bool heavy = false;
+        // Needed more than a second share last time: read with the slow
+        // ones at once.
         bool slow = false;
     };
 
-    // A file is first read with a small share (steps and time): one that
-    // needs more (a calendar made to hold the reader) is read again with
-    // the slow ones, and the answer goes without it (with what it gave
-    // before); it is announced once read.
-    static constexpr std::chrono::milliseconds quickRead{100};
-    static constexpr std::chrono::milliseconds fullRead{2000};
+    // A file is first read with a small share (steps and time), then, when
+    // it needs more, with a second share behind every first reading: the
+    // answer waits for those, but never longer than `answerWait`, and goes
+    // without the files still being read (with what they gave before);
+    // they are announced once read. A file that needs more than a second
+    // share (a calendar made to hold the reader) is read with the slow
+    // ones, one at a time, and announced once read.
+    static constexpr std::chrono::milliseconds answerWait{250};
 
     QMutex mutex;
     QWaitCondition settled;
@@ -220,43 +252,68 @@ struct IcsFolderStore::Cache {
         }
     }
 
-    // Reads `path` on a reader thread; `mutex` is held.
+    // Reads `path` on a reader thread; `mutex` is held. First shares go
+    // before second ones, and large files before small ones.
     void startReading(const std::shared_ptr<Cache> &self, const QString &path, const QString &calendarId,
-                      std::chrono::milliseconds allowed)
+                      Share share)
     {
         File &file = files[path];
         file.reading = true;
         file.late = false;
-        const QDateTime readFrom = from;
-        const QDateTime readTo = to;
-        (allowed < fullRead ? readers : slowReaders)->start(
-            [self, path, calendarId, readFrom, readTo, allowed] {
-                const Version now = versionOf(path);
-                const Reading reading = readFile(path, calendarId, readFrom, readTo, allowed, allowed < fullRead);
-                QMutexLocker lock(&self->mutex);
-                File &file = self->files[path];
-                if (reading.outOfTime && allowed < fullRead) {
-                    // Again with all its share, with the slow ones; the
-                    // answer waiting for it goes without it.
-                    file.slow = true;
-                    self->startReading(self, path, calendarId, fullRead);
-                    file.late = true;
-                    self->settled.wakeAll();
-                    return;
-                }
-                if (allowed < fullRead)
-                    file.slow = false;
+        file.share = share;
+        file.started = false;
+        const auto task = [self, path, calendarId, share] {
+            QMutexLocker lock(&self->mutex);
+            self->files[path].started = true;
+            const QDateTime readFrom = self->from;
+            const QDateTime readTo = self->to;
+            lock.unlock();
+            const Version now = versionOf(path);
+            const Reading reading = readFile(path, calendarId, readFrom, readTo, share);
+            lock.relock();
+            File &file = self->files[path];
+            if (reading.outOfTime && share == Share::First) {
+                // Again with a second share, behind the first ones; the
+                // answer still waits for it, for a while (and when it went
+                // without it, the result is announced).
+                file.heavy = true;
                 const bool late = file.late;
-                self->apply(path, file, now, reading, readFrom, readTo);
-                file.reading = false;
-                file.late = false;
+                self->startReading(self, path, calendarId, Share::Second);
+                file.late = late;
+                return;
+            }
+            if (reading.outOfTime && share == Share::Second) {
+                // Again with all its share, with the slow ones; the
+                // answer waiting for it goes without it.
+                file.slow = true;
+                self->startReading(self, path, calendarId, Share::Full);
+                file.late = true;
                 self->settled.wakeAll();
-                if (late) {
-                    self->lateResults = true;
-                    lock.unlock();
-                    self->late();
-                }
-            });
+                return;
+            }
+            if (share == Share::First)
+                file.heavy = false;
+            if (share != Share::Full)
+                file.slow = false;
+            const bool late = file.late;
+            self->apply(path, file, now, reading, readFrom, readTo);
+            file.reading = false;
+            file.late = false;
+            self->settled.wakeAll();
+            if (late) {
+                self->lateResults = true;
+                lock.unlock();
+                self->late();
+            }
+        };
+        if (share == Share::Full) {
+            slowReaders->start(task);
+            return;
+        }
+        // A file of a heavy user's calendar is a few kilobytes; a large one
+        // goes behind them.
+        const bool large = versionOf(path).size > 64 * 1024;
+        readers->start(task, (share == Share::First ? 2 : 0) - (large ? 1 : 0));
     }
 
     // Reads the files of `wanted` (path, calendar) that changed since they
@@ -268,30 +325,38 @@ struct IcsFolderStore::Cache {
         for (const auto &[path, calendarId] : wanted) {
             File &file = files[path];
             if (file.reading) {
-                // Read for an earlier answer: it announces itself.
-                file.late = true;
+                // Still waiting for a reader: it reads this window. Read
+                // for an earlier answer: it announces itself.
+                if (!file.started && file.share != Share::Full)
+                    waited.append(path);
+                else
+                    file.late = true;
                 continue;
             }
             if (fresh(file, versionOf(path)))
                 continue;
             if (file.slow) {
-                startReading(self, path, calendarId, fullRead);
+                startReading(self, path, calendarId, Share::Full);
                 file.late = true;
                 continue;
             }
-            startReading(self, path, calendarId, quickRead);
+            startReading(self, path, calendarId, file.heavy ? Share::Second : Share::First);
             waited.append(path);
         }
-        // A first reading has a small share: the answer waits for those,
-        // and goes without the files that need more.
-        const auto pending = [&] {
-            return std::any_of(waited.cbegin(), waited.cend(), [&](const QString &path) {
-                const File &file = files[path];
-                return file.reading && !file.slow;
-            });
+        // The answer waits for the first and second shares, for a while,
+        // and goes without the files that need more or are not read yet.
+        const auto pending = [&](const QString &path) {
+            const File &file = files[path];
+            return file.reading && file.share != Share::Full;
         };
-        while (pending())
-            settled.wait(&mutex);
+        const QDeadlineTimer answerBy(answerWait);
+        while (std::any_of(waited.cbegin(), waited.cend(), pending) && !answerBy.hasExpired())
+            settled.wait(&mutex, answerBy);
+        for (const QString &path : std::as_const(waited)) {
+            File &file = files[path];
+            if (file.reading)
+                file.late = true;
+        }
     }
 
     // The files of the folder, calendar by calendar, in name order; the

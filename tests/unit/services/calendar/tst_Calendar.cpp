@@ -512,6 +512,46 @@ private slots:
         }
     }
 
+    void spentFileShareIsToldAndNamed_data()
+    {
+        QTest::addColumn<QByteArray>("events");
+        QTest::addColumn<qint64>("steps");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("named");
+        const QByteArray meeting = event("reunion", "DTSTART:20260314T090000Z\r\nDTEND:20260314T100000Z\r\n");
+        const QByteArray costly = event("cher", "DTSTART:20260314T000000Z\r\nRRULE:FREQ=MINUTELY\r\n");
+        // The share runs out in the last event of the file: it is named all
+        // the same.
+        QTest::newRow("in the last event") << meeting + costly << qint64(200)
+                                           << QStringList{u"reunion 03-14 09:00/03-14 10:00"_s} << u"\"cher\""_s;
+        QTest::newRow("in the first event, the rest with it")
+            << costly + meeting << qint64(200) << QStringList{} << u"\"cher\""_s;
+    }
+
+    void spentFileShareIsToldAndNamed()
+    {
+        // A reader that gives a file a share of its own learns when it ran
+        // out (to read the file again with more), and the log names where.
+        QFETCH(QByteArray, events);
+        QFETCH(qint64, steps);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, named);
+        IcsDocument document(calendar(events));
+        IcalOccurrences::Limits limits;
+        limits.documentSteps = steps;
+        QCOMPARE(summary(document.occurrences(local(3, 14), local(3, 15), testCalendar, &limits)), shown);
+        QVERIFY(limits.documentCut);
+        QCOMPARE(document.warnings().size(), 1);
+        QVERIFY2(document.warnings().constFirst().contains(u"share of the file is spent"_s),
+                 qPrintable(document.warnings().constFirst()));
+        QVERIFY2(document.warnings().constFirst().contains(named), qPrintable(document.warnings().constFirst()));
+
+        // With the share it needs, nothing is cut.
+        IcalOccurrences::Limits enough;
+        document.occurrences(local(3, 14), local(3, 15), testCalendar, &enough);
+        QVERIFY(!enough.documentCut);
+    }
+
     void yearsOfHistoryLeaveTodayShown()
     {
         // Ten years of a real calendar: 300 weekly series of 500 that ended
