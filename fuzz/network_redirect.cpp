@@ -102,8 +102,6 @@ void serve()
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    static Online online;
-    Network::setConnectivity(&online);
     server = new QTcpServer;
     check(server->listen(QHostAddress::LocalHost));
     QObject::connect(server, &QTcpServer::newConnection, serve);
@@ -124,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int calls = 0;
     bool ok = false;
     QUrl finalUrl;
-    Network::send(request, [&](QNetworkReply &reply) {
+    static Online online;
+    Network::send(online, request, [&](QNetworkReply &reply) {
         ++calls;
         ok = reply.error() == QNetworkReply::NoError;
         finalUrl = reply.url();
