@@ -55,7 +55,6 @@ SecretServiceStore::SecretServiceStore(QString service)
     // theirs. It lives with the store and sleeps in its event loop.
     m_thread->setObjectName(QStringLiteral("orvo.keychain"));
     m_context->moveToThread(m_thread);
-    QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     m_thread->start();
 }
 
@@ -63,6 +62,11 @@ SecretServiceStore::~SecretServiceStore()
 {
     m_thread->quit();
     m_thread->wait();
+    // The thread has stopped: its context (and any job left on it) goes
+    // here. A deferred delete would be lost when the store outlives the
+    // application object (the system keychain is kept until the program's
+    // end), and with it the thread's data.
+    delete m_context;
     delete m_thread;
 }
 
