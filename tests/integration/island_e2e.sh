@@ -40,13 +40,15 @@ expect "left of the compact island the screen shows" "$out/collapsed.png" 20 20 
 expect "the panel margin below the island is see-through" "$out/collapsed.png" 200 6 860 32 root
 
 # A second process hands the URLs over and ends. The volume wings stay
-# 1.6 s: shoot as soon as they have grown. On a loaded machine the hand-over
-# and the shots may together take longer than that: show them again.
+# 1.6 s: shoot in a burst and judge afterwards (on a loaded machine a shot
+# and its judging take more than a second, so judging between shots sees
+# the wings once at most, still on their spring). If no shot of the burst
+# caught them grown, show them again.
 for _ in 1 2 3; do
     timeout 10 "$orvo" orvo://demo/volume
     kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; exit 1; }
     # Both wings: the right one may still be on its spring when the left is done.
-    shoot_until_island 12 volume 20 20 780 2 20 20 1120 2
+    shoot_burst_island 8 volume 20 20 780 2 20 20 1120 2
     left=$(behind "$out/volume.png" 20 20 780 2)
     right=$(behind "$out/volume.png" 20 20 1120 2)
     awk -v l="$left" -v r="$right" 'BEGIN { exit !(l < 0.05 && r < 0.05) }' && break
