@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <cstdlib>
@@ -109,13 +110,33 @@ struct ScriptedSource {
             std::free(event);
         }
     }
+    int16_t pointerX() const
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        auto *reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+        const int16_t x = reply ? reply->root_x : 0;
+        std::free(reply);
+        return x;
+    }
+    // xdotool's motion is fake input, which the server hands out when it next
+    // turns to its input queue, maybe after the refusal sent from here: the
+    // refusal goes out once the server shows the pointer moved, so the
+    // motion event is ahead of it.
+    void moveBeforeAnswering(int dx)
+    {
+        const int16_t before = pointerX();
+        moveBy(QPoint(dx, 0), 1, 0);
+        QDeadlineTimer deadline(10000);
+        while (pointerX() == before && !deadline.hasExpired())
+            QThread::msleep(1);
+    }
     void answer(const xcb_selection_request_event_t &request)
     {
         ++requests;
         if (requests <= silent)
             return;
         if (requests > silent + refused && requests <= silent + refused + refusedWhileMoving)
-            moveBy(QPoint(requests % 2 ? 1 : -1, 0), 1, 0); // done (synced) before the refusal is sent
+            moveBeforeAnswering(requests % 2 ? 1 : -1);
         xcb_selection_notify_event_t notify = {};
         notify.response_type = XCB_SELECTION_NOTIFY;
         notify.time = request.time;
