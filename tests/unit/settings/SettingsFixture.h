@@ -45,8 +45,9 @@ public:
         auto counting = std::make_unique<CountingPermissions>();
         permissions = counting.get();
         parts.permissions = std::move(counting);
-        parts.claude = std::make_unique<ClaudeUsageService>(
-            *settings, ClaudeUsageService::Platform{.keychain = std::make_shared<Keychain>(secrets)});
+        ClaudeUsageService::Platform claude;
+        claude.keychain = std::make_shared<Keychain>(secrets);
+        parts.claude = std::make_unique<ClaudeUsageService>(*settings, std::move(claude));
         services = std::make_unique<Services>(*settings, std::move(parts));
     }
 

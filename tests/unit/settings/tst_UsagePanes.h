@@ -86,6 +86,19 @@ class TestUsagePanes : public QObject
     CodexUsageService &codex() { return *m_fixture->services->codex(); }
     AppSettings &settings() { return *m_fixture->settings; }
 
+    // The keychain has one thread: a task queued on it runs after every task
+    // queued before it, and its answer comes after theirs on the main queue.
+    static void letKeychainTurn(QObject *owner, int turns)
+    {
+        for (int turn = 0; turn < turns; ++turn) {
+            bool keychainTurned = false;
+            PoolTask::run<bool>(
+                UsageWorkers::keychain(), owner, [] { return true; },
+                [&keychainTurned](bool) { keychainTurned = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(keychainTurned, 10000);
+        }
+    }
+
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
@@ -416,13 +429,7 @@ private slots:
             // A write would have gone to the keychain's one thread, the
             // refresh after it read the key there too, and the fetch followed
             // that read: two turns of that thread see them all through.
-            for (int turn = 0; turn < 2; ++turn) {
-                bool keychainTurned = false;
-                PoolTask::run<bool>(
-                    UsageWorkers::keychain(), &pane, [] { return true; },
-                    [&keychainTurned](bool) { keychainTurned = true; });
-                QTRY_VERIFY_WITH_TIMEOUT(keychainTurned, 10000);
-            }
+            letKeychainTurn(&pane, 2);
             QCOMPARE(m_fetchedKeys.size(), 0);
             QCOMPARE(UserDefaults::shared().stringValue(ClaudePanePresenter::orgIDKey), std::optional(u"org-1"_s));
             QVERIFY(!m_keychain.calls.contains(u"write claude.sessionKey"_s));
@@ -488,7 +495,10 @@ private slots:
         pane.save();
         pane.removeKey();
         QTRY_COMPARE_WITH_TIMEOUT(m_keychain.calls.count(u"remove claude.sessionKey"_s), 1, 10000);
-        QTest::qWait(50);
+        // The refused removal is followed by a read of what the keychain
+        // holds (after the write's own read, if that one is still under
+        // way), each queued on its thread: three turns see them through.
+        letKeychainTurn(&pane, 3);
         QVERIFY(pane.hasSessionKey());
         QCOMPARE(pane.keyError(), QString());
         QCOMPARE(m_keychain.items.value(ClaudePanePresenter::sessionKeyAccount), QByteArray("sk-ant-sid01-old"));
