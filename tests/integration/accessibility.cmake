@@ -1,6 +1,7 @@
 # The program as a screen reader reads it through the desktop's accessibility
-# bus: a banner and wings told as notifications with their title and subtitle
-# (what was heard in <build>/tests/integration/artifacts-a11y). The dump of
+# bus: a banner and wings told as notifications with their title and subtitle,
+# each once, over rounds of wings and banners that follow one another (what
+# was heard in <build>/tests/integration/artifacts-a11y). The dump of
 # every settings pane (`a11y_e2e.sh <orvo> <folder> panes`) is run by hand
 # until the secret field of the Claude pane is named on the bus.
 add_test(NAME e2e_accessibility
