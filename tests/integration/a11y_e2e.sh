@@ -7,7 +7,9 @@
 #    title and subtitle, once each, also as they leave and others follow;
 #  - every pane of the settings window, selected through the sidebar's own
 #    list items, has no unnamed interactive control (scripts/atspi-tree panes;
-#    the dumps and counts stay in $2).
+#    the dumps and counts stay in $2);
+#  - the Claude session key field is named, and a key typed into it is read
+#    as its mask only (scripts/atspi-tree secret).
 #   a11y_e2e.sh <orvo binary> <artefact folder> [banners|panes|all] [inner]
 set -euo pipefail
 orvo=$1
@@ -148,8 +150,14 @@ grep '^===\|^TOTAL' "$out/panes.txt" || true
 # for the web session source) is named.
 entries=$(grep -c "^ *list item '..*'" "$out/panes.txt" || true)
 [ "$entries" -ge 13 ] || { echo "FAIL: $entries named sidebar entries in the dumps"; fails=$((fails + 1)); }
-grep -q "^ *password text '..*'" "$out/panes.txt" \
-    || { echo "FAIL: no named password field"; fails=$((fails + 1)); }
+grep -q "^ *password text 'Clé de session'" "$out/panes.txt" \
+    || { echo "FAIL: no password field named 'Clé de session'"; fails=$((fails + 1)); }
+# A key typed into it: the bus tells how much was typed, never what.
+if timeout 120 /usr/bin/python3 "$tree" secret Claude "sk-ant-sid01-e2eSecret" >"$out/secret.txt" 2>&1; then
+    echo "ok   the session key field is named and tells only its mask"
+else
+    echo "FAIL: the session key field:"; cat "$out/secret.txt"; fails=$((fails + 1))
+fi
 fi
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }
 
