@@ -176,10 +176,7 @@ void SecretFieldAccessible::setName(const QString &name)
         return;
     m_name = name;
     emit nameChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(parent(), QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    tellChange(QAccessible::NameChanged);
 }
 
 void SecretFieldAccessible::setDescription(const QString &description)
@@ -188,8 +185,13 @@ void SecretFieldAccessible::setDescription(const QString &description)
         return;
     m_description = description;
     emit descriptionChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(parent(), QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    tellChange(QAccessible::DescriptionChanged);
+}
+
+void SecretFieldAccessible::tellChange(QAccessible::Event change)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(parent(), change);
+    QAccessible::updateAccessibility(&event);
 }

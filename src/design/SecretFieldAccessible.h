@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -46,6 +47,10 @@ signals:
     void descriptionChanged();
 
 private:
+    // Tells assistive technologies that the field's name or description
+    // changed, while they listen.
+    void tellChange(QAccessible::Event change);
+
     QString m_name;
     QString m_description;
 };

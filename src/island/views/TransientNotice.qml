@@ -12,10 +12,9 @@ import QtQuick
 // It hides itself as its view is taken down. The view sits in nested
 // Loaders, and a Loader that lets go of its item first detaches it from
 // the scene and only then hides it; an item without a parent counts as
-// visible, so without this the notice would show again once per Loader
-// level on its way out (a banner was told three more times as it left).
-// Hidden here, what follows leaves it hidden: the detaching then changes
-// nothing.
+// visible, so without this the notice would show again, and be told
+// again, once per Loader level on its way out. Hidden here, it stays
+// hidden: the detaching then changes nothing.
 Item {
     property string title
     property string subtitle
