@@ -19,6 +19,7 @@ list(APPEND ORVO_SOURCES
     design/BatteryGlyph.h design/BatteryGlyph.cpp
     design/ArtworkView.h design/ArtworkView.cpp
     design/RoundMask.h design/RoundMask.cpp
+    design/SecretFieldAccessible.h design/SecretFieldAccessible.cpp
     design/LiveBarsClock.h design/LiveBarsClock.cpp
     design/PageCatalogue.h design/PageCatalogue.cpp
 )

@@ -7,7 +7,10 @@ import Orvo
 // cut, and asks input methods not to learn or predict it. `value` shows the
 // owner's text (clearing it empties the field); every edit emits
 // edited(text); the button, and Return while the button is enabled, emit
-// submitted().
+// submitted(). Assistive technologies read the field as a password text
+// named `accessibleLabel` (the row's label unless the pane names the
+// secret otherwise), which tells how many characters were typed and never
+// what they are.
 SettingsRow {
     id: row
 
@@ -16,6 +19,7 @@ SettingsRow {
     property string actionText
     property bool actionEnabled: true
     property real fieldWidth: 250
+    property string accessibleLabel: row.accessibleName
     readonly property alias field: field
     readonly property alias button: action
 
@@ -55,8 +59,10 @@ SettingsRow {
         }
         onTextEdited: row.edited(text)
         onAccepted: if (row.actionEnabled) row.submitted()
-        Accessible.name: row.accessibleName
-        Accessible.description: row.description !== "" ? row.description : placeholderText
+        // In the accessibility tree, read through the field's own reading.
+        Accessible.role: Accessible.EditableText
+        SecretFieldAccessible.name: row.accessibleLabel
+        SecretFieldAccessible.description: row.description !== "" ? row.description : placeholderText
 
         FocusRing {}
     }
@@ -68,7 +74,7 @@ SettingsRow {
         visible: row.actionText !== ""
         text: row.actionText
         enabled: row.actionEnabled
-        Accessible.name: row.actionText + " (" + row.accessibleName + ")"
+        Accessible.name: row.actionText + " (" + row.accessibleLabel + ")"
         onClicked: row.submitted()
     }
 }

@@ -4,10 +4,12 @@
 # accessibility bus (at-spi-bus-launcher and the registry, started by D-Bus
 # activation on the private session bus) with python3-pyatspi.
 #  - a banner and wings that appear are told as a notification, with their
-#    title and subtitle;
+#    title and subtitle, once each, also as they leave and others follow;
 #  - every pane of the settings window, selected through the sidebar's own
 #    list items, has no unnamed interactive control (scripts/atspi-tree panes;
-#    the dumps and counts stay in $2).
+#    the dumps and counts stay in $2);
+#  - the Claude session key field is named, and a key typed into it is read
+#    as its mask only (scripts/atspi-tree secret).
 #   a11y_e2e.sh <orvo binary> <artefact folder> [banners|panes|all] [inner]
 set -euo pipefail
 orvo=$1
@@ -51,6 +53,16 @@ wait_line() {
     done
     return 1
 }
+# Waits until what was heard holds at least $2 lines matching $1, for at
+# most $3 tries 0.2 s apart.
+wait_count() {
+    local i
+    for i in $(seq "$3"); do
+        [ "$(grep -c -- "$1" "$heard" || true)" -ge "$2" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
 
 # The listener registers before Orvo starts, so the bridge knows from its
 # first moment that notifications are listened to.
@@ -65,23 +77,64 @@ start_orvo
 if [ "$what" != panes ]; then
 # A banner: told, with its title and subtitle.
 timeout 60 "$orvo" orvo://demo/lowbattery
-if wait_line "$heard" "notification 'Batterie faible' — 10.%.restants" 150; then
+if wait_line "$heard" "^HEARD .*notification 'Batterie faible' — 10.%.restants" 150; then
     echo "ok   the low battery banner is told as a notification"
 else
     echo "FAIL: no notification for the low battery banner"; fails=$((fails + 1))
 fi
 # Wings: the volume, with the output it is for.
 timeout 60 "$orvo" orvo://demo/volume
-if wait_line "$heard" "notification 'Volume [0-9]*.%' — ." 150; then
+if wait_line "$heard" "^HEARD .*notification 'Volume [0-9]*.%' — ." 150; then
     echo "ok   the volume wings are told as a notification"
 else
     echo "FAIL: no notification for the volume wings"; fails=$((fails + 1))
 fi
-# How often each was told (once is what a screen reader should say; the
-# count is kept in the log).
-banners=$(grep -c "notification 'Batterie faible'" "$heard" || true)
-volumes=$(grep -c "notification 'Volume" "$heard" || true)
-echo "note the banner was told $banners times, the wings $volumes times"
+# Wings, then a banner that takes their place, then the banner's end, three
+# times: each is told once, not again as it leaves (its view is taken down
+# through nested Loaders, a few tenths of a second after it stops showing).
+count() { grep -c "$1" "$heard" || true; }
+volume_told="^HEARD .*notification 'Volume"
+banner_told="^HEARD .*notification 'Batterie faible'"
+# Waits until the last notice heard that matches $1 no longer shows (a
+# notice is hidden once as it is made, before it is told: only what comes
+# after it is told counts).
+wait_gone() {
+    local told path i
+    told=$(grep -n "$1" "$heard" | tail -1)
+    path=$(echo "$told" | sed 's/.*\[\(.*\)\]$/\1/')
+    for i in $(seq 150); do
+        tail -n +"${told%%:*}" "$heard" | grep -q "^GONE .*\[$path\]$" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# The wings above end first (a volume raised while they show changes them
+# in place, untold).
+wait_gone "$volume_told" || { echo "FAIL: the volume wings did not end"; fails=$((fails + 1)); }
+for round in 1 2 3; do
+    volumes=$(count "$volume_told")
+    banners=$(count "$banner_told")
+    timeout 60 "$orvo" orvo://demo/volume
+    wait_count "$volume_told" $((volumes + 1)) 150 \
+        || { echo "FAIL: round $round: the volume wings were not told"; fails=$((fails + 1)); break; }
+    timeout 60 "$orvo" orvo://demo/lowbattery
+    wait_count "$banner_told" $((banners + 1)) 150 \
+        || { echo "FAIL: round $round: the low battery banner was not told"; fails=$((fails + 1)); break; }
+    # Its end (it lasts 5 s).
+    wait_gone "$banner_told" \
+        || { echo "FAIL: round $round: the low battery banner did not end"; fails=$((fails + 1)); break; }
+done
+# Wings once more: once told, the last banner's view is long taken down.
+volumes=$(count "$volume_told")
+timeout 60 "$orvo" orvo://demo/volume
+wait_count "$volume_told" $((volumes + 1)) 150 || { echo "FAIL: the last wings were not told"; fails=$((fails + 1)); }
+volumes=$(count "$volume_told")
+banners=$(count "$banner_told")
+if [ "$volumes" = 5 ] && [ "$banners" = 4 ]; then
+    echo "ok   4 banners and 5 wings, each told once"
+else
+    echo "FAIL: 4 banners and 5 wings told $banners and $volumes times"; fails=$((fails + 1))
+fi
 fi
 
 if [ "$what" != banners ]; then
@@ -97,8 +150,14 @@ grep '^===\|^TOTAL' "$out/panes.txt" || true
 # for the web session source) is named.
 entries=$(grep -c "^ *list item '..*'" "$out/panes.txt" || true)
 [ "$entries" -ge 13 ] || { echo "FAIL: $entries named sidebar entries in the dumps"; fails=$((fails + 1)); }
-grep -q "^ *password text '..*'" "$out/panes.txt" \
-    || { echo "FAIL: no named password field"; fails=$((fails + 1)); }
+grep -q "^ *password text 'Clé de session'" "$out/panes.txt" \
+    || { echo "FAIL: no password field named 'Clé de session'"; fails=$((fails + 1)); }
+# A key typed into it: the bus tells how much was typed, never what.
+if timeout 120 /usr/bin/python3 "$tree" secret Claude "sk-ant-sid01-e2eSecret" >"$out/secret.txt" 2>&1; then
+    echo "ok   the session key field is named and tells only its mask"
+else
+    echo "FAIL: the session key field:"; cat "$out/secret.txt"; fails=$((fails + 1))
+fi
 fi
 kill -0 "$orvo_pid" || { echo "FAIL: Orvo ended"; fails=$((fails + 1)); }
 

@@ -27,18 +27,20 @@ struct Heard
     QAccessible::Event type;
     QString name;
     QString description;
+    QAccessible::Id id; // one per notice for its whole life
 };
 
 QList<Heard> *heard = nullptr;
 
 void listen(QAccessibleEvent *event)
 {
-    if (!heard || event->type() != QAccessible::ObjectShow)
+    if (!heard || (event->type() != QAccessible::ObjectShow && event->type() != QAccessible::ObjectHide))
         return;
     QAccessibleInterface *accessible = event->accessibleInterface();
     if (!accessible || accessible->role() != QAccessible::Notification)
         return;
-    heard->append({event->type(), accessible->text(QAccessible::Name), accessible->text(QAccessible::Description)});
+    heard->append({event->type(), accessible->text(QAccessible::Name), accessible->text(QAccessible::Description),
+                   QAccessible::uniqueId(accessible)});
 }
 
 QList<QQuickItem *> findAll(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
@@ -165,6 +167,42 @@ private slots:
         QCOMPARE(m_heard.last().name, u"Batterie faible"_s);
     }
 
+    // Wings, then a banner that replaces them, then the banner's end, as
+    // the program raises them: each is told once, and neither again as its
+    // view is taken down (its Loaders let go of it level by level).
+    void transientsAreNotToldAgainAsTheyLeave()
+    {
+        m_model->setState(State::Collapsed);
+        QQuickItem *body = showBody();
+        QVERIFY(body);
+        for (int round = 0; round < 2; ++round) {
+            m_model->setTransient(Transient::make(Kind(Kind::Volume{0.5f, false, u"Haut-parleurs"_s})));
+            QTRY_VERIFY_WITH_TIMEOUT(shownNamed(u"Volume 50 %"_s) == round + 1, 10000);
+            QPointer<QQuickItem> wings = notice(body, u"Volume 50 %"_s);
+            QVERIFY(wings);
+
+            m_model->setTransient(Transient::make(Kind(Kind::LowBattery{7})));
+            QTRY_VERIFY_WITH_TIMEOUT(shownNamed(u"Batterie faible"_s) == round + 1, 10000);
+            QPointer<QQuickItem> banner = notice(body, u"Batterie faible"_s);
+            QVERIFY(banner);
+            QTRY_VERIFY_WITH_TIMEOUT(wings.isNull(), 10000);
+
+            m_model->setTransient(std::nullopt);
+            QTRY_VERIFY_WITH_TIMEOUT(banner.isNull(), 10000);
+        }
+        QCOMPARE(shownNamed(u"Volume 50 %"_s), 2);
+        QCOMPARE(shownNamed(u"Batterie faible"_s), 2);
+        // Each notice shown once in its life, hidden once as it left.
+        QHash<QAccessible::Id, int> shows;
+        for (const Heard &h : std::as_const(m_heard))
+            shows[h.id] += h.type == QAccessible::ObjectShow ? 1 : 0;
+        QCOMPARE(shows.size(), 4);
+        for (int count : std::as_const(shows))
+            QCOMPARE(count, 1);
+        QCOMPARE(m_heard.last().type, QAccessible::ObjectHide);
+        QCOMPARE(m_heard.last().name, u"Batterie faible"_s);
+    }
+
     // The open island, page by page: every button has a name (the gear
     // "Réglages de Veyra"), its texts are readable, and nothing on it is
     // announced (level bars and a running clock stay quiet).
@@ -213,6 +251,20 @@ private:
     qsizetype shownCount() const
     {
         return std::count_if(m_heard.begin(), m_heard.end(), [](const Heard &h) { return h.type == QAccessible::ObjectShow; });
+    }
+
+    qsizetype shownNamed(const QString &name) const
+    {
+        return std::count_if(m_heard.begin(), m_heard.end(),
+                             [&](const Heard &h) { return h.type == QAccessible::ObjectShow && h.name == name; });
+    }
+
+    static QQuickItem *notice(QQuickItem *root, const QString &name)
+    {
+        return findAll(root, [&](QQuickItem *i) {
+                   QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i);
+                   return a && a->role() == QAccessible::Notification && a->text(QAccessible::Name) == name;
+               }).value(0);
     }
 
     static bool notificationNamed(QQuickItem *root, const QString &name)

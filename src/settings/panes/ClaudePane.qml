@@ -107,6 +107,7 @@ SettingsForm {
             objectName: "keyInput"
             visible: presenter.sourceBlock === SettingsEnums.WebSession
             label: presenter.texts.keyField
+            accessibleLabel: presenter.texts.sessionKey
             value: presenter.keyInput
             placeholder: presenter.texts.keyPlaceholder
             actionText: presenter.texts.save

@@ -105,6 +105,13 @@ protected:
         QTest::mouseClick(m_controller->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
+    // Typed into the window's focused item, one key at a time.
+    void typeText(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_controller->window(), c.toLatin1());
+    }
+
     // The store and the settings on a temporary folder, read again from
     // disk when they were open already (as at a new start of the program).
     void openSettings()

@@ -14,6 +14,7 @@
 #include "settings/panes/UsagePanePresenter.h"
 #include "shared/Keychain.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 
@@ -53,13 +54,6 @@ class TestUsagePanesView : public SettingsViewFixture
     {
         return ClaudeLimit{utilization,
                            resetInSeconds ? QDateTime::currentDateTime().addSecs(resetInSeconds) : QDateTime()};
-    }
-
-    // Typed into the window's focused item, one key at a time.
-    void typeText(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(m_controller->window(), c.toLatin1());
     }
 
     // The pixel at the centre of a named item, in `image` (a render of the
@@ -154,6 +148,61 @@ private slots:
         QVERIFY(shown(item(u"connection"_s)));
         QCOMPARE(text(u"connection.pill"_s), u"Désactivé"_s);
         renderWhole(u"claude-code"_s);
+    }
+
+    // The Claude session key field as a screen reader reads it: a password
+    // text named by the pane, focused through its action, that tells how
+    // much was typed and where the caret is, never what was typed, and
+    // takes no text from the bus; its parent lists it. (Qt Quick hides the
+    // name of a password field only while its bridge to the desktop runs:
+    // the end-to-end test e2e_accessibility reads it there.)
+    void sessionKeyFieldIsNamedAndMasked()
+    {
+        m_settings->setClaudeSource(SettingsEnums::ClaudeSource::WebSession);
+        showPane(SettingsPane::Claude, u"source"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(item(u"keyInput.field"_s)), 10000);
+        QQuickItem *field = item(u"keyInput.field"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->state().passwordEdit);
+        QVERIFY(accessible->state().focusable);
+        QCOMPARE(accessible->text(QAccessible::Name), u"Clé de session"_s);
+        QCOMPARE(accessible->text(QAccessible::Description), u"sk-ant-sid01-\u2026"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(item(u"keyInput.button"_s))->text(QAccessible::Name),
+                 u"Enregistrer (Clé de session)"_s);
+        QAccessibleInterface *parent = accessible->parent();
+        QVERIFY(parent);
+        QVERIFY(parent->indexOfChild(accessible) >= 0);
+
+        QVERIFY(accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), 10000);
+        QVERIFY(accessible->state().focused);
+        const QString secret = u"sk-ant-sid01-unitSecret"_s;
+        typeText(secret);
+        QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), secret, 10000);
+
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QVERIFY(text);
+        const QString mask(secret.size(), QChar(0x2022));
+        QCOMPARE(text->characterCount(), secret.size());
+        QCOMPARE(text->cursorPosition(), secret.size());
+        QCOMPARE(text->text(0, secret.size()), mask);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), mask);
+        QCOMPARE(text->textAtOffset(3, QAccessible::WordBoundary, &start, &end), mask);
+        QVERIFY(accessible->text(QAccessible::Value).isEmpty());
+        accessible->setText(QAccessible::Value, u"replaced"_s);
+        accessible->setText(QAccessible::Name, u"replaced"_s);
+        QCOMPARE(field->property("text").toString(), secret);
+        QCOMPARE(accessible->text(QAccessible::Name), u"Clé de session"_s);
+        // Still the field's own reading once the pane is made again.
+        reshow(SettingsPane::Claude, u"source"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(item(u"keyInput.field"_s)), 10000);
+        QCOMPARE(QAccessible::queryAccessibleInterface(item(u"keyInput.field"_s))->text(QAccessible::Name),
+                 u"Clé de session"_s);
     }
 
     // The web session: a key typed in the masked field is stored in the
