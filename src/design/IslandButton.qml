@@ -6,7 +6,8 @@ import Orvo
 // page actions): a `size` square whose inscribed circle is the only part that
 // takes the pointer; a faint circle shows under the pointer and the button
 // shrinks to 0.86 while pressed, on a spring. The label is `symbol` drawn at
-// `symbolSize` in `symbolColor`, or any contentItem.
+// `symbolSize` in `symbolColor`, or any contentItem. `help` is its name for
+// assistive tools and the tip shown when the pointer rests on it.
 T.AbstractButton {
     id: control
 
@@ -15,6 +16,8 @@ T.AbstractButton {
     property real symbolSize: size * 0.5
     property color symbolColor: "white"
     property color symbolInk: "black"
+    property string help
+    property int helpDelay: 800
 
     implicitWidth: size
     implicitHeight: size
@@ -22,6 +25,18 @@ T.AbstractButton {
     padding: 0
     focusPolicy: Qt.NoFocus
     containmentMask: RoundMask { size: Qt.size(control.width, control.height) }
+    Accessible.name: help !== "" ? help : text
+
+    // Made only while the pointer is on the button.
+    Loader {
+        active: control.help !== "" && control.hovered
+        sourceComponent: IslandToolTip {
+            target: control
+            text: control.help
+            shown: true
+            delay: control.helpDelay
+        }
+    }
 
     scale: pressed ? 0.86 : 1
     Behavior on scale {

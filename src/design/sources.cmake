@@ -33,6 +33,7 @@ list(APPEND ORVO_QML_FILES
     design/IslandContentHost.qml
     design/ArtworkSwap.qml
     design/MonoDigitText.qml
+    design/IslandToolTip.qml
 )
 
 # Fonts are taken from the installed Debian packages when configuring and

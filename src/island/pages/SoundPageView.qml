@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Orvo
@@ -85,10 +84,7 @@ Item {
                 // Nothing to mute without an output.
                 enabled: page.hasCurrent
                 opacity: page.hasCurrent ? 1 : 0.4
-                Controls.ToolTip.text: SoundPagePresenter.muteTooltip(page.muted)
-                Accessible.name: Controls.ToolTip.text
-                Controls.ToolTip.visible: hovered
-                Controls.ToolTip.delay: 800
+                help: SoundPagePresenter.muteTooltip(page.muted)
                 onClicked: page.audio.setMuted(!page.muted)
 
                 // The symbol swap animates: the old symbol shrinks away as the
@@ -210,10 +206,12 @@ Item {
                         padding: 0
                         implicitWidth: label.implicitWidth + 20
                         implicitHeight: label.implicitHeight + 10
-                        Controls.ToolTip.text: SoundPagePresenter.chipTooltip(name, selected)
-                        Accessible.name: Controls.ToolTip.text
-                        Controls.ToolTip.visible: hovered
-                        Controls.ToolTip.delay: 800
+                        Accessible.name: tip.text
+                        IslandToolTip {
+                            id: tip
+                            text: SoundPagePresenter.chipTooltip(name, selected)
+                            shown: parent.hovered
+                        }
                         onClicked: page.audio.setDefaultOutput(outputId)
 
                         background: Rectangle {
