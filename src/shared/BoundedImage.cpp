@@ -300,9 +300,12 @@ BoundedImage::Result BoundedImage::fromData(const QByteArray &data, const Budget
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    // Named by its first bytes, the format's reader is the only one loaded;
-    // bytes that name none are offered to every reader, as Qt does.
-    QImageReader reader(&buffer, formatOf(data));
+    // Named by its first bytes, the format's reader is the only one loaded
+    // (Qt would otherwise load every plug-in to ask it, even given the
+    // format); bytes that name none are offered to every reader.
+    const QByteArray named = formatOf(data);
+    QImageReader reader(&buffer, named);
+    reader.setAutoDetectImageFormat(named.isEmpty());
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
     const QSize size = allocatedSize(data, format, reader.size());
