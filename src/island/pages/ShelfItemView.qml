@@ -68,19 +68,17 @@ Item {
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menuLoader.popup()
+        onTapped: tileView.popupMenu()
     }
 
     // The menu (of the controls library) is made on the first right click,
     // so the page loads nothing of that library before.
-    Loader {
-        id: menuLoader
-        active: false
-        function popup() {
-            if (!active)
-                setSource("ShelfItemMenu.qml", { "tileView": tileView });
-            item.popup();
-        }
+    property var menu: null
+    function popupMenu() {
+        if (!menu)
+            menu = Qt.createComponent("ShelfItemMenu.qml").createObject(tileView, { "tileView": tileView });
+        if (menu)
+            menu.popup();
     }
 
     // Dragging the tile out hands the file's URL to whatever takes the drop.
