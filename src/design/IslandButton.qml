@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Orvo
 
 // The island's round icon button (play and skip controls, header buttons,
@@ -8,7 +7,7 @@ import Orvo
 // shrinks to 0.86 while pressed, on a spring. The label is `symbol` drawn at
 // `symbolSize` in `symbolColor`, or any contentItem. `help` is its name for
 // assistive tools and the tip shown when the pointer rests on it.
-T.AbstractButton {
+IslandPressable {
     id: control
 
     property real size: 28
@@ -21,9 +20,7 @@ T.AbstractButton {
 
     implicitWidth: size
     implicitHeight: size
-    hoverEnabled: true
-    padding: 0
-    focusPolicy: Qt.NoFocus
+    backgroundFills: false
     containmentMask: RoundMask { size: Qt.size(control.width, control.height) }
     Accessible.name: help !== "" ? help : text
 

@@ -70,6 +70,12 @@ QAccessibleInterface *accessibleOf(QQuickItem *item)
     return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
 }
 
+bool isButton(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = accessibleOf(item);
+    return accessible && accessible->role() == QAccessible::Button;
+}
+
 } // namespace
 
 // The island as a screen-reader user meets it: a banner or wings that appear
@@ -176,8 +182,8 @@ private slots:
         for (IslandPage page : m_settings->enabledPages()) {
             m_model->setSelectedPage(page);
             const QString title = SettingsEnums::caseName(page);
-            QTRY_VERIFY_WITH_TIMEOUT(!findAll(body, [](QQuickItem *i) { return i->inherits("QQuickAbstractButton"); }).isEmpty(), 10000);
-            const auto buttons = findAll(body, [](QQuickItem *i) { return i->inherits("QQuickAbstractButton"); });
+            QTRY_VERIFY_WITH_TIMEOUT(!findAll(body, isButton).isEmpty(), 10000);
+            const auto buttons = findAll(body, isButton);
             for (QQuickItem *button : buttons) {
                 QAccessibleInterface *accessible = accessibleOf(button);
                 QVERIFY2(accessible, qPrintable(title));

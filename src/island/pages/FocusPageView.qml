@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Orvo
 
 // The focus page ("Flow"): while idle, the task field, the length presets and
@@ -307,12 +306,11 @@ Item {
                 }
             }
 
-            T.AbstractButton {
+            IslandPressable {
                 id: startButton
                 objectName: "start"
                 anchors.horizontalCenter: parent.horizontalCenter
-                focusPolicy: Qt.NoFocus
-                leftPadding: 16
+                                leftPadding: 16
                 rightPadding: 16
                 topPadding: 7
                 bottomPadding: 7

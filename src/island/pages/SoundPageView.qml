@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Orvo
 
 // The sound page: the current output with its symbol and a mute button, the
@@ -194,7 +193,7 @@ Item {
                 Repeater {
                     model: chipList.outputs
 
-                    T.AbstractButton {
+                    IslandPressable {
                         id: chip
                         required property var outputId
                         required property string name
@@ -202,8 +201,7 @@ Item {
                         readonly property bool selected: page.hasCurrent && page.current.id === outputId
                         objectName: "chip" + outputId
                         hoverEnabled: true
-                        focusPolicy: Qt.NoFocus
-                        padding: 0
+                                                padding: 0
                         implicitWidth: label.implicitWidth + 20
                         implicitHeight: label.implicitHeight + 10
                         Accessible.name: tip.text
