@@ -205,6 +205,14 @@ private slots:
                                  10000);
         QCOMPARE(shownCount(), 0);
         QVERIFY(m_heard.isEmpty());
+
+        // A screen reader presses a button as the pointer does: the gear
+        // closes the island.
+        QAccessibleActionInterface *actions = accessibleOf(gear)->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->state() != State::Expanded, 10000);
     }
 
 private:
