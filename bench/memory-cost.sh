@@ -16,7 +16,8 @@
 # Each figure with its budget: resident memory within +30 MiB of the
 # reference's in every state, start-up at most twice the reference's. The
 # load average stands beside each figure (start-up suffers from load, memory
-# hardly).
+# hardly). With MAPS set to a folder, Orvo's /proc maps and smaps at each
+# state are kept there (which libraries each state loaded, what each costs).
 #   memory-cost.sh <build folder>
 set -euo pipefail
 build=$(realpath "${1:-build-bench}")
@@ -26,6 +27,7 @@ runs=${RUNS:-10}
 changes=${CHANGES:-200}
 openings=${OPENINGS:-120}
 short=${SHORT:-2}
+maps=${MAPS:-}
 budget_mib=30
 
 if [ "${2:-}" != inner ]; then
@@ -131,6 +133,12 @@ state() { # label
         over = (o - r) / 1024
         printf "%-44s Orvo %6.1f MiB  reference %6.1f MiB  over %+5.1f MiB   budget +%d: %-6s  (PSS %5.1f / %5.1f, load %s)\n",
             l, o / 1024, r / 1024, over, b, (over <= b) ? "within" : "OVER", op / 1024, rp / 1024, load }'
+    if [ -n "$maps" ]; then
+        local name=${1//[^a-z0-9]/-}
+        mkdir -p "$maps"
+        cp "/proc/$orvo/maps" "$maps/$name.maps" 2>/dev/null || true
+        cp "/proc/$orvo/smaps" "$maps/$name.smaps" 2>/dev/null || true
+    fi
 }
 sleep "$settle"
 state "idle, no player"

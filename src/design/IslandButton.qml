@@ -1,13 +1,13 @@
 import QtQuick
-import QtQuick.Templates as T
 import Orvo
 
 // The island's round icon button (play and skip controls, header buttons,
 // page actions): a `size` square whose inscribed circle is the only part that
 // takes the pointer; a faint circle shows under the pointer and the button
 // shrinks to 0.86 while pressed, on a spring. The label is `symbol` drawn at
-// `symbolSize` in `symbolColor`, or any contentItem.
-T.AbstractButton {
+// `symbolSize` in `symbolColor`, or any contentItem. `help` is its name for
+// assistive tools and the tip shown when the pointer rests on it.
+IslandPressable {
     id: control
 
     property real size: 28
@@ -15,13 +15,25 @@ T.AbstractButton {
     property real symbolSize: size * 0.5
     property color symbolColor: "white"
     property color symbolInk: "black"
+    property string help
+    property int helpDelay: 800
 
     implicitWidth: size
     implicitHeight: size
-    hoverEnabled: true
-    padding: 0
-    focusPolicy: Qt.NoFocus
+    backgroundFills: false
     containmentMask: RoundMask { size: Qt.size(control.width, control.height) }
+    Accessible.name: help !== "" ? help : text
+
+    // Made only while the pointer is on the button.
+    Loader {
+        active: control.help !== "" && control.hovered
+        sourceComponent: IslandToolTip {
+            target: control
+            text: control.help
+            shown: true
+            delay: control.helpDelay
+        }
+    }
 
     scale: pressed ? 0.86 : 1
     Behavior on scale {

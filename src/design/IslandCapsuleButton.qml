@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Templates as T
 import Orvo
 
 // The small capsule text button of the pages and banners: 11-point semibold
 // text, white on a faint capsule, or black on white when `prominent`. It
 // shrinks to 0.95 while pressed.
-T.AbstractButton {
+IslandPressable {
     id: control
 
     property bool prominent: false
@@ -16,8 +15,6 @@ T.AbstractButton {
     rightPadding: 11
     topPadding: 5
     bottomPadding: 5
-    hoverEnabled: true
-    focusPolicy: Qt.NoFocus
 
     scale: pressed ? 0.95 : 1
     Behavior on scale {

@@ -34,6 +34,8 @@ list(APPEND ORVO_QML_FILES
     design/IslandContentHost.qml
     design/ArtworkSwap.qml
     design/MonoDigitText.qml
+    design/IslandToolTip.qml
+    design/IslandPressable.qml
 )
 
 # Fonts are taken from the installed Debian packages when configuring and

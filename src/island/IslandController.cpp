@@ -18,9 +18,14 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <malloc.h>
+
 namespace {
 
 const auto rootViewUrl = QStringLiteral("qrc:/Orvo/island/views/IslandRootView.qml");
+
+// Long enough after the shrink for the outgoing views to be gone.
+constexpr std::chrono::milliseconds releaseDelay{1500};
 
 ScreenPlacement::ScreenChoice choiceOf(SettingsEnums::DisplayChoice display)
 {
@@ -62,6 +67,7 @@ IslandController::IslandController(IslandModel &model, AppSettings &settings, Sc
 
 IslandController::~IslandController()
 {
+    MainQueue::shared().cancel(m_release);
     m_panelInput.reset();
     m_pointer.reset();
     if (m_panel)
@@ -154,6 +160,27 @@ void IslandController::applyCanvas(ScreenPlacement::Canvas canvas)
     const QRectF frame = ScreenPlacement::panelFrame(m_screen->frame, m_model.geometry().notchSize, canvas);
     m_panel->place(frame.toRect());
     layoutChanged();
+    MainQueue::shared().cancel(std::exchange(m_release, 0));
+    if (canvas == ScreenPlacement::Canvas::Small) {
+        QPointer<IslandController> self(this);
+        m_release = MainQueue::shared().schedule(releaseDelay, [self] {
+            if (!self)
+                return;
+            self->m_release = 0;
+            self->releaseLargeViews();
+        });
+    }
+}
+
+// The open island and the banners are made when shown and destroyed when the
+// panel shrinks; what they leave behind goes with them: their types (made
+// again from the compiled cache on the next opening), their garbage, and the
+// heap pages their layout and images used.
+void IslandController::releaseLargeViews()
+{
+    m_engine->collectGarbage();
+    m_engine->trimComponentCache();
+    ::malloc_trim(0);
 }
 
 bool IslandController::presentsLarge() const

@@ -98,6 +98,7 @@ private:
     void loadContent();
     void applyCanvas(ScreenPlacement::Canvas canvas);
     void updateCanvas();
+    void releaseLargeViews();
     bool presentsLarge() const;
     void watchScreens();
     void updateInputRegion();
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<IslandPanel> m_panel;
     std::optional<ScreenPlacement::ScreenInfo> m_screen;
     PanelCanvas m_canvas;
+    MainQueue::Handle m_release = 0;
     QRectF m_islandRect;
     std::unique_ptr<PointerTracker> m_pointer;
     std::unique_ptr<IslandPanelInput> m_panelInput;

@@ -270,6 +270,26 @@ qint64 BoundedImage::decodeCost(const QByteArray &data, const QByteArray &format
     return (full * pixelBytes * copies + 3) / 4 + boxPixels;
 }
 
+QByteArray BoundedImage::formatOf(const QByteArray &data)
+{
+    const auto starts = [&](qsizetype at, const char *magic, qsizetype length) {
+        return data.size() >= at + length && data.mid(at, length) == QByteArray::fromRawData(magic, length);
+    };
+    if (starts(0, "\xFF\xD8\xFF", 3))
+        return QByteArrayLiteral("jpeg");
+    if (starts(0, "\x89PNG\r\n\x1A\n", 8))
+        return QByteArrayLiteral("png");
+    if (starts(0, "GIF87a", 6) || starts(0, "GIF89a", 6))
+        return QByteArrayLiteral("gif");
+    if (starts(0, "RIFF", 4) && starts(8, "WEBP", 4))
+        return QByteArrayLiteral("webp");
+    if (starts(0, "BM", 2))
+        return QByteArrayLiteral("bmp");
+    if (starts(0, "\0\0\1\0", 4))
+        return QByteArrayLiteral("ico");
+    return {};
+}
+
 BoundedImage::Result BoundedImage::fromData(const QByteArray &data, const Budget &budget)
 {
     Result result;
@@ -280,7 +300,12 @@ BoundedImage::Result BoundedImage::fromData(const QByteArray &data, const Budget
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Named by its first bytes, the format's reader is the only one loaded
+    // (Qt would otherwise load every plug-in to ask it, even given the
+    // format); bytes that name none are offered to every reader.
+    const QByteArray named = formatOf(data);
+    QImageReader reader(&buffer, named);
+    reader.setAutoDetectImageFormat(named.isEmpty());
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
     const QSize size = allocatedSize(data, format, reader.size());

@@ -55,6 +55,12 @@ public:
     // again after opening. `outcome` says why nothing came.
     static QByteArray readRegularFile(const QString &path, qint64 maxBytes, Outcome *outcome = nullptr);
 
+    // The format that `data`'s first bytes name (JPEG, PNG, GIF, WebP, BMP,
+    // icon), as Qt's readers call it; empty when they name none of these.
+    // Given to the reader, it makes Qt load that format's plug-in alone
+    // instead of asking every plug-in whether it reads the bytes.
+    static QByteArray formatOf(const QByteArray &data);
+
     // Whether `path` names a regular file (links followed), without opening it.
     static bool isRegularFile(const QString &path);
     // Whether `path` names a regular file or a folder (links followed).

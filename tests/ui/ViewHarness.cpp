@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -22,9 +23,13 @@ ViewHarness::ViewHarness()
 
 ViewHarness::~ViewHarness()
 {
-    const auto children = m_window->contentItem()->childItems();
-    for (QQuickItem *child : children)
-        delete child;
+    // An item may own another drawn on the window's content item (a tip's
+    // card): deleting the first deletes the second.
+    QList<QPointer<QQuickItem>> children;
+    for (QQuickItem *child : m_window->contentItem()->childItems())
+        children.append(child);
+    for (const QPointer<QQuickItem> &child : std::as_const(children))
+        delete child.data();
 }
 
 QQuickItem *ViewHarness::load(const QByteArray &qml, const QVariantMap &initialProperties)

@@ -72,6 +72,12 @@ QAccessibleInterface *accessibleOf(QQuickItem *item)
     return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
 }
 
+bool isButton(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = accessibleOf(item);
+    return accessible && accessible->role() == QAccessible::Button;
+}
+
 } // namespace
 
 // The island as a screen-reader user meets it: a banner or wings that appear
@@ -214,8 +220,8 @@ private slots:
         for (IslandPage page : m_settings->enabledPages()) {
             m_model->setSelectedPage(page);
             const QString title = SettingsEnums::caseName(page);
-            QTRY_VERIFY_WITH_TIMEOUT(!findAll(body, [](QQuickItem *i) { return i->inherits("QQuickAbstractButton"); }).isEmpty(), 10000);
-            const auto buttons = findAll(body, [](QQuickItem *i) { return i->inherits("QQuickAbstractButton"); });
+            QTRY_VERIFY_WITH_TIMEOUT(!findAll(body, isButton).isEmpty(), 10000);
+            const auto buttons = findAll(body, isButton);
             for (QQuickItem *button : buttons) {
                 QAccessibleInterface *accessible = accessibleOf(button);
                 QVERIFY2(accessible, qPrintable(title));
@@ -237,6 +243,14 @@ private slots:
                                  10000);
         QCOMPARE(shownCount(), 0);
         QVERIFY(m_heard.isEmpty());
+
+        // A screen reader presses a button as the pointer does: the gear
+        // closes the island.
+        QAccessibleActionInterface *actions = accessibleOf(gear)->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->state() != State::Expanded, 10000);
     }
 
 private:

@@ -612,7 +612,7 @@ void tst_IslandViews::eventBannerJoinsOnlyWithALink()
     }
     QTRY_VERIFY_WITH_TIMEOUT(visibleJoin(), 10000);
     QQuickItem *button = visibleJoin();
-    while (button && !button->inherits("QQuickAbstractButton"))
+    while (button && button->metaObject()->indexOfSignal("clicked()") < 0)
         button = button->parentItem();
     QVERIFY(button);
     QCOMPARE(button->mapToItem(body, QPointF(0, 0)).x() - columnRight, 32.0);

@@ -130,6 +130,44 @@ private slots:
         const QRgb art = image.pixel((artworkCentre * 2).toPoint());
         QVERIFY2(qRed(art) + qGreen(art) + qBlue(art) > 60, qPrintable(describe(art)));
     }
+
+    // The pointer resting on a control shows its help after a while, on the
+    // window above the page, centred over the control; leaving hides it.
+    void restingPointerShowsTheHelp()
+    {
+        QQuickItem *root = show();
+        QVERIFY(root);
+        QQuickItem *play = nullptr;
+        for (QQuickItem *item : root->findChildren<QQuickItem *>())
+            if (item->property("symbol").toString() == u"pause.fill"_s || item->property("symbol").toString() == u"play.fill"_s)
+                play = item;
+        QVERIFY(play);
+        const QString help = play->property("help").toString();
+        QVERIFY(!help.isEmpty());
+        const auto card = [&]() -> QQuickItem * {
+            for (QQuickItem *item : m_harness->window().contentItem()->childItems())
+                for (QQuickItem *child : item->childItems())
+                    if (item->isVisible() && child->property("text").toString() == help)
+                        return item;
+            return nullptr;
+        };
+        QCOMPARE(card(), nullptr);
+        const QPoint centre = play->mapToScene(QPointF(play->width() / 2, play->height() / 2)).toPoint();
+        QTest::mouseMove(&m_harness->window(), centre + QPoint(-40, 60));
+        QTest::mouseMove(&m_harness->window(), centre);
+        QTRY_VERIFY_WITH_TIMEOUT(card(), 10000);
+        QQuickItem *shown = card();
+        const QRectF box = shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+        QVERIFY2(box.bottom() <= play->mapToScene(QPointF(0, 0)).y(), "above the control");
+        QVERIFY(qAbs(box.center().x() - centre.x()) <= 1);
+
+        m_harness->window().contentItem()->setClip(false);
+        const QImage image = m_harness->grab(m_harness->window().contentItem(), 2);
+        ViewHarness::save(image, u"music-help"_s);
+
+        QTest::mouseMove(&m_harness->window(), centre + QPoint(-40, 60));
+        QTRY_COMPARE_WITH_TIMEOUT(card(), nullptr, 10000);
+    }
 };
 
 QTEST_MAIN(tst_MusicPageView)

@@ -71,6 +71,7 @@ private slots:
     void browserDragOnThePage_data();
     void browserDragOnThePage();
     void onlyTheChangedTileRepaints();
+    void rightClickOpensTheTileMenu();
 
 private:
     void fill(int count);
@@ -447,6 +448,36 @@ void tst_ShelfViews::onlyTheChangedTileRepaints()
         const QString path = item->property("path").toString();
         QCOMPARE(static_cast<ShelfTileImage *>(item)->repaints() - before.value(path), path == m_files.at(1) ? 1 : 0);
     }
+}
+
+// The tile's menu, made on the first right click, opens with its four
+// actions, and taking the file off the shelf from it does.
+void tst_ShelfViews::rightClickOpensTheTileMenu()
+{
+    fill(1);
+    m_model->setSelectedPage(IslandPage::Shelf);
+    m_model->setState(IslandModel::State::Expanded);
+    QQuickItem *body = showBody();
+    QVERIFY(body);
+    QList<QQuickItem *> images;
+    QTRY_COMPARE((images = find(body, [](QQuickItem *i) { return i->objectName() == u"tileImage"_s; })).size(), 1);
+    QQuickItem *tile = images.first()->parentItem();
+    while (tile && !tile->property("menu").isValid())
+        tile = tile->parentItem();
+    QVERIFY(tile);
+    QVERIFY(!tile->property("menu").value<QObject *>());
+    const QPoint at = images.first()->mapToScene(QPointF(images.first()->width() / 2, images.first()->height() / 2)).toPoint();
+    QTest::mouseClick(&m_harness->window(), Qt::RightButton, {}, at);
+    QObject *menu = nullptr;
+    QTRY_VERIFY((menu = tile->property("menu").value<QObject *>()));
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QCOMPARE(menu->property("count").toInt(), 5); // four actions and a separator
+    QQuickItem *remove = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, remove), Q_ARG(int, 4)));
+    QVERIFY(remove);
+    QCOMPARE(remove->property("text").toString(), u"Retirer de l'étagère"_s);
+    QVERIFY(QMetaObject::invokeMethod(remove, "triggered"));
+    QTRY_COMPARE(m_services->shelf()->items().size(), 0);
 }
 
 void tst_ShelfViews::browserDragOnThePage_data()

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Orvo
 
 // The calendar page: today's weekday tile on the left (a tap opens the
@@ -150,10 +149,7 @@ Item {
                             symbol: "video.fill"
                             symbolSize: 12
                             symbolColor: row.color
-                            Controls.ToolTip.text: "Rejoindre la visio"
-                            Accessible.name: Controls.ToolTip.text
-                            Controls.ToolTip.visible: hovered
-                            Controls.ToolTip.delay: 800
+                            help: "Rejoindre la visio"
                             onClicked: presenter.join(row.key)
                         }
                     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Orvo
 
 // The devices page: round gauges for the machine's battery and the
@@ -235,10 +234,8 @@ Item {
                                 size: 18
                                 symbol: "eject.fill"
                                 symbolSize: 9
-                                Controls.ToolTip.text: driveCapsule.tooltip
-                                Accessible.name: Controls.ToolTip.text
-                                Controls.ToolTip.visible: hovered && !RenderContext.isSnapshot
-                                Controls.ToolTip.delay: 600
+                                help: driveCapsule.tooltip
+                                helpDelay: 600
                                 onClicked: presenter.eject(driveCapsule.url)
                             }
                         }

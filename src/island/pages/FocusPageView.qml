@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
-import QtQuick.Templates as T
 import Orvo
 
 // The focus page ("Flow"): while idle, the task field, the length presets and
@@ -125,11 +123,8 @@ Item {
                     symbol: "headphones"
                     symbolSize: 13
                     symbolColor: page.settings.focusSound ? page.tint : Color.secondaryOnBlack
-                    Controls.ToolTip.text: page.settings.focusSound ? "Couper le bruit de fond"
+                    help: page.settings.focusSound ? "Couper le bruit de fond"
                                                                     : "Bruit de fond pour se concentrer"
-                    Accessible.name: Controls.ToolTip.text
-                    Controls.ToolTip.visible: hovered
-                    Controls.ToolTip.delay: 800
                     onClicked: page.service.toggleNoise()
                 }
             }
@@ -186,10 +181,7 @@ Item {
                     symbol: "xmark"
                     symbolSize: 17
                     symbolColor: Qt.rgba(1, 1, 1, 0.9)
-                    Controls.ToolTip.text: "Arrêter"
-                    Accessible.name: Controls.ToolTip.text
-                    Controls.ToolTip.visible: hovered
-                    Controls.ToolTip.delay: 800
+                    help: "Arrêter"
                     onClicked: page.service.stop()
                 }
                 IslandButton {
@@ -198,10 +190,7 @@ Item {
                     size: 42
                     symbol: page.service.isPaused ? "play.fill" : "pause.fill"
                     symbolSize: 24
-                    Controls.ToolTip.text: page.service.isPaused ? "Reprendre" : "Pause"
-                    Accessible.name: Controls.ToolTip.text
-                    Controls.ToolTip.visible: hovered
-                    Controls.ToolTip.delay: 800
+                    help: page.service.isPaused ? "Reprendre" : "Pause"
                     onClicked: page.service.isPaused ? page.service.resume() : page.service.pause()
                 }
                 IslandButton {
@@ -211,10 +200,7 @@ Item {
                     symbol: "forward.fill"
                     symbolSize: 17
                     symbolColor: Qt.rgba(1, 1, 1, 0.9)
-                    Controls.ToolTip.text: page.isBreak ? "Passer la pause" : "Terminer cette session"
-                    Accessible.name: Controls.ToolTip.text
-                    Controls.ToolTip.visible: hovered
-                    Controls.ToolTip.delay: 800
+                    help: page.isBreak ? "Passer la pause" : "Terminer cette session"
                     onClicked: page.service.completePhase(false)
                 }
             }
@@ -320,12 +306,11 @@ Item {
                 }
             }
 
-            T.AbstractButton {
+            IslandPressable {
                 id: startButton
                 objectName: "start"
                 anchors.horizontalCenter: parent.horizontalCenter
-                focusPolicy: Qt.NoFocus
-                leftPadding: 16
+                                leftPadding: 16
                 rightPadding: 16
                 topPadding: 7
                 bottomPadding: 7

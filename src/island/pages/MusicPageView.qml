@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Orvo
 
 // The expanded island's music page: artwork, title and artist, level bars,
@@ -66,10 +65,12 @@ Item {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: presenter.openSourceApp()
-                    Controls.ToolTip.text: presenter.artworkHelp
-                    Accessible.name: Controls.ToolTip.text
-                    Controls.ToolTip.visible: containsMouse
-                    Controls.ToolTip.delay: 800
+                    Accessible.name: tip.text
+                    IslandToolTip {
+                        id: tip
+                        text: presenter.artworkHelp
+                        shown: parent.containsMouse
+                    }
                 }
             }
 
@@ -193,10 +194,7 @@ Item {
                         symbolSize: 24
                         anchors.verticalCenter: parent.verticalCenter
                         onClicked: presenter.togglePlayPause()
-                        Controls.ToolTip.text: presenter.playPauseHelp
-                        Accessible.name: Controls.ToolTip.text
-                        Controls.ToolTip.visible: hovered
-                        Controls.ToolTip.delay: 800
+                        help: presenter.playPauseHelp
                     }
                     TransportButton { symbol: presenter.skipForwardSymbol; help: presenter.skipForwardHelp; onClicked: presenter.skipForward() }
                     TransportButton { symbol: "forward.fill"; help: "Titre suivant"; onClicked: presenter.next() }
@@ -211,24 +209,16 @@ Item {
                 symbolSize: 13
                 symbolColor: Color.secondaryOnBlack
                 onClicked: if (page.model) page.model.selectPageNamed("sound", 1, true)
-                Controls.ToolTip.text: presenter.outputHelp(current)
-                Accessible.name: Controls.ToolTip.text
-                Controls.ToolTip.visible: hovered
-                Controls.ToolTip.delay: 800
+                help: presenter.outputHelp(current)
             }
         }
     }
 
     component TransportButton: IslandButton {
-        property string help
         size: 32
         symbolSize: 15
         symbolColor: Qt.rgba(1, 1, 1, 0.92)
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        Controls.ToolTip.text: help
-        Accessible.name: Controls.ToolTip.text
-        Controls.ToolTip.visible: hovered
-        Controls.ToolTip.delay: 800
     }
 
     // ---- nothing playing ----------------------------------------------------

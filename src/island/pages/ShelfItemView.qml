@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Orvo
 
 // One file of the shelf page: its picture and its name. Double click opens
@@ -56,10 +55,12 @@ Item {
     HoverHandler {
         id: hover
     }
-    Controls.ToolTip.text: tileView.tooltip
-    Accessible.name: Controls.ToolTip.text
-    Controls.ToolTip.visible: hovering && !RenderContext.isSnapshot
-    Controls.ToolTip.delay: 800
+    Accessible.name: tip.text
+    IslandToolTip {
+        id: tip
+        text: tileView.tooltip
+        shown: parent.hovering && !RenderContext.isSnapshot
+    }
 
     TapHandler {
         acceptedButtons: Qt.LeftButton
@@ -67,41 +68,17 @@ Item {
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+        onTapped: tileView.popupMenu()
     }
 
-    Controls.Menu {
-        id: menu
-        // The island's dark style, every text state at 4.5:1 or more (the
-        // menu lives in the window's overlay and does not inherit colours).
-        palette.window: Qt.rgba(36 / 255, 36 / 255, 40 / 255, 1)
-        palette.base: Qt.rgba(36 / 255, 36 / 255, 40 / 255, 1)
-        palette.windowText: Qt.rgba(240 / 255, 240 / 255, 240 / 255, 1)
-        palette.text: Qt.rgba(240 / 255, 240 / 255, 240 / 255, 1)
-        palette.buttonText: Qt.rgba(240 / 255, 240 / 255, 240 / 255, 1)
-        palette.highlight: Qt.rgba(112 / 255, 72 / 255, 220 / 255, 1)
-        palette.highlightedText: "white"
-        palette.light: Qt.rgba(112 / 255, 72 / 255, 220 / 255, 1)
-        palette.midlight: Qt.rgba(90 / 255, 56 / 255, 190 / 255, 1)
-        palette.mid: Qt.rgba(1, 1, 1, 0.14)
-        palette.dark: Qt.rgba(1, 1, 1, 0.14)
-        Controls.MenuItem {
-            text: "Ouvrir"
-            onTriggered: tileView.presenter.open(tileView.path)
-        }
-        Controls.MenuItem {
-            text: "Afficher dans le gestionnaire de fichiers"
-            onTriggered: tileView.presenter.reveal(tileView.path)
-        }
-        Controls.MenuItem {
-            text: "Envoyer par KDE Connect"
-            onTriggered: tileView.presenter.share(tileView.key)
-        }
-        Controls.MenuSeparator {}
-        Controls.MenuItem {
-            text: "Retirer de l'étagère"
-            onTriggered: tileView.presenter.remove(tileView.key)
-        }
+    // The menu (of the controls library) is made on the first right click,
+    // so the page loads nothing of that library before.
+    property var menu: null
+    function popupMenu() {
+        if (!menu)
+            menu = Qt.createComponent("ShelfItemMenu.qml").createObject(tileView, { "tileView": tileView });
+        if (menu)
+            menu.popup();
     }
 
     // Dragging the tile out hands the file's URL to whatever takes the drop.

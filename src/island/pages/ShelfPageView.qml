@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Orvo
 
 // The shelf page: the newest five files as tiles (newest first) with "+N"

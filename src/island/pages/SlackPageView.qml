@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
-import QtQuick.Templates as T
 import Orvo
 
 // The Slack page: Slack's icon, its status and unread pill, a button that
@@ -154,7 +152,7 @@ Item {
             spacing: 6
             Repeater {
                 model: page.body === 4 ? page.slack.notifications.slice(0, 2) : []
-                T.AbstractButton {
+                IslandPressable {
                     id: rowButton
                     required property var modelData
                     objectName: "row-" + modelData.id
@@ -163,8 +161,7 @@ Item {
                     Accessible.description: page.settings.slackHidePreview ? "Message masqué" : modelData.body
                     width: parent.width
                     implicitHeight: rowContent.implicitHeight + 12
-                    focusPolicy: Qt.NoFocus
-                    onClicked: page.slack.openSlack()
+                                        onClicked: page.slack.openSlack()
                     background: Rectangle {
                         radius: 11
                         color: Qt.rgba(1, 1, 1, 0.07)

@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Orvo
 
 // The sound page: the current output with its symbol and a mute button, the
@@ -85,10 +83,7 @@ Item {
                 // Nothing to mute without an output.
                 enabled: page.hasCurrent
                 opacity: page.hasCurrent ? 1 : 0.4
-                Controls.ToolTip.text: SoundPagePresenter.muteTooltip(page.muted)
-                Accessible.name: Controls.ToolTip.text
-                Controls.ToolTip.visible: hovered
-                Controls.ToolTip.delay: 800
+                help: SoundPagePresenter.muteTooltip(page.muted)
                 onClicked: page.audio.setMuted(!page.muted)
 
                 // The symbol swap animates: the old symbol shrinks away as the
@@ -198,7 +193,7 @@ Item {
                 Repeater {
                     model: chipList.outputs
 
-                    T.AbstractButton {
+                    IslandPressable {
                         id: chip
                         required property var outputId
                         required property string name
@@ -206,14 +201,15 @@ Item {
                         readonly property bool selected: page.hasCurrent && page.current.id === outputId
                         objectName: "chip" + outputId
                         hoverEnabled: true
-                        focusPolicy: Qt.NoFocus
-                        padding: 0
+                                                padding: 0
                         implicitWidth: label.implicitWidth + 20
                         implicitHeight: label.implicitHeight + 10
-                        Controls.ToolTip.text: SoundPagePresenter.chipTooltip(name, selected)
-                        Accessible.name: Controls.ToolTip.text
-                        Controls.ToolTip.visible: hovered
-                        Controls.ToolTip.delay: 800
+                        Accessible.name: tip.text
+                        IslandToolTip {
+                            id: tip
+                            text: SoundPagePresenter.chipTooltip(name, selected)
+                            shown: parent.hovered
+                        }
                         onClicked: page.audio.setDefaultOutput(outputId)
 
                         background: Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Orvo
 
 // The four displays of a usage page (Claude or Codex), drawn from its
@@ -133,10 +132,7 @@ Item {
                     symbol: "arrow.clockwise"
                     symbolSize: 9
                     symbolColor: Color.secondaryOnBlack
-                    Controls.ToolTip.text: "Actualiser"
-                    Accessible.name: Controls.ToolTip.text
-                    Controls.ToolTip.visible: hovered
-                    Controls.ToolTip.delay: 800
+                    help: "Actualiser"
                     onClicked: body.presenter.refresh()
                 }
             }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Orvo
 
 // The weather page: one card with the last forecast (place, temperature,
@@ -175,10 +174,12 @@ Item {
             hoverEnabled: true
             acceptedButtons: Qt.LeftButton
             onDoubleClicked: weather.refresh()
-            Controls.ToolTip.text: weather.tooltip
-            Accessible.name: Controls.ToolTip.text
-            Controls.ToolTip.visible: containsMouse && weather.tooltip !== ""
-            Controls.ToolTip.delay: 800
+            Accessible.name: tip.text
+            IslandToolTip {
+                id: tip
+                text: weather.tooltip
+                shown: parent.containsMouse && weather.tooltip !== ""
+            }
         }
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Orvo
 
 // The open island: a header level with the notch (the page's symbol and
@@ -110,10 +109,7 @@ Item {
                 symbol: "gearshape.fill"
                 symbolSize: 12
                 symbolColor: Color.secondaryOnBlack
-                Controls.ToolTip.text: "Réglages de Veyra"
-                Accessible.name: Controls.ToolTip.text
-                Controls.ToolTip.visible: hovered
-                Controls.ToolTip.delay: 800
+                help: "Réglages de Veyra"
                 onClicked: {
                     if (view.model.state === IslandModel.Expanded)
                         view.model.collapse()

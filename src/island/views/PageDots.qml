@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Orvo
 
 // One dot per enabled page, in the configured order: a wide white capsule for
@@ -39,10 +38,12 @@ Row {
                 anchors.fill: parent
                 anchors.margins: -4
                 hoverEnabled: true
-                Controls.ToolTip.text: IslandViewRules.pageTitle(dot.modelData)
-                Accessible.name: Controls.ToolTip.text
-                Controls.ToolTip.visible: containsMouse
-                Controls.ToolTip.delay: 800
+                Accessible.name: tip.text
+                IslandToolTip {
+                    id: tip
+                    text: IslandViewRules.pageTitle(dot.modelData)
+                    shown: parent.containsMouse
+                }
                 onClicked: dots.model.selectPageNamed(dot.modelData, 0, true)
             }
         }

@@ -2,6 +2,8 @@
 #include "shared/BoundedImage.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QImageReader>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -194,6 +196,49 @@ private slots:
         BoundedImage::Budget budget;
         if (bytes.startsWith("\xFF\xD8"))
             QVERIFY(!BoundedImage::fromData(bytes, budget).ok());
+    }
+
+    // The reader chosen from the first bytes decodes what the reader Qt
+    // finds by asking every plug-in decodes, pixel for pixel, and both
+    // refuse the same bytes.
+    void namedFormatDecodesAsProbed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const QString &folder : {QStringLiteral(ORVO_TEST_IMAGES), QStringLiteral(ORVO_IMAGE_SEEDS)}) {
+            const QDir dir(folder);
+            for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+                QFile file(dir.filePath(name));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QTest::newRow(qPrintable(name)) << file.readAll();
+            }
+        }
+        QTest::newRow("PNG of 16 bits") << blackPng(40, 30, 16);
+        QTest::newRow("icon holding a PNG") << iconWith(blackPng(20, 20, 8));
+        QTest::newRow("JPEG start, then nothing") << QByteArray("\xFF\xD8\xFF\xE0", 4);
+        QTest::newRow("PNG signature, then nothing") << QByteArray("\x89PNG\r\n\x1A\n", 8);
+        QTest::newRow("GIF signature, then text") << QByteArray("GIF89a is not enough");
+        QTest::newRow("BM, then text") << QByteArray("BMW is a car");
+        QTest::newRow("text") << QByteArray("just some words");
+    }
+    void namedFormatDecodesAsProbed()
+    {
+        QFETCH(QByteArray, bytes);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader probed(&buffer);
+        probed.setAutoTransform(true);
+        const QByteArray probedFormat = probed.format();
+        QImage expected;
+        probed.read(&expected);
+
+        BoundedImage::Budget budget;
+        const BoundedImage::Result result = BoundedImage::fromData(bytes, budget);
+        QCOMPARE(result.ok(), !expected.isNull());
+        if (!result.ok())
+            return;
+        QCOMPARE(BoundedImage::formatOf(bytes), probedFormat);
+        QCOMPARE(result.image.format(), expected.format());
+        QCOMPARE(result.image, expected);
     }
 
     // Each picture is decoded in a fresh process of its own, which reports
