@@ -17,6 +17,14 @@
 
 namespace {
 
+// `size` fitted to `box`, never narrower than a pixel: a picture far longer
+// than wide (1 × 253 into 64 × 64) keeps a column of pixels, where plain
+// scaling gives a width of 0, which no reader decodes to.
+QSize fitted(const QSize &size, const QSize &box, Qt::AspectRatioMode fit)
+{
+    return size.scaled(box, fit).expandedTo(QSize(1, 1));
+}
+
 bool statPath(const QString &path, struct stat *status)
 {
     if (path.isEmpty())
@@ -108,7 +116,7 @@ qint64 BoundedImage::decodedPixels(const QSize &size, const QByteArray &format, 
     const qint64 full = qint64(size.width()) * qint64(size.height());
     if (format != "jpeg" || !box.isValid() || box.isEmpty())
         return full;
-    const QSize target = size.scaled(box, fit);
+    const QSize target = fitted(size, box, fit);
     int scale = 1;
     while (scale < 8 && size.width() / (scale * 2) >= target.width() && size.height() / (scale * 2) >= target.height())
         scale *= 2;
@@ -320,8 +328,8 @@ BoundedImage::Result BoundedImage::fromData(const QByteArray &data, const Budget
         return result;
     }
     if (budget.box.isValid() && !budget.box.isEmpty()) {
-        const QSize target = size.scaled(budget.box, budget.fit);
-        if (target.width() < size.width() && target.height() < size.height())
+        const QSize target = fitted(size, budget.box, budget.fit);
+        if (target.width() <= size.width() && target.height() <= size.height() && target != size)
             reader.setScaledSize(target);
     }
     if (!reader.read(&result.image) || result.image.isNull()) {

@@ -2,6 +2,7 @@
 
 #include "shared/PoolTask.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 DecodeLane::DecodeLane(const QString &name)
@@ -33,20 +34,35 @@ bool DecodeLane::waitForIdle(int msecs)
     return m_pool->waitForDone(msecs);
 }
 
+void DecodeLane::settle()
+{
+    m_pool->clear();
+    m_pool->waitForDone(exitWait);
+}
+
+DecodeLane *DecodeLane::made(const QString &name, void (*atExit)())
+{
+    auto *lane = new DecodeLane(name);
+    // Run by the application object's destructor, before the process's
+    // global data goes (not at all in a program without one).
+    qAddPostRoutine(atExit);
+    return lane;
+}
+
 DecodeLane &DecodeLane::thumbnails()
 {
-    static DecodeLane *lane = new DecodeLane(QStringLiteral("orvo.thumbnails"));
+    static DecodeLane *lane = made(QStringLiteral("orvo.thumbnails"), [] { thumbnails().settle(); });
     return *lane;
 }
 
 DecodeLane &DecodeLane::artwork()
 {
-    static DecodeLane *lane = new DecodeLane(QStringLiteral("orvo.artwork"));
+    static DecodeLane *lane = made(QStringLiteral("orvo.artwork"), [] { artwork().settle(); });
     return *lane;
 }
 
 DecodeLane &DecodeLane::icons()
 {
-    static DecodeLane *lane = new DecodeLane(QStringLiteral("orvo.icons"));
+    static DecodeLane *lane = made(QStringLiteral("orvo.icons"), [] { icons().settle(); });
     return *lane;
 }

@@ -1,7 +1,5 @@
 #include "BlueZSource.h"
 
-#include "platform/UPowerClient.h"
-
 #include <cmath>
 
 namespace {
@@ -56,19 +54,28 @@ QList<BluetoothDevice> BlueZSource::pairedDevices() const
 
 QHash<QString, int> BlueZSource::hidBatteries() const
 {
+    return hidBatteriesOf(m_upower->devices());
+}
+
+QHash<QString, int> BlueZSource::hidBatteriesOf(const QList<UPowerClient::Device> &devices)
+{
     // UPower's devices that are not the machine's own supply: mice,
     // keyboards, tablets, game controllers…
     QHash<QString, int> table;
-    for (const UPowerClient::Device &device : m_upower->devices()) {
+    for (const UPowerClient::Device &device : devices) {
         const QVariantMap &properties = device.properties;
         const QVariant supply = properties.value(QStringLiteral("PowerSupply"));
         const QVariant model = properties.value(QStringLiteral("Model"));
         const QVariant percentage = properties.value(QStringLiteral("Percentage"));
         if ((supply.typeId() == QMetaType::Bool && supply.toBool()) || model.typeId() != QMetaType::QString
-            || model.toString().isEmpty() || percentage.typeId() != QMetaType::Double
-            || !std::isfinite(percentage.toDouble()) || std::abs(percentage.toDouble()) > 1e6)
+            || model.toString().isEmpty() || percentage.typeId() != QMetaType::Double)
             continue;
-        table.insert(model.toString(), int(std::lround(percentage.toDouble())));
+        // A level outside 0 … 100 (UPower's range) is no level; NaN fails
+        // both comparisons.
+        const double level = percentage.toDouble();
+        if (!(level >= 0.0 && level <= 100.0))
+            continue;
+        table.insert(model.toString(), int(std::lround(level)));
     }
     return table;
 }

@@ -2,11 +2,10 @@
 
 #include "services/devices/BluetoothSource.h"
 #include "platform/ObjectManagerMirror.h"
+#include "platform/UPowerClient.h"
 
 #include <QDBusConnection>
 #include <QMap>
-
-class UPowerClient;
 
 // Bluetooth accessories from BlueZ (org.bluez: ObjectManager, Device1,
 // Battery1) and the batteries of input devices from UPower, both on `bus`
@@ -28,6 +27,9 @@ public:
     // BlueZ is on the bus and has answered.
     bool isLoaded() const { return m_objects->isLoaded(); }
 
+    // The battery level of each of UPower's devices that is not a power
+    // supply of the machine, by model name (levels outside 0 … 100 left out).
+    static QHash<QString, int> hidBatteriesOf(const QList<UPowerClient::Device> &devices);
     // A device from its object's interfaces (Device1, Battery1).
     static BluetoothDevice deviceOf(const QMap<QString, QVariantMap> &interfaces);
 

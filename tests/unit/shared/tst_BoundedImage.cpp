@@ -179,6 +179,42 @@ private slots:
         QVERIFY(!result.image.isNull());
     }
 
+    // A picture fitted to its box keeps at least a pixel each way, whatever
+    // its shape (a width scaled to 0 gave no picture at all).
+    void fitsTheBox_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<Qt::AspectRatioMode>("fit");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("1 × 253 PNG into 64²") << blackPng(1, 253, 8) << QSize(64, 64) << Qt::KeepAspectRatio
+                                             << QSize(1, 64);
+        QTest::newRow("300 × 2 PNG into 64²") << blackPng(300, 2, 8) << QSize(64, 64) << Qt::KeepAspectRatio
+                                             << QSize(64, 1);
+        QTest::newRow("200 × 100 PNG into 64²") << blackPng(200, 100, 8) << QSize(64, 64) << Qt::KeepAspectRatio
+                                               << QSize(64, 32);
+        QTest::newRow("40 × 20 PNG, smaller than the box") << blackPng(40, 20, 8) << QSize(64, 64)
+                                                          << Qt::KeepAspectRatio << QSize(40, 20);
+        QTest::newRow("100 × 50 PNG covering 64², never stretched")
+            << blackPng(100, 50, 8) << QSize(64, 64) << Qt::KeepAspectRatioByExpanding << QSize(100, 50);
+        QTest::newRow("1 × 2000 JPEG into 128²") << jpegBytes(pattern(1, 2000), false) << QSize(128, 128)
+                                                << Qt::KeepAspectRatio << QSize(1, 128);
+    }
+
+    void fitsTheBox()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, box);
+        QFETCH(Qt::AspectRatioMode, fit);
+        QFETCH(QSize, decoded);
+        BoundedImage::Budget budget;
+        budget.box = box;
+        budget.fit = fit;
+        const BoundedImage::Result result = BoundedImage::fromData(bytes, budget);
+        QVERIFY(result.ok());
+        QCOMPARE(result.image.size(), decoded);
+    }
+
     void notAJpegFrame_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -31,6 +31,10 @@ class TestPeripherals : public QObject
 private slots:
     void batteries_data();
     void batteries();
+    void hidBatteries_data();
+    void hidBatteries();
+    void bluezBatteryLevel_data();
+    void bluezBatteryLevel();
     void symbols_data();
     void symbols();
     void order();

@@ -2,11 +2,15 @@
 #include "fakes/FakeDeviceSources.h"
 #include "fakes/ManualClock.h"
 #include "fakes/ModelChanges.h"
+#include "services/devices/BlueZSource.h"
 #include "services/devices/DevicesService.h"
 #include "shared/EventBus.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -92,6 +96,66 @@ void TestPeripherals::batteries()
     QCOMPARE(list.size(), 1);
     QCOMPARE(batteryText(list.constFirst()), batteries);
     QCOMPARE(list.constFirst().mainLevelValue(), mainLevel);
+}
+
+// UPower's input devices: a level is a double in 0 … 100; anything else
+// (beyond, below, not a number, another type) is no level.
+void TestPeripherals::hidBatteries_data()
+{
+    QTest::addColumn<QVariant>("percentage");
+    QTest::addColumn<QVariant>("level");
+
+    QTest::newRow("64.4") << QVariant(64.4) << QVariant(64);
+    QTest::newRow("0") << QVariant(0.0) << QVariant(0);
+    QTest::newRow("100") << QVariant(100.0) << QVariant(100);
+    QTest::newRow("100.4 beyond") << QVariant(100.4) << QVariant();
+    QTest::newRow("1e6 beyond") << QVariant(1e6) << QVariant();
+    QTest::newRow("negative") << QVariant(-0.5) << QVariant();
+    QTest::newRow("NaN") << QVariant(std::nan("")) << QVariant();
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QVariant();
+    QTest::newRow("an integer type") << QVariant(50u) << QVariant();
+}
+
+void TestPeripherals::hidBatteries()
+{
+    QFETCH(QVariant, percentage);
+    QFETCH(QVariant, level);
+    const QList<UPowerClient::Device> devices{
+        {u"/org/freedesktop/UPower/devices/mouse_hidpp"_s,
+         {{u"Model"_s, u"Souris"_s}, {u"PowerSupply"_s, false}, {u"Percentage"_s, percentage}}},
+        // The machine's own battery is never an accessory's.
+        {u"/org/freedesktop/UPower/devices/battery_BAT0"_s,
+         {{u"Model"_s, u"Batterie interne"_s}, {u"PowerSupply"_s, true}, {u"Percentage"_s, 50.0}}},
+    };
+    const QHash<QString, int> table = BlueZSource::hidBatteriesOf(devices);
+    QCOMPARE(table.contains(u"Batterie interne"_s), false);
+    QCOMPARE(table.contains(u"Souris"_s) ? QVariant(table.value(u"Souris"_s)) : QVariant(), level);
+}
+
+// BlueZ's Battery1 gives a byte, 0 … 100.
+void TestPeripherals::bluezBatteryLevel_data()
+{
+    QTest::addColumn<QVariant>("percentage");
+    QTest::addColumn<QVariant>("level");
+
+    QTest::newRow("42") << QVariant::fromValue(uchar(42)) << QVariant(42);
+    QTest::newRow("100") << QVariant::fromValue(uchar(100)) << QVariant(100);
+    QTest::newRow("101 beyond") << QVariant::fromValue(uchar(101)) << QVariant();
+    QTest::newRow("255 beyond") << QVariant::fromValue(uchar(255)) << QVariant();
+    QTest::newRow("an int") << QVariant(42) << QVariant();
+}
+
+void TestPeripherals::bluezBatteryLevel()
+{
+    QFETCH(QVariant, percentage);
+    QFETCH(QVariant, level);
+    const QMap<QString, QVariantMap> interfaces{
+        {u"org.bluez.Device1"_s, {{u"Alias"_s, u"Casque"_s}, {u"Paired"_s, true}, {u"Connected"_s, true}}},
+        {u"org.bluez.Battery1"_s, {{u"Percentage"_s, percentage}}},
+    };
+    const BluetoothDevice device = BlueZSource::deviceOf(interfaces);
+    QCOMPARE(device.name, u"Casque"_s);
+    QCOMPARE(device.batteryValues.value(u"batteryPercentSingle"_s), level);
 }
 
 void TestPeripherals::symbols_data()
