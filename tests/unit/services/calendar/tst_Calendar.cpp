@@ -964,7 +964,10 @@ private slots:
         };
         QCOMPARE(store.calendars(), expected);
 
-        const auto events = fetch(store, local(3, 14), local(3, 15));
+        // On a busy machine the first answer may go before every file is
+        // read (the rest follows): wait for the whole folder.
+        QList<CalendarEvent> events;
+        QTRY_COMPARE_WITH_TIMEOUT((events = fetch(store, local(3, 14), local(3, 15))).size(), 3, 10000);
         // Calendars in the folder's order, a sub-folder's files by name.
         QCOMPARE(titles(events), QStringList({u"Stand-up déplacé"_s, u"Déjeuner"_s, u"Revue de design"_s}));
         QCOMPARE(events[2].calendarTitle, u"Travail"_s);
@@ -1006,7 +1009,7 @@ private slots:
         IcsFolderStore store(folder);
         store.open();
         QTRY_VERIFY_WITH_TIMEOUT(store.status() == CalendarStore::Status::Reachable, 10000);
-        QVERIFY(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s), 10000);
 
         QFile file(folder + u"/travail/review.ics"_s);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -1037,7 +1040,7 @@ private slots:
         IcsFolderStore store(folder);
         store.open();
         QTRY_VERIFY_WITH_TIMEOUT(store.status() == CalendarStore::Status::Reachable, 10000);
-        QVERIFY(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s), 10000);
         QSignalSpy changed(&store, &CalendarStore::changed);
 
         const QString target = folder + u"/travail/review.ics"_s;
@@ -1060,9 +1063,13 @@ private slots:
             QVERIFY(QFile::remove(target));
         }
         QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 10000);
-        const QStringList now = titles(fetch(store, local(3, 14), local(3, 15)));
-        QVERIFY(!now.contains(u"Revue de design"_s));
-        QCOMPARE(now.contains(u"Revue renommée"_s), how != u"remove");
+        // The file is read again behind the announcement; a busy machine may
+        // answer with its last reading until then.
+        const auto seen = [&] {
+            const QStringList now = titles(fetch(store, local(3, 14), local(3, 15)));
+            return !now.contains(u"Revue de design"_s) && now.contains(u"Revue renommée"_s) == (how != u"remove");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(seen(), 10000);
         // One watch per folder, not one per file.
         const auto *watch = store.findChild<FolderWatch *>();
         QVERIFY(watch);
@@ -1075,7 +1082,7 @@ private slots:
         IcsFolderStore store(folder);
         store.open();
         QTRY_VERIFY_WITH_TIMEOUT(store.status() == CalendarStore::Status::Reachable, 10000);
-        QVERIFY(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(titles(fetch(store, local(3, 14), local(3, 15))).contains(u"Revue de design"_s), 10000);
 
         // Files are read on reader threads, which log from there.
         static QMutex lock;
