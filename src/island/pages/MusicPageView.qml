@@ -210,7 +210,7 @@ Item {
                 symbol: presenter.outputSymbol(current)
                 symbolSize: 13
                 symbolColor: Color.secondaryOnBlack
-                onClicked: if (page.model) page.model.selectPageNamed("sound", 1, true)
+                onClicked: if (page.model) page.model.choosePage(SettingsEnums.IslandPage.Sound, 1, true)
                 Controls.ToolTip.text: presenter.outputHelp(current)
                 Accessible.name: Controls.ToolTip.text
                 Controls.ToolTip.visible: hovered
