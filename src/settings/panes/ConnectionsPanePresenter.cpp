@@ -1,5 +1,6 @@
 #include "ConnectionsPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "services/Services.h"
 #include "settings/SettingsRouter.h"
 #include "settings/panes/ConnectionRules.h"
@@ -80,7 +81,7 @@ void ConnectionsPanePresenter::setRouter(SettingsRouter *router)
 
 QVariantMap ConnectionsPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s, u"Connectez vos outils à l'île. Tout reste sur votre ordinateur : seuls la météo (Open-Meteo) "
                       u"et vos limites Claude ou Codex (Anthropic, OpenAI) passent par Internet."_s},
         {u"services"_s, u"Services"_s},
@@ -88,7 +89,7 @@ QVariantMap ConnectionsPanePresenter::texts()
         {u"permissionsFooter"_s,
          u"Sur ce bureau, ces accès dépendent des services du système (BlueZ, serveur de notifications, "
          u"localisation) et non d'une autorisation par application : ils se règlent dans ces services."_s},
-    };
+    });
 }
 
 QList<ConnectionRow> ConnectionsPanePresenter::serviceRows() const

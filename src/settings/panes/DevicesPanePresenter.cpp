@@ -1,5 +1,6 @@
 #include "DevicesPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "services/devices/DevicesService.h"
 #include "services/power/PowerService.h"
 #include "settings/panes/Watched.h"
@@ -66,23 +67,18 @@ void DevicesPanePresenter::setPower(PowerService *power)
 
 QVariantMap DevicesPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s,
          u"Batterie du PC quand il est branché, AirPods et accessoires connectés, disques et écrans externes."_s},
         {u"battery"_s, u"Batterie du PC"_s},
         {u"state"_s, u"État"_s},
-        {u"chargingBanner"_s, u"Afficher la charge au branchement du câble"_s},
-        {u"lowBatteryAlerts"_s, u"Alertes de batterie faible (20 % et 10 %)"_s},
         {u"accessories"_s, u"AirPods et accessoires"_s},
-        {u"deviceBanners"_s, u"Bandeau à la connexion, avec les batteries"_s},
         {u"noAccessory"_s, u"Aucun accessoire Bluetooth connecté."_s},
         {u"noBluetooth"_s, u"Bluetooth indisponible."_s},
         {u"external"_s, u"Appareils externes"_s},
-        {u"showDrives"_s, u"Disques et clés USB (avec bouton Éjecter)"_s},
-        {u"showDisplays"_s, u"Écrans externes"_s},
         {u"eject"_s, u"Éjecter"_s},
         {u"noDrives"_s, u"Disques indisponibles."_s},
-    };
+    });
 }
 
 QString DevicesPanePresenter::stateText(const PowerState &state)
