@@ -2,6 +2,7 @@
 
 #include "services/Services.h"
 #include "services/audio/AudioOutputSymbol.h"
+#include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"
 #include "shared/IslandEvent.h"

@@ -5,7 +5,6 @@
 #include "island/Presentation.h"
 #include "island/Transient.h"
 #include "services/shelf/ShelfDropItem.h"
-#include "shared/AppSettings.h"
 #include "shared/MainQueue.h"
 
 #include <QDateTime>
@@ -20,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class AppSettings;
 struct FocusEvent;
 struct IslandEvent;
 class Services;

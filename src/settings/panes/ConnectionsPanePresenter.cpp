@@ -5,6 +5,7 @@
 #include "settings/SettingsRouter.h"
 #include "settings/panes/ConnectionRules.h"
 #include "settings/panes/DesktopConnectionOpeners.h"
+#include "shared/AppSettings.h"
 #include "shared/Log.h"
 
 

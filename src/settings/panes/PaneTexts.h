@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/AppSettings.h"
-
 #include <QVariantMap>
 
 // The French texts of a pane, as its presenter's `texts()` gives them.
@@ -10,11 +8,6 @@ namespace PaneTexts {
 // Every setting's label from the settings' table, keyed by the setting's
 // name, then the pane's own texts (headings, buttons, notes), which win
 // where a pane words a setting its own way.
-inline QVariantMap with(const QVariantMap &own)
-{
-    QVariantMap texts = AppSettings::labels();
-    texts.insert(own);
-    return texts;
-}
+QVariantMap with(const QVariantMap &own);
 
 } // namespace PaneTexts
