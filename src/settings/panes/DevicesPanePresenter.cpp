@@ -10,29 +10,14 @@ using namespace Qt::StringLiterals;
 
 DevicesPanePresenter::DevicesPanePresenter(QObject *parent)
     : QObject(parent)
-    , m_peripherals(new KeyedListModel<Peripheral>(
-          [](const Peripheral &peripheral) { return peripheral.id; },
+    , m_peripherals(DevicesService::newPeripheralModel(
           {
-              {"key", [](const Peripheral &peripheral) { return QVariant(peripheral.id); }},
-              {"name", [](const Peripheral &peripheral) { return QVariant(peripheral.name); }},
-              {"symbol", [](const Peripheral &peripheral) { return QVariant(peripheral.symbol); }},
               {"value", [](const Peripheral &peripheral) { return QVariant(peripheralValue(peripheral)); }},
           },
           this))
-    , m_drives(new KeyedListModel<ExternalDrive>(
-          [](const ExternalDrive &drive) { return drive.url.toString(); },
+    , m_drives(DevicesService::newDriveModel(
           {
-              {"key", [](const ExternalDrive &drive) { return QVariant(drive.url.toString()); }},
-              {"url", [](const ExternalDrive &drive) { return QVariant(drive.url); }},
-              {"name", [](const ExternalDrive &drive) { return QVariant(drive.name); }},
               {"value", [](const ExternalDrive &drive) { return QVariant(freeText(drive.available)); }},
-          },
-          this))
-    , m_displays(new KeyedListModel<ExternalDisplay>(
-          [](const ExternalDisplay &display) { return QString::number(display.id); },
-          {
-              {"key", [](const ExternalDisplay &display) { return QVariant(QString::number(display.id)); }},
-              {"name", [](const ExternalDisplay &display) { return QVariant(display.name); }},
           },
           this))
 {
@@ -45,12 +30,10 @@ void DevicesPanePresenter::setDevices(DevicesService *devices)
     if (devices) {
         connect(devices, &DevicesService::peripheralsChanged, this, &DevicesPanePresenter::updatePeripherals);
         connect(devices, &DevicesService::drivesChanged, this, &DevicesPanePresenter::updateDrives);
-        connect(devices, &DevicesService::displaysChanged, this, &DevicesPanePresenter::updateDisplays);
     }
     emit devicesChanged();
     updatePeripherals();
     updateDrives();
-    updateDisplays();
 }
 
 void DevicesPanePresenter::setPower(PowerService *power)
@@ -121,9 +104,9 @@ void DevicesPanePresenter::updateDrives()
     m_drives->setItems(m_devices ? m_devices->drives() : QList<ExternalDrive>{});
 }
 
-void DevicesPanePresenter::updateDisplays()
+ValueListModel *DevicesPanePresenter::displays() const
 {
-    m_displays->setItems(m_devices ? m_devices->displays() : QList<ExternalDisplay>{});
+    return m_devices ? m_devices->displayModel() : nullptr;
 }
 
 void DevicesPanePresenter::eject(const QUrl &url)
