@@ -3,6 +3,7 @@
 #include "island/IslandModel.h"
 #include "services/Services.h"
 #include "services/slack/NotificationDatabase.h"
+#include "shared/AppSettings.h"
 #include "shared/SettingsEnums.h"
 
 #include <QMetaEnum>

@@ -13,6 +13,7 @@
 #include "services/calendar/CalendarService.h"
 #include "services/devices/DevicesService.h"
 #include "settings/SettingsPane.h"
+#include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/OrvoQml.h"
 #include "shared/UserDefaults.h"

@@ -2,6 +2,7 @@
 
 #include "services/Services.h"
 #include "services/audio/AudioOutputSymbol.h"
+#include "shared/AppSettings.h"
 #include "shared/Clock.h"
 #include "shared/EventBus.h"
 #include "shared/IslandEvent.h"
@@ -683,12 +684,9 @@ void IslandModel::handleFocus(const FocusEvent &event)
 
 // MARK: QML helpers
 
-void IslandModel::selectPageNamed(const QString &page, int direction, bool animated)
+void IslandModel::choosePage(IslandPage page, int direction, bool animated)
 {
-    if (const auto parsed = SettingsEnums::fromCaseName<IslandPage>(page))
-        selectPage(*parsed, direction == 0 ? std::nullopt : std::optional<int>(direction), animated);
-    else
-        qCWarning(lcIsland) << "Unknown page" << page;
+    selectPage(page, direction == 0 ? std::nullopt : std::optional<int>(direction), animated);
 }
 
 void IslandModel::expandPage(const QString &page)
@@ -726,9 +724,9 @@ QString IslandModel::transientId() const
     return m_transient ? m_transient->idString() : QString();
 }
 
-QString IslandModel::transientKind() const
+Transient::Case IslandModel::transientKind() const
 {
-    return m_transient ? m_transient->kind.caseName() : QString();
+    return m_transient ? m_transient->kind.which() : Transient::Case::None;
 }
 
 QString IslandModel::transientCategory() const
@@ -753,12 +751,4 @@ QVariant IslandModel::transientPayload() const
     return m_transient ? m_transient->kind.payload() : QVariant(QVariantMap());
 }
 
-QString IslandModel::selectedPageName() const
-{
-    return SettingsEnums::caseName(m_selectedPage);
-}
 
-QString IslandModel::compactPageName() const
-{
-    return m_compactPage ? SettingsEnums::caseName(*m_compactPage) : QString();
-}

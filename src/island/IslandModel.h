@@ -5,7 +5,6 @@
 #include "island/Presentation.h"
 #include "island/Transient.h"
 #include "services/shelf/ShelfDropItem.h"
-#include "shared/AppSettings.h"
 #include "shared/MainQueue.h"
 
 #include <QDateTime>
@@ -20,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class AppSettings;
 struct FocusEvent;
 struct IslandEvent;
 class Services;
@@ -39,18 +39,19 @@ class IslandModel : public QObject
 
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString stateName READ stateName NOTIFY stateChanged)
-    Q_PROPERTY(QString presentation READ presentationCase NOTIFY presentationChanged)
+    Q_PROPERTY(Presentation::Case presentation READ presentationCase NOTIFY presentationChanged)
     Q_PROPERTY(QString presentationKey READ presentationKey NOTIFY presentationChanged)
     Q_PROPERTY(QSizeF size READ size NOTIFY sizeChanged)
     Q_PROPERTY(bool hasTransient READ hasTransient NOTIFY transientChanged)
     Q_PROPERTY(QString transientId READ transientId NOTIFY transientChanged)
-    Q_PROPERTY(QString transientKind READ transientKind NOTIFY transientChanged)
+    Q_PROPERTY(Transient::Case transientKind READ transientKind NOTIFY transientChanged)
     Q_PROPERTY(QString transientCategory READ transientCategory NOTIFY transientChanged)
     Q_PROPERTY(QString transientStyle READ transientStyle NOTIFY transientChanged)
     Q_PROPERTY(QString transientPage READ transientPage NOTIFY transientChanged)
     Q_PROPERTY(QVariant transientPayload READ transientPayload NOTIFY transientChanged)
-    Q_PROPERTY(QString selectedPage READ selectedPageName NOTIFY selectedPageChanged)
-    Q_PROPERTY(QString compactPage READ compactPageName NOTIFY compactPageChanged)
+    Q_PROPERTY(SettingsEnums::IslandPage selectedPage READ selectedPage NOTIFY selectedPageChanged)
+    // The page of the compact activity (the selected page when there is none).
+    Q_PROPERTY(SettingsEnums::IslandPage compactPage READ compactPageShown NOTIFY compactPageChanged)
     Q_PROPERTY(int pageDirection READ pageDirection NOTIFY pageDirectionChanged)
     Q_PROPERTY(bool dropMode READ dropMode NOTIFY dropModeChanged)
     Q_PROPERTY(QSizeF notchSize READ notchSize NOTIFY geometryChanged)
@@ -124,24 +125,23 @@ public:
     void show(Transient::Kind kind);
     Q_INVOKABLE void dismissTransient();
 
-    // QML forms of the page operations (page names as in the settings).
-    Q_INVOKABLE void selectPageNamed(const QString &page, int direction = 0, bool animated = true);
+    // QML forms of the page operations (direction 0: from the pages' order).
+    Q_INVOKABLE void choosePage(SettingsEnums::IslandPage page, int direction = 0, bool animated = true);
     Q_INVOKABLE void expandPage(const QString &page = {});
     Q_INVOKABLE void openSettings(const QString &pane = {});
 
     // QML read helpers.
     QString stateName() const;
-    QString presentationCase() const { return presentation().caseName(); }
+    Presentation::Case presentationCase() const { return presentation().which(); }
     QString presentationKey() const { return presentation().key(); }
     bool hasTransient() const { return m_transient.has_value(); }
     QString transientId() const;
-    QString transientKind() const;
+    Transient::Case transientKind() const;
     QString transientCategory() const;
     QString transientStyle() const;
     QString transientPage() const;
     QVariant transientPayload() const;
-    QString selectedPageName() const;
-    QString compactPageName() const;
+    IslandPage compactPageShown() const { return m_compactPage.value_or(m_selectedPage); }
     QSizeF notchSize() const { return m_geometry.notchSize; }
     bool hasNotch() const { return m_geometry.hasNotch; }
     QRectF screenFrame() const { return m_geometry.screenFrame; }

@@ -2,8 +2,10 @@
 
 #include "island/Transient.h"
 
+#include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <variant>
 
@@ -12,7 +14,14 @@
 // in place.
 class Presentation
 {
+    Q_GADGET
+
 public:
+    // The cases, in the order of `Value`; QML compares these
+    // (`Presentation.Banner`), never their names.
+    enum class Case { Compact, Wings, Banner, Notch, Expanded, Drop };
+    Q_ENUM(Case)
+
     struct Compact {
         IslandPage page;
         friend bool operator==(const Compact &, const Compact &) = default;
@@ -48,6 +57,7 @@ public:
     {
     }
 
+    Case which() const { return Case(value.index()); }
     // "compact", "wings", "banner", "notch", "expanded" or "drop".
     QString caseName() const;
     QString key() const;
@@ -67,3 +77,12 @@ public:
 
     Value value;
 };
+
+static_assert(int(Presentation::Case::Drop) + 1 == std::variant_size_v<Presentation::Value>);
+
+// The presentation's cases for QML, as `Presentation.Compact`…
+namespace PresentationForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(Presentation)
+QML_NAMED_ELEMENT(Presentation)
+} // namespace PresentationForeign

@@ -47,15 +47,6 @@ QString Transient::Kind::category() const
     return QString::fromUtf16(names[value.index()]);
 }
 
-QString Transient::Kind::caseName() const
-{
-    static const char16_t *const names[] = {u"volume",  u"audioRoute", u"charging", u"lowBattery", u"peripheral",
-                                            u"drive",   u"display",    u"claude",   u"codex",      u"slack",
-                                            u"track",   u"shelf",      u"event",    u"focus"};
-    static_assert(std::size(names) == std::variant_size_v<Value>);
-    return QString::fromUtf16(names[value.index()]);
-}
-
 Transient::Style Transient::Kind::style() const
 {
     return std::visit(Overloaded{

@@ -5,9 +5,11 @@
 #include "shared/values/CalendarEvent.h"
 #include "shared/values/DeviceBattery.h"
 
+#include <QObject>
 #include <QString>
 #include <QUuid>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <variant>
@@ -18,8 +20,17 @@
 // newer transient of the same sort updates it in place.
 class Transient
 {
+    Q_GADGET
+
 public:
     enum class Style { Wings, Banner };
+
+    // Which kind a transient is: one case per case of `Kind`, in its order,
+    // and `None` where no transient shows. QML compares these
+    // (`Transient.Volume`), never the kinds' names.
+    enum class Case { None = -1, Volume, AudioRoute, Charging, LowBattery, Peripheral, Drive, Display, Claude,
+                      Codex, Slack, Track, Shelf, Event, Focus };
+    Q_ENUM(Case)
 
     class Kind
     {
@@ -112,8 +123,7 @@ public:
         // ("volume", "route", "low", …). Decides in-place updates and forms
         // the view key of wings and in-place banners.
         QString category() const;
-        // The case name as written in code ("volume", "audioRoute", …).
-        QString caseName() const;
+        Case which() const { return Case(value.index()); }
         Style style() const;
         std::chrono::milliseconds duration() const;
         IslandPage page() const;
@@ -158,3 +168,12 @@ public:
     QUuid id;
     Kind kind;
 };
+
+static_assert(int(Transient::Case::Focus) + 1 == std::variant_size_v<Transient::Kind::Value>);
+
+// The transient's cases for QML, as `Transient.Volume`, `Transient.None`…
+namespace TransientForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(Transient)
+QML_NAMED_ELEMENT(Transient)
+} // namespace TransientForeign

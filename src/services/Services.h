@@ -12,13 +12,13 @@
 #include "services/shelf/ShelfService.h"
 #include "services/slack/SlackService.h"
 #include "services/weather/WeatherService.h"
-#include "shared/AppSettings.h"
 
 #include <QObject>
 #include <QtQmlIntegration>
 
 #include <memory>
 
+class AppSettings;
 class QJSEngine;
 class QQmlEngine;
 

@@ -179,7 +179,7 @@ void AppSettings::readAll(bool announce)
     m_announce = announce;
     m_anyTaken = false;
     const QList<IslandPage> enabledBefore = enabledPages();
-#define ORVO_SETTING_READ(Type, name, Name, fallback, limits, Rule) \
+#define ORVO_SETTING_READ(Type, name, Name, fallback, limits, Rule, label) \
     take(m_##name, read<Type, Rule>(QStringLiteral(#name), fallback), &AppSettings::name##Changed);
     ORVO_APP_SETTINGS(ORVO_SETTING_READ)
 #undef ORVO_SETTING_READ
@@ -233,7 +233,7 @@ void AppSettings::assign(T &field, const T &value, const QString &key, void (App
     Q_EMIT changed();
 }
 
-#define ORVO_SETTING_SETTER(Type, name, Name, fallback, limits, Rule) \
+#define ORVO_SETTING_SETTER(Type, name, Name, fallback, limits, Rule, label) \
     void AppSettings::set##Name(Param<Type> value) \
     { \
         assign<Rule, Type>(m_##name, value, QStringLiteral(#name), &AppSettings::name##Changed); \
@@ -243,10 +243,20 @@ ORVO_APP_SETTINGS(ORVO_SETTING_SETTER)
 
 const QList<AppSettings::Declaration> &AppSettings::declarations()
 {
-#define ORVO_SETTING_DECLARATION(Type, name, Name, fallback, limits, rule) {#name, typed<Type>(fallback), limits},
+#define ORVO_SETTING_DECLARATION(Type, name, Name, fallback, limits, rule, label) {#name, typed<Type>(fallback), limits, QString::fromUtf16(label)},
     static const QList<Declaration> table{ORVO_APP_SETTINGS(ORVO_SETTING_DECLARATION)};
 #undef ORVO_SETTING_DECLARATION
     return table;
+}
+
+QVariantMap AppSettings::labels()
+{
+    QVariantMap labels;
+    for (const Declaration &row : declarations()) {
+        if (!row.label.isEmpty())
+            labels.insert(QString::fromLatin1(row.name), row.label);
+    }
+    return labels;
 }
 
 const AppSettings::Declaration &AppSettings::declaration(QStringView name)

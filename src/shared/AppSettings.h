@@ -42,7 +42,7 @@ class AppSettings : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("AppSettings is owned by the services container")
 
-#define ORVO_SETTING_PROPERTY(Type, name, Name, fallback, limits, rule) \
+#define ORVO_SETTING_PROPERTY(Type, name, Name, fallback, limits, rule, label) \
     Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed FINAL)
     ORVO_APP_SETTINGS(ORVO_SETTING_PROPERTY)
 #undef ORVO_SETTING_PROPERTY
@@ -89,7 +89,7 @@ public:
     // const reference.
     template<typename T>
     using Param = std::conditional_t<std::is_scalar_v<T>, T, const T &>;
-#define ORVO_SETTING_ACCESSORS(Type, name, Name, fallback, limits, rule) \
+#define ORVO_SETTING_ACCESSORS(Type, name, Name, fallback, limits, rule, label) \
     Type name() const { return m_##name; } \
     void set##Name(Param<Type> value);
     ORVO_APP_SETTINGS(ORVO_SETTING_ACCESSORS)
@@ -115,9 +115,15 @@ public:
         // The default, with the property's own type.
         QVariant defaultValue;
         std::optional<SettingLimits> limits;
+        // The French text of its row in the settings window; empty for a
+        // setting no row shows by itself.
+        QString label;
     };
     // Every row, in order.
     static const QList<Declaration> &declarations();
+    // Every non-empty label by the setting's name: what a pane's texts start
+    // from (`presenter.texts.quietHours`).
+    static QVariantMap labels();
     // The row of `name`; fails loudly for a name that is not declared.
     static const Declaration &declaration(QStringView name);
 
@@ -135,7 +141,7 @@ Q_SIGNALS:
     // After any property changed.
     void changed();
 
-#define ORVO_SETTING_SIGNAL(Type, name, Name, fallback, limits, rule) void name##Changed();
+#define ORVO_SETTING_SIGNAL(Type, name, Name, fallback, limits, rule, label) void name##Changed();
     ORVO_APP_SETTINGS(ORVO_SETTING_SIGNAL)
 #undef ORVO_SETTING_SIGNAL
     void enabledPagesChanged();
@@ -162,7 +168,7 @@ private:
     bool m_announce = false;
     bool m_anyTaken = false;
 
-#define ORVO_SETTING_FIELD(Type, name, Name, fallback, limits, rule) Type m_##name{};
+#define ORVO_SETTING_FIELD(Type, name, Name, fallback, limits, rule, label) Type m_##name{};
     ORVO_APP_SETTINGS(ORVO_SETTING_FIELD)
 #undef ORVO_SETTING_FIELD
 };

@@ -10,7 +10,7 @@
 #    the dumps and counts stay in $2);
 #  - the Claude session key field is named, and a key typed into it is read
 #    as its mask only (scripts/atspi-tree secret).
-#   a11y_e2e.sh <orvo binary> <artefact folder> [banners|panes|all] [inner]
+#   a11y_e2e.sh <orvo binary> <artefact folder> [banners|panes|all]
 set -euo pipefail
 orvo=$1
 out=$2
@@ -19,26 +19,11 @@ mkdir -p "$out"
 here=$(cd "$(dirname "$0")" && pwd)
 tree=$here/../../scripts/atspi-tree
 
-if [ "${4:-}" != inner ]; then
-    for tool in Xvfb xcompmgr xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
-        command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-    done
-    /usr/bin/python3 -c 'import pyatspi' || { echo "missing python3-pyatspi"; exit 1; }
-    exec "$here/xvfb.sh" "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$orvo" "$out" "$what" inner
-fi
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
-home=$(mktemp -d)
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_CONFIG_HOME/Orvo"
-cat > "$XDG_CONFIG_HOME/Orvo/defaults.json" <<'JSON'
-{"orvoDefaults": 1, "values": {"demoMode": {"bool": true}, "onboarded": {"bool": true},
-                                "claudeSource": {"string": "webSession"}}}
-JSON
-export QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic LC_ALL=C.UTF-8
+. "$here/e2e-session.sh"
+[ -n "${ORVO_E2E_INNER:-}" ] || /usr/bin/python3 -c 'import pyatspi' || { echo "missing python3-pyatspi"; exit 1; }
+e2e_enter "-screen 0 1920x1080x24" "xcompmgr xdotool /usr/libexec/at-spi-bus-launcher" "$@"
+e2e_home '{"orvoDefaults": 1, "values": {"demoMode": {"bool": true}, "onboarded": {"bool": true},
+                                "claudeSource": {"string": "webSession"}}}'
 # As when a screen reader runs: Qt's bridge is on whatever the desktop says.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset NO_AT_BRIDGE

@@ -3,30 +3,15 @@
 # reading python3-dbusmock's UPower on a private bus that stands in for the
 # system bus. Unplugging the mocked machine shows the charging wings.
 # Screenshots stay in $2 as artefacts.
-#   devices_e2e.sh <orvo binary> <artefact folder> [inner]
+#   devices_e2e.sh <orvo binary> <artefact folder>
 set -euo pipefail
 orvo=$1
 out=$2
 mkdir -p "$out"
 
-if [ "${3:-}" != inner ]; then
-    for tool in Xvfb xcompmgr xdotool import convert dbus-run-session dbus-daemon gdbus; do
-        command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-    done
-    exec "$(dirname "$0")/xvfb.sh" "-screen 0 1920x1080x24 -wr" dbus-run-session -- "$0" "$orvo" "$out" inner
-fi
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
-home=$(mktemp -d)
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_CONFIG_HOME/Orvo"
-cat > "$XDG_CONFIG_HOME/Orvo/defaults.json" <<'JSON'
-{"orvoDefaults": 1, "values": {"onboarded": {"bool": true}, "chargingBanner": {"bool": true}}}
-JSON
-export QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic LC_ALL=C.UTF-8
+. "$(dirname "$0")/e2e-session.sh"
+e2e_enter "-screen 0 1920x1080x24 -wr" "xcompmgr xdotool import convert dbus-daemon gdbus" "$@"
+e2e_home '{"orvoDefaults": 1, "values": {"onboarded": {"bool": true}, "chargingBanner": {"bool": true}}}'
 
 # A second private bus plays the system bus.
 dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$home/address" 4>"$home/pid"

@@ -2,31 +2,16 @@
 # End to end on a real X server: Orvo in demo mode under Xvfb with a
 # compositor, driven by orvo:// URLs from second processes, checked on
 # screenshots of the root window. Screenshots stay in $2 as artefacts.
-#   island_e2e.sh <orvo binary> <artefact folder> [inner]
+#   island_e2e.sh <orvo binary> <artefact folder>
 set -euo pipefail
 orvo=$1
 out=$2
 mkdir -p "$out"
 
-if [ "${3:-}" != inner ]; then
-    for tool in Xvfb xcompmgr xdotool import convert dbus-run-session; do
-        command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-    done
-    # -wr: a white root, so the black island stands out from what is behind it.
-    exec "$(dirname "$0")/xvfb.sh" "-screen 0 1920x1080x24 -wr" dbus-run-session -- "$0" "$orvo" "$out" inner
-fi
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
-home=$(mktemp -d)
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_CONFIG_HOME/Orvo"
-cat > "$XDG_CONFIG_HOME/Orvo/defaults.json" <<'JSON'
-{"orvoDefaults": 1, "values": {"demoMode": {"bool": true}, "onboarded": {"bool": true}}}
-JSON
-export QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic LC_ALL=C.UTF-8
+. "$(dirname "$0")/e2e-session.sh"
+# -wr: a white root, so the black island stands out from what is behind it.
+e2e_enter "-screen 0 1920x1080x24 -wr" "xcompmgr xdotool import convert" "$@"
+e2e_home '{"orvoDefaults": 1, "values": {"demoMode": {"bool": true}, "onboarded": {"bool": true}}}'
 
 . "$(dirname "$0")/e2e-screen.sh"
 start_orvo

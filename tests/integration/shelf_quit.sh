@@ -4,26 +4,17 @@
 # bomb among its files. Orvo must start, never open the pipes, and end on
 # SIGTERM at once (Qt waits at exit for every job of its global thread
 # pool: a job blocked opening a pipe kept Orvo from ending at all).
-#   shelf_quit.sh <orvo binary> <artefact folder> [inner]
+#   shelf_quit.sh <orvo binary> <artefact folder>
 set -euo pipefail
 orvo=$1
 out=$2
 mkdir -p "$out"
 
-if [ "${3:-}" != inner ]; then
-    for tool in Xvfb xdotool dbus-run-session python3; do
-        command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-    done
-    exec "$(dirname "$0")/xvfb.sh" "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$orvo" "$out" inner
-fi
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
-home=$(mktemp -d)
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_CONFIG_HOME/Orvo" "$home/files"
+. "$(dirname "$0")/e2e-session.sh"
+e2e_enter "-screen 0 1920x1080x24" "xdotool python3" "$@"
+e2e_stop_signal=KILL
+e2e_home
+mkdir -p "$home/files"
 # Nine pipes: one more than the eight threads of this machine's pool.
 for i in 1 2 3 4 5 6 7 8 9; do mkfifo "$home/files/tube $i.png"; done
 # A PNG header announcing 40000 × 40000 pixels.
@@ -50,7 +41,6 @@ PY
 cat > "$XDG_CONFIG_HOME/Orvo/defaults.json" <<JSON
 {"orvoDefaults": 1, "values": {"onboarded": {"bool": true}, "shelf.items": {"data": "$items"}}}
 JSON
-export QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic LC_ALL=C.UTF-8
 
 . "$(dirname "$0")/x11-windows.sh"
 "$orvo" >"$out/orvo.log" 2>&1 & pids+=($!)

@@ -164,11 +164,11 @@ private slots:
         QVERIFY(!model.hasTransient());
 
         pactl({u"set-sink-volume"_s, before, u"42%"_s});
-        QTRY_COMPARE_WITH_TIMEOUT(model.transientKind(), u"volume"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.transientKind(), Transient::Case::Volume, 10000);
         QCOMPARE(model.transientStyle(), u"wings"_s);
 
         pactl({u"set-default-sink"_s, other});
-        QTRY_COMPARE_WITH_TIMEOUT(model.transientKind(), u"audioRoute"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.transientKind(), Transient::Case::AudioRoute, 10000);
     }
 
     // The server goes away and comes back: no output meanwhile, followed

@@ -93,9 +93,9 @@ private Q_SLOTS:
     void wheelTurnsPages()
     {
         QCOMPARE(model->state(), IslandModel::State::Expanded);
-        const QString before = model->selectedPageName();
+        const IslandPage before = model->selectedPage();
         QVERIFY(xdotool({u"click"_s, u"5"_s})); // one notch down: next page
-        QTRY_VERIFY(model->selectedPageName() != before);
+        QTRY_VERIFY(model->selectedPage() != before);
         screenshot(u"2-wheel-next-page"_s);
     }
 

@@ -18,16 +18,15 @@ private slots:
 
 void tst_IslandPageViews::pageViewNames_data()
 {
-    QTest::addColumn<QString>("page");
+    QTest::addColumn<IslandPage>("page");
     QTest::addColumn<QString>("view");
-    QTest::newRow("music") << u"music"_s << u"MusicPageView"_s;
-    QTest::newRow("codex") << u"codex"_s << u"CodexPageView"_s;
-    QTest::newRow("none") << QString() << QString();
+    QTest::newRow("music") << IslandPage::Music << u"MusicPageView"_s;
+    QTest::newRow("codex") << IslandPage::Codex << u"CodexPageView"_s;
 }
 
 void tst_IslandPageViews::pageViewNames()
 {
-    QFETCH(QString, page);
+    QFETCH(IslandPage, page);
     QFETCH(QString, view);
     QCOMPARE(IslandPageViews::pageViewName(page), view);
 }

@@ -45,20 +45,21 @@ private slots:
 
 void tst_IslandViewRules::radii_data()
 {
-    QTest::addColumn<QString>("presentation");
+    using enum Presentation::Case;
+    QTest::addColumn<Presentation::Case>("presentation");
     QTest::addColumn<qreal>("top");
     QTest::addColumn<qreal>("bottom");
-    QTest::newRow("compact") << u"compact"_s << 6.0 << 14.0;
-    QTest::newRow("wings") << u"wings"_s << 6.0 << 14.0;
-    QTest::newRow("banner") << u"banner"_s << 10.0 << 26.0;
-    QTest::newRow("notch") << u"notch"_s << 6.0 << 10.0;
-    QTest::newRow("expanded") << u"expanded"_s << 12.0 << 32.0;
-    QTest::newRow("drop") << u"drop"_s << 12.0 << 32.0;
+    QTest::newRow("compact") << Compact << 6.0 << 14.0;
+    QTest::newRow("wings") << Wings << 6.0 << 14.0;
+    QTest::newRow("banner") << Banner << 10.0 << 26.0;
+    QTest::newRow("notch") << Notch << 6.0 << 10.0;
+    QTest::newRow("expanded") << Expanded << 12.0 << 32.0;
+    QTest::newRow("drop") << Drop << 12.0 << 32.0;
 }
 
 void tst_IslandViewRules::radii()
 {
-    QFETCH(QString, presentation);
+    QFETCH(Presentation::Case, presentation);
     QFETCH(qreal, top);
     QFETCH(qreal, bottom);
     QCOMPARE(R::topRadius(presentation), top);
@@ -245,19 +246,19 @@ void tst_IslandViewRules::volumeFill()
 
 void tst_IslandViewRules::connection_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Transient::Case>("kind");
     QTest::addColumn<bool>("flag");
     QTest::addColumn<QString>("text");
-    QTest::newRow("drive mounted") << u"drive"_s << true << u"Connecté"_s;
-    QTest::newRow("drive ejected") << u"drive"_s << false << u"Éjecté"_s;
-    QTest::newRow("display gone") << u"display"_s << false << u"Déconnecté"_s;
-    QTest::newRow("accessory gone") << u"peripheral"_s << false << u"Déconnecté"_s;
-    QTest::newRow("accessory back") << u"peripheral"_s << true << u"Connecté"_s;
+    QTest::newRow("drive mounted") << Transient::Case::Drive << true << u"Connecté"_s;
+    QTest::newRow("drive ejected") << Transient::Case::Drive << false << u"Éjecté"_s;
+    QTest::newRow("display gone") << Transient::Case::Display << false << u"Déconnecté"_s;
+    QTest::newRow("accessory gone") << Transient::Case::Peripheral << false << u"Déconnecté"_s;
+    QTest::newRow("accessory back") << Transient::Case::Peripheral << true << u"Connecté"_s;
 }
 
 void tst_IslandViewRules::connection()
 {
-    QFETCH(QString, kind);
+    QFETCH(Transient::Case, kind);
     QFETCH(bool, flag);
     QFETCH(QString, text);
     QCOMPARE(R::connectionText(kind, flag), text);

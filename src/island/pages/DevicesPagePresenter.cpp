@@ -24,21 +24,15 @@ DevicesPagePresenter::DevicesPagePresenter(QObject *parent)
                                             {"tint", [](const Gauge &gauge) { return QVariant(gauge.tint); }},
                                         },
                                         this))
-    , m_driveCapsules(new KeyedListModel<ExternalDrive>(
-          [](const ExternalDrive &drive) { return drive.url.toString(); },
+    , m_driveCapsules(DevicesService::newDriveModel(
           {
-              {"key", [](const ExternalDrive &drive) { return QVariant(drive.url.toString()); }},
-              {"url", [](const ExternalDrive &drive) { return QVariant(drive.url); }},
-              {"name", [](const ExternalDrive &drive) { return QVariant(drive.name); }},
               {"shortName", [](const ExternalDrive &drive) { return QVariant(shortName(drive.name)); }},
               {"free", [](const ExternalDrive &drive) { return QVariant(QString(Format::byteCount(drive.available) + u" libres"_s)); }},
               {"tooltip", [](const ExternalDrive &drive) { return QVariant(QString(u"Éjecter "_s + drive.name)); }},
           },
           this))
-    , m_displayCapsules(new KeyedListModel<ExternalDisplay>(
-          [](const ExternalDisplay &display) { return QString::number(display.id); },
+    , m_displayCapsules(DevicesService::newDisplayModel(
           {
-              {"key", [](const ExternalDisplay &display) { return QVariant(QString::number(display.id)); }},
               {"shortName", [](const ExternalDisplay &display) { return QVariant(shortName(display.name)); }},
           },
           this))

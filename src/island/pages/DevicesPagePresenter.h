@@ -33,7 +33,7 @@ class DevicesPagePresenter : public QObject
     Q_PROPERTY(QString accessoryLine READ accessoryLine NOTIFY updated)
     // The drive capsules; roles key, url, name, shortName, free, tooltip.
     Q_PROPERTY(ValueListModel *driveCapsules READ driveCapsules CONSTANT)
-    // The display capsules; roles key (the display's id), shortName.
+    // The display capsules; roles key (the display's id), name, shortName.
     Q_PROPERTY(ValueListModel *displayCapsules READ displayCapsules CONSTANT)
     // Drives are shown but UDisks2 does not answer: a capsule says so.
     Q_PROPERTY(bool drivesUnavailable READ drivesUnavailable NOTIFY updated)

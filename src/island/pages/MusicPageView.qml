@@ -208,7 +208,7 @@ Item {
                 symbol: presenter.outputSymbol(current)
                 symbolSize: 13
                 symbolColor: Color.secondaryOnBlack
-                onClicked: if (page.model) page.model.selectPageNamed("sound", 1, true)
+                onClicked: if (page.model) page.model.choosePage(SettingsEnums.IslandPage.Sound, 1, true)
                 help: presenter.outputHelp(current)
             }
         }

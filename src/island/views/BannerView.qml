@@ -9,18 +9,18 @@ Item {
     id: view
 
     required property IslandModel model
-    property string kind
+    property int kind: Transient.None
     property var payload: ({})
 
     readonly property var rowFor: ({
-        "claude": limitRow,
-        "codex": limitRow,
-        "lowBattery": lowBatteryRow,
-        "peripheral": peripheralRow,
-        "track": trackRow,
-        "event": eventRow,
-        "focus": focusRow,
-        "slack": slackRow
+        [Transient.Claude]: limitRow,
+        [Transient.Codex]: limitRow,
+        [Transient.LowBattery]: lowBatteryRow,
+        [Transient.Peripheral]: peripheralRow,
+        [Transient.Track]: trackRow,
+        [Transient.Event]: eventRow,
+        [Transient.Focus]: focusRow,
+        [Transient.Slack]: slackRow
     })
     readonly property Item row: rowLoader.item
     // The title and subtitle shown, for assistive technologies: the banner
@@ -28,21 +28,21 @@ Item {
     readonly property var spoken: {
         const p = payload
         switch (kind) {
-        case "claude":
-        case "codex":
-            return [IslandViewRules.limitTitle(kind === "claude" ? "Claude" : "Codex", p.percent ?? 0),
+        case Transient.Claude:
+        case Transient.Codex:
+            return [IslandViewRules.limitTitle(kind === Transient.Claude ? "Claude" : "Codex", p.percent ?? 0),
                     IslandViewRules.limitSubtitleOf(!!p.weekly, p.resetsAt)]
-        case "lowBattery":
+        case Transient.LowBattery:
             return ["Batterie faible", IslandViewRules.lowBatterySubtitle(p.level ?? 0)]
-        case "peripheral":
+        case Transient.Peripheral:
             return [p.name ?? "", "Connecté"]
-        case "track":
+        case Transient.Track:
             return [p.title ?? "", (p.artist ?? "") !== "" ? p.artist : "À l'écoute"]
-        case "event":
+        case Transient.Event:
             return [p.title ?? "", p.start ? IslandViewRules.eventTimeText(p.start, p.timeRange ?? "", IslandViewRules.now()) : ""]
-        case "focus":
+        case Transient.Focus:
             return [p.title ?? "", p.subtitle ?? ""]
-        case "slack":
+        case Transient.Slack:
             return [p.title ?? "", p.body ?? ""]
         }
         return ["", ""]
@@ -109,7 +109,7 @@ Item {
     Component {
         id: limitRow
         Item {
-            readonly property bool claude: view.kind === "claude"
+            readonly property bool claude: view.kind === Transient.Claude
             readonly property color brand: claude ? Color.claude : Color.codex
             readonly property color alertColor: IslandViewRules.alertColor(view.payload.percent ?? 0, brand)
             Item {

@@ -7,7 +7,7 @@ import Orvo
 WingsLayout {
     id: view
 
-    property string page
+    property int page
 
     readonly property var nowPlaying: Services.nowPlaying
     readonly property var power: Services.power.state
@@ -24,28 +24,28 @@ WingsLayout {
     }
 
     leading: ({
-        "music": musicLeading,
-        "weather": weatherLeading,
-        "calendar": calendarLeading,
-        "focus": focusLeading,
-        "sound": soundLeading,
-        "devices": devicesLeading,
-        "shelf": shelfLeading,
-        "slack": slackLeading,
-        "claude": claudeLeading,
-        "codex": codexLeading
+        [SettingsEnums.IslandPage.Music]: musicLeading,
+        [SettingsEnums.IslandPage.Weather]: weatherLeading,
+        [SettingsEnums.IslandPage.Calendar]: calendarLeading,
+        [SettingsEnums.IslandPage.Focus]: focusLeading,
+        [SettingsEnums.IslandPage.Sound]: soundLeading,
+        [SettingsEnums.IslandPage.Devices]: devicesLeading,
+        [SettingsEnums.IslandPage.Shelf]: shelfLeading,
+        [SettingsEnums.IslandPage.Slack]: slackLeading,
+        [SettingsEnums.IslandPage.Claude]: claudeLeading,
+        [SettingsEnums.IslandPage.Codex]: codexLeading
     })[page] ?? null
     trailing: ({
-        "music": musicTrailing,
-        "weather": weatherTrailing,
-        "calendar": calendarTrailing,
-        "focus": focusTrailing,
-        "sound": soundTrailing,
-        "devices": devicesTrailing,
-        "shelf": shelfTrailing,
-        "slack": slackTrailing,
-        "claude": claudeTrailing,
-        "codex": codexTrailing
+        [SettingsEnums.IslandPage.Music]: musicTrailing,
+        [SettingsEnums.IslandPage.Weather]: weatherTrailing,
+        [SettingsEnums.IslandPage.Calendar]: calendarTrailing,
+        [SettingsEnums.IslandPage.Focus]: focusTrailing,
+        [SettingsEnums.IslandPage.Sound]: soundTrailing,
+        [SettingsEnums.IslandPage.Devices]: devicesTrailing,
+        [SettingsEnums.IslandPage.Shelf]: shelfTrailing,
+        [SettingsEnums.IslandPage.Slack]: slackTrailing,
+        [SettingsEnums.IslandPage.Claude]: claudeTrailing,
+        [SettingsEnums.IslandPage.Codex]: codexTrailing
     })[page] ?? null
 
     // Leading side.

@@ -8,7 +8,7 @@ Item {
     id: view
 
     required property IslandModel model
-    readonly property string page: model.selectedPage
+    readonly property int page: model.selectedPage
     readonly property var power: Services.power.state
     readonly property bool animates: !RenderContext.isSnapshot
     // Page changes the model makes without animation (opening on a page of
@@ -37,11 +37,12 @@ Item {
                 sourceComponent: Component {
                     Item {
                         id: title
-                        readonly property string shownPage: view.page
+                        readonly property int shownPage: view.page
                         Row {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 6
-                            visible: title.shownPage !== "music" && title.shownPage !== "calendar"
+                            visible: title.shownPage !== SettingsEnums.IslandPage.Music
+                                     && title.shownPage !== SettingsEnums.IslandPage.Calendar
                             SymbolImage {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: IslandViewRules.pageSymbol(title.shownPage)

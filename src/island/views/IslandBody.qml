@@ -9,7 +9,7 @@ Item {
     id: body
 
     required property IslandModel model
-    readonly property string presentation: model.presentation
+    readonly property int presentation: model.presentation
     readonly property bool animates: !RenderContext.isSnapshot && model.animation !== IslandModel.None
     readonly property int motionDuration: IslandViewRules.motionDuration(model.animation)
     readonly property var motionEasing: IslandViewRules.motionEasing(model.animation)
@@ -64,9 +64,9 @@ Item {
             id: loader
             property string ownKey
             property bool current: true
-            property string shownCase
-            property string shownPage
-            property string shownKind
+            property int shownCase: Presentation.Notch
+            property int shownPage
+            property int shownKind: Transient.None
             property var shownPayload: ({})
             Connections {
                 target: body.model
@@ -95,11 +95,11 @@ Item {
                 shownKind = body.model.transientKind
                 shownPayload = body.model.transientPayload
                 sourceComponent = {
-                    "compact": compactContent,
-                    "wings": wingsContent,
-                    "banner": bannerContent,
-                    "expanded": expandedContent,
-                    "drop": dropContent
+                    [Presentation.Compact]: compactContent,
+                    [Presentation.Wings]: wingsContent,
+                    [Presentation.Banner]: bannerContent,
+                    [Presentation.Expanded]: expandedContent,
+                    [Presentation.Drop]: dropContent
                 }[shownCase] ?? null
             }
 

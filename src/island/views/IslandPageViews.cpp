@@ -16,11 +16,10 @@ IslandPageViews *IslandPageViews::create(QQmlEngine *engine, QJSEngine *)
     return new IslandPageViews(engine);
 }
 
-QString IslandPageViews::pageViewName(const QString &page)
+QString IslandPageViews::pageViewName(IslandPage page)
 {
-    if (page.isEmpty())
-        return {};
-    return page.at(0).toUpper() + page.mid(1) + u"PageView"_s;
+    const QString name = SettingsEnums::caseName(page);
+    return name.at(0).toUpper() + name.mid(1) + u"PageView"_s;
 }
 
 QQmlComponent *IslandPageViews::component(const QString &name)

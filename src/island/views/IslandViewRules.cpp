@@ -28,23 +28,38 @@ IslandViewRules *IslandViewRules::create(QQmlEngine *, QJSEngine *)
     return rules;
 }
 
-qreal IslandViewRules::topRadius(const QString &presentation)
+qreal IslandViewRules::topRadius(Presentation::Case presentation)
 {
-    if (presentation == u"banner")
+    using enum Presentation::Case;
+    switch (presentation) {
+    case Banner:
         return 10;
-    if (presentation == u"expanded" || presentation == u"drop")
+    case Expanded:
+    case Drop:
         return 12;
+    case Compact:
+    case Wings:
+    case Notch:
+        break;
+    }
     return 6;
 }
 
-qreal IslandViewRules::bottomRadius(const QString &presentation)
+qreal IslandViewRules::bottomRadius(Presentation::Case presentation)
 {
-    if (presentation == u"compact" || presentation == u"wings")
+    using enum Presentation::Case;
+    switch (presentation) {
+    case Compact:
+    case Wings:
         return 14;
-    if (presentation == u"banner")
+    case Banner:
         return 26;
-    if (presentation == u"expanded" || presentation == u"drop")
+    case Expanded:
+    case Drop:
         return 32;
+    case Notch:
+        break;
+    }
     return 10;
 }
 
@@ -134,11 +149,11 @@ int IslandViewRules::speakerWaves(double level)
     return level > 1.0 / 3.0 ? 2 : 1;
 }
 
-QString IslandViewRules::connectionText(const QString &kind, bool connected)
+QString IslandViewRules::connectionText(Transient::Case kind, bool connected)
 {
     if (connected)
         return u"Connecté"_s;
-    return kind == u"drive" ? u"Éjecté"_s : u"Déconnecté"_s;
+    return kind == Transient::Case::Drive ? u"Éjecté"_s : u"Déconnecté"_s;
 }
 
 QColor IslandViewRules::alertColor(qint64 percent, const QColor &brand)
@@ -230,22 +245,19 @@ QEasingCurve IslandViewRules::motionEasing(IslandModel::Animation motion)
     return easeOut;
 }
 
-QString IslandViewRules::pageTitle(const QString &page)
+QString IslandViewRules::pageTitle(IslandPage page)
 {
-    const auto p = SettingsEnums::fromCaseName<IslandPage>(page);
-    return p ? PageCatalogue::title(*p) : QString();
+    return PageCatalogue::title(page);
 }
 
-QString IslandViewRules::pageSymbol(const QString &page)
+QString IslandViewRules::pageSymbol(IslandPage page)
 {
-    const auto p = SettingsEnums::fromCaseName<IslandPage>(page);
-    return p ? PageCatalogue::symbol(*p) : QString();
+    return PageCatalogue::symbol(page);
 }
 
-QColor IslandViewRules::pageTint(const QString &page)
+QColor IslandViewRules::pageTint(IslandPage page)
 {
-    const auto p = SettingsEnums::fromCaseName<IslandPage>(page);
-    return p ? PageCatalogue::tint(*p) : QColor(Qt::white);
+    return PageCatalogue::tint(page);
 }
 
 QImage IslandViewRules::artworkOf(NowPlayingService *nowPlaying, int)

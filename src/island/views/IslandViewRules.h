@@ -25,10 +25,9 @@ class IslandViewRules : public QObject
 public:
     explicit IslandViewRules(QObject *parent = nullptr);
 
-    // Radii of the island outline for a presentation case ("compact",
-    // "wings", "banner", "notch", "expanded", "drop").
-    Q_INVOKABLE static qreal topRadius(const QString &presentation);
-    Q_INVOKABLE static qreal bottomRadius(const QString &presentation);
+    // Radii of the island outline for a presentation case.
+    Q_INVOKABLE static qreal topRadius(Presentation::Case presentation);
+    Q_INVOKABLE static qreal bottomRadius(Presentation::Case presentation);
 
     // Width of each side of the two-sided layout beside the notch.
     Q_INVOKABLE static qreal wingsSideWidth(qreal islandWidth, qreal notchWidth);
@@ -67,7 +66,7 @@ public:
     Q_INVOKABLE static int speakerWaves(double level);
 
     // The right side of accessory, drive and display wings.
-    Q_INVOKABLE static QString connectionText(const QString &kind, bool connected);
+    Q_INVOKABLE static QString connectionText(Transient::Case kind, bool connected);
 
     // Usage-limit banners.
     Q_INVOKABLE static QColor alertColor(qint64 percent, const QColor &brand);
@@ -93,10 +92,10 @@ public:
     Q_INVOKABLE static int motionDuration(IslandModel::Animation motion);
     Q_INVOKABLE static QEasingCurve motionEasing(IslandModel::Animation motion);
 
-    // The page catalogue by page name ("music", …).
-    Q_INVOKABLE static QString pageTitle(const QString &page);
-    Q_INVOKABLE static QString pageSymbol(const QString &page);
-    Q_INVOKABLE static QColor pageTint(const QString &page);
+    // The page catalogue.
+    Q_INVOKABLE static QString pageTitle(SettingsEnums::IslandPage page);
+    Q_INVOKABLE static QString pageSymbol(SettingsEnums::IslandPage page);
+    Q_INVOKABLE static QColor pageTint(SettingsEnums::IslandPage page);
 
     // Page dots.
     Q_INVOKABLE static qreal dotWidth(bool selected);

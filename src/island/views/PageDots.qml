@@ -7,7 +7,7 @@ Row {
     id: dots
 
     required property IslandModel model
-    readonly property var pages: Services.settings.enabledPages.map(p => PageCatalogue.nameOf(p))
+    readonly property var pages: Services.settings.enabledPages
 
     spacing: 5
 
@@ -15,9 +15,9 @@ Row {
         model: dots.pages
         Item {
             id: dot
-            required property string modelData
+            required property int modelData
             readonly property bool selected: modelData === dots.model.selectedPage
-            objectName: "dot-" + modelData
+            objectName: "dot-" + PageCatalogue.nameOf(modelData)
             width: IslandViewRules.dotWidth(selected)
             height: dots.height
 
@@ -44,7 +44,7 @@ Row {
                     text: IslandViewRules.pageTitle(dot.modelData)
                     shown: parent.containsMouse
                 }
-                onClicked: dots.model.selectPageNamed(dot.modelData, 0, true)
+                onClicked: dots.model.choosePage(dot.modelData, 0, true)
             }
         }
     }

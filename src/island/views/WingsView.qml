@@ -7,26 +7,26 @@ Item {
     id: view
 
     required property IslandModel model
-    property string kind
+    property int kind: Transient.None
     property var payload: ({})
 
     readonly property var leadingFor: ({
-        "volume": volumeLeading,
-        "audioRoute": routeLeading,
-        "charging": chargingLeading,
-        "peripheral": namedLeading,
-        "drive": namedLeading,
-        "display": namedLeading,
-        "shelf": shelfLeading
+        [Transient.Volume]: volumeLeading,
+        [Transient.AudioRoute]: routeLeading,
+        [Transient.Charging]: chargingLeading,
+        [Transient.Peripheral]: namedLeading,
+        [Transient.Drive]: namedLeading,
+        [Transient.Display]: namedLeading,
+        [Transient.Shelf]: shelfLeading
     })
     readonly property var trailingFor: ({
-        "volume": volumeTrailing,
-        "audioRoute": routeTrailing,
-        "charging": chargingTrailing,
-        "peripheral": connectionTrailing,
-        "drive": connectionTrailing,
-        "display": connectionTrailing,
-        "shelf": shelfTrailing
+        [Transient.Volume]: volumeTrailing,
+        [Transient.AudioRoute]: routeTrailing,
+        [Transient.Charging]: chargingTrailing,
+        [Transient.Peripheral]: connectionTrailing,
+        [Transient.Drive]: connectionTrailing,
+        [Transient.Display]: connectionTrailing,
+        [Transient.Shelf]: shelfTrailing
     })
     readonly property bool drawn: kind in leadingFor
     readonly property color chargingColor: IslandViewRules.chargingColor(payload.level ?? 0, !!payload.isPluggedIn)
@@ -37,21 +37,21 @@ Item {
     // notification, once, when they appear; a level that moves while they
     // stay is not read again.
     readonly property var spoken: {
-        const connected = kind === "drive" ? !!payload.mounted : !!payload.connected
+        const connected = kind === Transient.Drive ? !!payload.mounted : !!payload.connected
         switch (kind) {
-        case "volume":
+        case Transient.Volume:
             return [payload.muted ? "Volume coupé" : "Volume " + IslandViewRules.levelText(Math.round((payload.level ?? 0) * 100)),
                     payload.device ?? ""]
-        case "audioRoute":
+        case Transient.AudioRoute:
             return [payload.name ?? "", "Sortie audio"]
-        case "charging":
+        case Transient.Charging:
             return [IslandViewRules.chargingStatus(!!payload.isCharging, !!payload.isPluggedIn),
                     IslandViewRules.levelText(payload.level ?? 0)]
-        case "peripheral":
-        case "drive":
-        case "display":
+        case Transient.Peripheral:
+        case Transient.Drive:
+        case Transient.Display:
             return [payload.name ?? "", IslandViewRules.connectionText(kind, connected)]
-        case "shelf":
+        case Transient.Shelf:
             return ["Étagère", "+" + (payload.added ?? 0)]
         }
         return ["", ""]
@@ -202,9 +202,9 @@ Item {
             SymbolImage {
                 id: icon
                 anchors.verticalCenter: parent.verticalCenter
-                name: view.kind === "drive" ? "externaldrive.fill"
-                    : view.kind === "display" ? "display" : (view.payload.symbol ?? "")
-                size: view.kind === "peripheral" ? 14 : 13
+                name: view.kind === Transient.Drive ? "externaldrive.fill"
+                    : view.kind === Transient.Display ? "display" : (view.payload.symbol ?? "")
+                size: view.kind === Transient.Peripheral ? 14 : 13
                 color: "white"
             }
             IslandLabel {
@@ -219,7 +219,7 @@ Item {
     Component {
         id: connectionTrailing
         IslandLabel {
-            readonly property bool connected: view.kind === "drive" ? !!view.payload.mounted : !!view.payload.connected
+            readonly property bool connected: view.kind === Transient.Drive ? !!view.payload.mounted : !!view.payload.connected
             text: IslandViewRules.connectionText(view.kind, connected)
             size: 11
             weight: Font.DemiBold

@@ -44,34 +44,58 @@ DevicesService::DevicesService(Sources sources, QObject *parent)
     : QObject(parent)
     , m_sources(std::move(sources))
     , m_startDate(Clock::shared().now())
-    , m_peripheralModel(new KeyedListModel<Peripheral>(
-          [](const Peripheral &peripheral) { return peripheral.id; },
+    , m_peripheralModel(newPeripheralModel(
           {
-              {"key", [](const Peripheral &peripheral) { return QVariant(peripheral.id); }},
-              {"name", [](const Peripheral &peripheral) { return QVariant(peripheral.name); }},
-              {"symbol", [](const Peripheral &peripheral) { return QVariant(peripheral.symbol); }},
               {"batteries", [](const Peripheral &peripheral) { return QVariant(peripheral.batteryList()); }},
               {"mainLevel", [](const Peripheral &peripheral) { return peripheral.mainLevelValue(); }},
           },
           this))
-    , m_driveModel(new KeyedListModel<ExternalDrive>(
-          [](const ExternalDrive &drive) { return drive.url.toString(); },
+    , m_driveModel(newDriveModel(
           {
-              {"key", [](const ExternalDrive &drive) { return QVariant(drive.url.toString()); }},
-              {"url", [](const ExternalDrive &drive) { return QVariant(drive.url); }},
-              {"name", [](const ExternalDrive &drive) { return QVariant(drive.name); }},
               {"total", [](const ExternalDrive &drive) { return QVariant(drive.total); }},
               {"available", [](const ExternalDrive &drive) { return QVariant(drive.available); }},
           },
           this))
-    , m_displayModel(new KeyedListModel<ExternalDisplay>(
-          [](const ExternalDisplay &display) { return QString::number(display.id); },
-          {
-              {"key", [](const ExternalDisplay &display) { return QVariant(QString::number(display.id)); }},
-              {"name", [](const ExternalDisplay &display) { return QVariant(display.name); }},
-          },
-          this))
+    , m_displayModel(newDisplayModel({}, this))
 {
+}
+
+KeyedListModel<Peripheral> *DevicesService::newPeripheralModel(QList<KeyedListModel<Peripheral>::Role> extra,
+                                                               QObject *parent)
+{
+    QList<KeyedListModel<Peripheral>::Role> roles{
+        {"key", [](const Peripheral &peripheral) { return QVariant(peripheral.id); }},
+        {"name", [](const Peripheral &peripheral) { return QVariant(peripheral.name); }},
+        {"symbol", [](const Peripheral &peripheral) { return QVariant(peripheral.symbol); }},
+    };
+    roles.append(std::move(extra));
+    return new KeyedListModel<Peripheral>([](const Peripheral &peripheral) { return peripheral.id; },
+                                          std::move(roles), parent);
+}
+
+KeyedListModel<ExternalDrive> *DevicesService::newDriveModel(QList<KeyedListModel<ExternalDrive>::Role> extra,
+                                                             QObject *parent)
+{
+    QList<KeyedListModel<ExternalDrive>::Role> roles{
+        {"key", [](const ExternalDrive &drive) { return QVariant(drive.url.toString()); }},
+        {"url", [](const ExternalDrive &drive) { return QVariant(drive.url); }},
+        {"name", [](const ExternalDrive &drive) { return QVariant(drive.name); }},
+    };
+    roles.append(std::move(extra));
+    return new KeyedListModel<ExternalDrive>([](const ExternalDrive &drive) { return drive.url.toString(); },
+                                             std::move(roles), parent);
+}
+
+KeyedListModel<ExternalDisplay> *DevicesService::newDisplayModel(QList<KeyedListModel<ExternalDisplay>::Role> extra,
+                                                                 QObject *parent)
+{
+    QList<KeyedListModel<ExternalDisplay>::Role> roles{
+        {"key", [](const ExternalDisplay &display) { return QVariant(QString::number(display.id)); }},
+        {"name", [](const ExternalDisplay &display) { return QVariant(display.name); }},
+    };
+    roles.append(std::move(extra));
+    return new KeyedListModel<ExternalDisplay>(
+        [](const ExternalDisplay &display) { return QString::number(display.id); }, std::move(roles), parent);
 }
 
 DevicesService::~DevicesService()

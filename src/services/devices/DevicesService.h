@@ -68,6 +68,16 @@ public:
     QVariant batteryAccessory() const;
     bool drivesAvailable() const { return m_drivesAvailable; }
 
+    // A list model of accessories, drives or displays as every view of them
+    // keys it, with the roles they share (accessories: key, name, symbol;
+    // drives: key, url, name; displays: key, name), then the view's `extra`.
+    static KeyedListModel<Peripheral> *newPeripheralModel(QList<KeyedListModel<Peripheral>::Role> extra,
+                                                          QObject *parent);
+    static KeyedListModel<ExternalDrive> *newDriveModel(QList<KeyedListModel<ExternalDrive>::Role> extra,
+                                                        QObject *parent);
+    static KeyedListModel<ExternalDisplay> *newDisplayModel(QList<KeyedListModel<ExternalDisplay>::Role> extra,
+                                                            QObject *parent);
+
     // Follows accessories, volumes and screens once started; later calls do
     // nothing.
     virtual void start();

@@ -1,5 +1,6 @@
 #include "AboutPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "AppRelauncher.h"
 #include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
@@ -23,14 +24,13 @@ void AboutPanePresenter::setSettings(AppSettings *settings)
 
 QVariantMap AboutPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"taglineLead"_s, u"L'encoche de votre PC,"_s},
         {u"taglineTail"_s, u"enfin vivante."_s},
         {u"privacy"_s, u"Confidentialité"_s},
-        {u"demoMode"_s, u"Données de démonstration"_s},
         {u"demoFooter"_s, u"Remplit l'île avec des exemples pour la découvrir. Veyra redémarre."_s},
         {u"quit"_s, u"Quitter Veyra"_s},
-    };
+    });
 }
 
 QString AboutPanePresenter::version()

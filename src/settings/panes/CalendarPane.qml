@@ -150,7 +150,7 @@ SettingsForm {
 
         SettingsToggleRow {
             objectName: "allDayEvents"
-            label: presenter.texts.allDayEvents
+            label: presenter.texts.showAllDayEvents
             checked: presenter.showAllDayEvents
             onToggledTo: value => presenter.showAllDayEvents = value
         }
@@ -162,7 +162,7 @@ SettingsForm {
         }
         SettingsPickerRow {
             objectName: "reminderDelay"
-            label: presenter.texts.reminderDelay
+            label: presenter.texts.reminderMinutes
             enabled: presenter.reminderEnabled
             opacity: enabled ? 1 : 0.45
             choices: presenter.reminderChoices

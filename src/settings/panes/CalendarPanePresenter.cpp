@@ -1,5 +1,6 @@
 #include "CalendarPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "services/calendar/CalendarService.h"
 #include "services/permissions/PermissionsCenter.h"
 #include "settings/panes/Watched.h"
@@ -45,7 +46,7 @@ void CalendarPanePresenter::setCalendar(CalendarService *calendar)
 
 QVariantMap CalendarPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s, u"Vos prochains évènements dans l'encoche, avec un rappel juste avant. Veyra lit l'agenda de "
                       u"GNOME : Nextcloud, Google Agenda, Exchange…"_s},
         {u"connection"_s, u"Connexion"_s},
@@ -61,10 +62,7 @@ QVariantMap CalendarPanePresenter::texts()
         {u"addGoogle"_s, u"Ajouter un compte Google…"_s},
         {u"shownCalendars"_s, u"Agendas affichés"_s},
         {u"displayAndReminders"_s, u"Affichage et rappels"_s},
-        {u"allDayEvents"_s, u"Afficher les évènements sur toute la journée"_s},
-        {u"eventReminders"_s, u"Rappel dans l'encoche avant chaque évènement"_s},
-        {u"reminderDelay"_s, u"Délai du rappel"_s},
-    };
+    });
 }
 
 QStringList CalendarPanePresenter::reminderChoices()

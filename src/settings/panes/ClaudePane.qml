@@ -62,7 +62,7 @@ SettingsForm {
         SettingsToggleRow {
             objectName: "autoRefresh"
             visible: presenter.sourceBlock === SettingsEnums.ClaudeCode
-            label: presenter.texts.autoRefresh
+            label: presenter.texts.claudeAutoRefresh
             checked: presenter.autoRefresh
             onToggledTo: value => presenter.autoRefresh = value
         }

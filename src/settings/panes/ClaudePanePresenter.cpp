@@ -1,5 +1,6 @@
 #include "ClaudePanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "design/Color.h"
 #include "services/claude/ClaudeUsageService.h"
 #include "services/usage/UsageWorkers.h"
@@ -67,7 +68,7 @@ void ClaudePanePresenter::setClaude(ClaudeUsageService *claude)
 
 QVariantMap ClaudePanePresenter::fixedTexts()
 {
-    QVariantMap texts = sharedTexts();
+    QVariantMap texts = PaneTexts::with(sharedTexts());
     texts.insert({
         {u"header"_s, u"Vos limites d'utilisation Claude dans l'encoche \u2014 session de 5 h et semaine \u2014 "
                       u"avec une alerte à chaque palier franchi."_s},
@@ -80,7 +81,6 @@ QVariantMap ClaudePanePresenter::fixedTexts()
         {u"detected"_s, u"Claude Code est connecté sur ce PC."_s},
         {u"useDetected"_s, u"Utiliser Claude Code"_s},
         {u"credentials"_s, u"Identifiants"_s},
-        {u"autoRefresh"_s, u"Renouveler automatiquement le jeton expiré"_s},
         {u"autoRefreshCaption"_s,
          u"Si Claude Code n'a pas servi depuis plusieurs heures, son jeton expire. Veyra peut le renouveler comme le "
          u"fait Claude Code et l'enregistrer au même endroit du trousseau."_s},

@@ -1,5 +1,6 @@
 #include "CodexPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "design/Color.h"
 #include "services/codex/CodexUsageService.h"
 #include "settings/panes/Watched.h"
@@ -46,7 +47,7 @@ void CodexPanePresenter::setCodex(CodexUsageService *codex)
 
 QVariantMap CodexPanePresenter::fixedTexts()
 {
-    QVariantMap texts = sharedTexts();
+    QVariantMap texts = PaneTexts::with(sharedTexts());
     texts.insert({
         {u"header"_s, u"Les limites de Codex (ChatGPT Plus, Pro, Team\u2026) dans l'encoche \u2014 fenêtre de 5 h et "
                       u"semaine \u2014 avec une alerte à chaque palier franchi."_s},

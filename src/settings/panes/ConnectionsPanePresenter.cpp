@@ -1,9 +1,11 @@
 #include "ConnectionsPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "services/Services.h"
 #include "settings/SettingsRouter.h"
 #include "settings/panes/ConnectionRules.h"
 #include "settings/panes/DesktopConnectionOpeners.h"
+#include "shared/AppSettings.h"
 #include "shared/Log.h"
 
 
@@ -80,7 +82,7 @@ void ConnectionsPanePresenter::setRouter(SettingsRouter *router)
 
 QVariantMap ConnectionsPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s, u"Connectez vos outils à l'île. Tout reste sur votre ordinateur : seuls la météo (Open-Meteo) "
                       u"et vos limites Claude ou Codex (Anthropic, OpenAI) passent par Internet."_s},
         {u"services"_s, u"Services"_s},
@@ -88,7 +90,7 @@ QVariantMap ConnectionsPanePresenter::texts()
         {u"permissionsFooter"_s,
          u"Sur ce bureau, ces accès dépendent des services du système (BlueZ, serveur de notifications, "
          u"localisation) et non d'une autorisation par application : ils se règlent dans ces services."_s},
-    };
+    });
 }
 
 QList<ConnectionRow> ConnectionsPanePresenter::serviceRows() const

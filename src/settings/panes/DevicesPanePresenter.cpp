@@ -1,5 +1,6 @@
 #include "DevicesPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "services/devices/DevicesService.h"
 #include "services/power/PowerService.h"
 #include "settings/panes/Watched.h"
@@ -9,29 +10,14 @@ using namespace Qt::StringLiterals;
 
 DevicesPanePresenter::DevicesPanePresenter(QObject *parent)
     : QObject(parent)
-    , m_peripherals(new KeyedListModel<Peripheral>(
-          [](const Peripheral &peripheral) { return peripheral.id; },
+    , m_peripherals(DevicesService::newPeripheralModel(
           {
-              {"key", [](const Peripheral &peripheral) { return QVariant(peripheral.id); }},
-              {"name", [](const Peripheral &peripheral) { return QVariant(peripheral.name); }},
-              {"symbol", [](const Peripheral &peripheral) { return QVariant(peripheral.symbol); }},
               {"value", [](const Peripheral &peripheral) { return QVariant(peripheralValue(peripheral)); }},
           },
           this))
-    , m_drives(new KeyedListModel<ExternalDrive>(
-          [](const ExternalDrive &drive) { return drive.url.toString(); },
+    , m_drives(DevicesService::newDriveModel(
           {
-              {"key", [](const ExternalDrive &drive) { return QVariant(drive.url.toString()); }},
-              {"url", [](const ExternalDrive &drive) { return QVariant(drive.url); }},
-              {"name", [](const ExternalDrive &drive) { return QVariant(drive.name); }},
               {"value", [](const ExternalDrive &drive) { return QVariant(freeText(drive.available)); }},
-          },
-          this))
-    , m_displays(new KeyedListModel<ExternalDisplay>(
-          [](const ExternalDisplay &display) { return QString::number(display.id); },
-          {
-              {"key", [](const ExternalDisplay &display) { return QVariant(QString::number(display.id)); }},
-              {"name", [](const ExternalDisplay &display) { return QVariant(display.name); }},
           },
           this))
 {
@@ -44,12 +30,10 @@ void DevicesPanePresenter::setDevices(DevicesService *devices)
     if (devices) {
         connect(devices, &DevicesService::peripheralsChanged, this, &DevicesPanePresenter::updatePeripherals);
         connect(devices, &DevicesService::drivesChanged, this, &DevicesPanePresenter::updateDrives);
-        connect(devices, &DevicesService::displaysChanged, this, &DevicesPanePresenter::updateDisplays);
     }
     emit devicesChanged();
     updatePeripherals();
     updateDrives();
-    updateDisplays();
 }
 
 void DevicesPanePresenter::setPower(PowerService *power)
@@ -66,23 +50,18 @@ void DevicesPanePresenter::setPower(PowerService *power)
 
 QVariantMap DevicesPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s,
          u"Batterie du PC quand il est branché, AirPods et accessoires connectés, disques et écrans externes."_s},
         {u"battery"_s, u"Batterie du PC"_s},
         {u"state"_s, u"État"_s},
-        {u"chargingBanner"_s, u"Afficher la charge au branchement du câble"_s},
-        {u"lowBatteryAlerts"_s, u"Alertes de batterie faible (20 % et 10 %)"_s},
         {u"accessories"_s, u"AirPods et accessoires"_s},
-        {u"deviceBanners"_s, u"Bandeau à la connexion, avec les batteries"_s},
         {u"noAccessory"_s, u"Aucun accessoire Bluetooth connecté."_s},
         {u"noBluetooth"_s, u"Bluetooth indisponible."_s},
         {u"external"_s, u"Appareils externes"_s},
-        {u"showDrives"_s, u"Disques et clés USB (avec bouton Éjecter)"_s},
-        {u"showDisplays"_s, u"Écrans externes"_s},
         {u"eject"_s, u"Éjecter"_s},
         {u"noDrives"_s, u"Disques indisponibles."_s},
-    };
+    });
 }
 
 QString DevicesPanePresenter::stateText(const PowerState &state)
@@ -125,9 +104,9 @@ void DevicesPanePresenter::updateDrives()
     m_drives->setItems(m_devices ? m_devices->drives() : QList<ExternalDrive>{});
 }
 
-void DevicesPanePresenter::updateDisplays()
+ValueListModel *DevicesPanePresenter::displays() const
 {
-    m_displays->setItems(m_devices ? m_devices->displays() : QList<ExternalDisplay>{});
+    return m_devices ? m_devices->displayModel() : nullptr;
 }
 
 void DevicesPanePresenter::eject(const QUrl &url)

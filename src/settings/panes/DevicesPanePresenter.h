@@ -1,6 +1,5 @@
 #pragma once
 
-#include "services/devices/ExternalDisplay.h"
 #include "services/devices/ExternalDrive.h"
 #include "shared/KeyedListModel.h"
 #include "shared/values/Peripheral.h"
@@ -32,8 +31,9 @@ class DevicesPanePresenter : public QObject
     Q_PROPERTY(ValueListModel *peripherals READ peripherals CONSTANT)
     // In the service's order: roles key, url, name, value (the free space).
     Q_PROPERTY(ValueListModel *drives READ drives CONSTANT)
-    // In the service's order: roles key (the display's id), name.
-    Q_PROPERTY(ValueListModel *displays READ displays CONSTANT)
+    // The service's own model (roles key, the display's id, and name); null
+    // without the service.
+    Q_PROPERTY(ValueListModel *displays READ displays NOTIFY devicesChanged)
 
 public:
     explicit DevicesPanePresenter(QObject *parent = nullptr);
@@ -47,7 +47,7 @@ public:
     QString stateText() const;
     ValueListModel *peripherals() const { return m_peripherals; }
     ValueListModel *drives() const { return m_drives; }
-    ValueListModel *displays() const { return m_displays; }
+    ValueListModel *displays() const;
 
     // Unmounts and ejects the drive mounted at `url`; it leaves the list when
     // the service reports it gone.
@@ -68,11 +68,9 @@ signals:
 private:
     void updatePeripherals();
     void updateDrives();
-    void updateDisplays();
 
     QPointer<DevicesService> m_devices;
     QPointer<PowerService> m_power;
     KeyedListModel<Peripheral> *m_peripherals;
     KeyedListModel<ExternalDrive> *m_drives;
-    KeyedListModel<ExternalDisplay> *m_displays;
 };

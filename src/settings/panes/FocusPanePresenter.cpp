@@ -1,5 +1,6 @@
 #include "FocusPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "services/focus/FocusService.h"
 #include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
@@ -37,22 +38,17 @@ void FocusPanePresenter::setFocus(FocusService *focus)
 
 QVariantMap FocusPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s,
          u"Bloquez du temps de travail profond. Les pauses démarrent toutes seules en fin de session, et "
          u"l'encoche affiche le temps restant."_s},
         {u"sessions"_s, u"Sessions"_s},
-        {u"focusMinutes"_s, u"Durée d'une session"_s},
-        {u"breakMinutes"_s, u"Durée d'une pause"_s},
-        {u"focusSessions"_s, u"Nombre de sessions"_s},
-        {u"focusAutoContinue"_s, u"Enchaîner automatiquement après la pause"_s},
         {u"ambience"_s, u"Ambiance"_s},
-        {u"focusSound"_s, u"Bruit de fond pendant les sessions"_s},
         {u"stop"_s, u"Arrêter"_s},
         {u"start"_s, u"Démarrer une session"_s},
         {u"decrement"_s, u"Moins"_s},
         {u"increment"_s, u"Plus"_s},
-    };
+    });
 }
 
 FocusPanePresenter::Range FocusPanePresenter::range(Stepper stepper)

@@ -1,5 +1,6 @@
 #include "GeneralPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
 
@@ -29,22 +30,14 @@ void GeneralPanePresenter::setSettings(AppSettings *settings)
 
 QVariantMap GeneralPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s, u"Comment l'île s'ouvre, où elle s'affiche et comment elle réagit."_s},
         {u"opening"_s, u"Ouverture"_s},
-        {u"openMode"_s, u"Ouvrir l'île"_s},
-        {u"hoverDelay"_s, u"Délai de survol"_s},
-        {u"collapseOnLeave"_s, u"Refermer quand le pointeur s'éloigne"_s},
-        {u"haptics"_s, u"Retour haptique (sans effet : aucun trackpad haptique sur ce bureau)"_s},
         {u"appearance"_s, u"Affichage"_s},
-        {u"display"_s, u"Écran"_s},
-        {u"compactActivities"_s, u"Activités compactes autour de l'encoche"_s},
-        {u"musicPriority"_s, u"Basculer sur la musique dès qu'elle démarre"_s},
-        {u"showMenuBarIcon"_s, u"Icône dans la zone de notification du tableau de bord"_s},
         {u"system"_s, u"Système"_s},
         {u"launchAtLogin"_s, u"Ouvrir Veyra à l'ouverture de session"_s},
         {u"gestures"_s, u"Gestes"_s},
-    };
+    });
 }
 
 QStringList GeneralPanePresenter::openModeChoices()

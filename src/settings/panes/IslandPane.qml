@@ -144,12 +144,12 @@ SettingsForm {
     }
 
     SettingsSection {
-        header: presenter.texts.dropZones
+        header: presenter.texts.dropZonesHeader
         footer: presenter.texts.dropZonesFooter
 
         SettingsToggleRow {
             objectName: "dropZones"
-            label: presenter.texts.dropZonesToggle
+            label: presenter.texts.dropZones
             checked: pane.settings ? pane.settings.dropZones : false
             onToggledTo: value => pane.settings.dropZones = value
         }

@@ -1,5 +1,6 @@
 #include "IslandPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "design/PageCatalogue.h"
 #include "services/shelf/ShelfService.h"
 #include "settings/SettingsPane.h"
@@ -40,25 +41,23 @@ void IslandPanePresenter::setShelf(ShelfService *shelf)
 
 QVariantMap IslandPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s,
          u"Choisissez les pages de l'île, leur ordre, et l'aperçu affiché autour de l'encoche. "
          u"Balayez à deux doigts sur l'île pour passer de l'une à l'autre."_s},
         {u"pages"_s, u"Pages"_s},
         {u"moveUp"_s, u"Monter"_s},
         {u"moveDown"_s, u"Descendre"_s},
-        {u"dropZones"_s, u"Zones de dépôt"_s},
+        {u"dropZonesHeader"_s, u"Zones de dépôt"_s},
         {u"dropZonesFooter"_s,
          u"L'étagère garde un lien vers vos fichiers (ils ne sont ni copiés ni déplacés) ; "
          u"faites-les glisser hors de l'île pour les déposer ailleurs."_s},
-        {u"dropZonesToggle"_s, u"Faire glisser un fichier vers l'encoche ouvre KDE Connect et l'étagère"_s},
         {u"shelf"_s, u"Étagère"_s},
         {u"clearShelf"_s, u"Vider"_s},
         {u"preview"_s, u"Aperçu dans l'encoche"_s},
         {u"previewPicker"_s, u"Aperçu affiché"_s},
-        {u"compactActivities"_s, u"Activités compactes autour de l'encoche"_s},
         {u"showPausedCompact"_s, u"Garder la musique en pause dans l'encoche"_s},
-    };
+    });
 }
 
 QColor IslandPanePresenter::pageColor(IslandPage page)

@@ -27,7 +27,7 @@ SettingsForm {
 
         SettingsPickerRow {
             objectName: "musicSource"
-            label: presenter.texts.sourcePicker
+            label: presenter.texts.musicSource
             choices: presenter.sourceChoices
             currentIndex: presenter.sourceIndex
             onChosen: index => presenter.sourceIndex = index
@@ -72,7 +72,7 @@ SettingsForm {
 
         SettingsPickerRow {
             objectName: "seekInterval"
-            label: presenter.texts.seekPicker
+            label: presenter.texts.seekInterval
             choices: presenter.seekChoices
             currentIndex: presenter.seekIndex
             onChosen: index => presenter.seekIndex = index

@@ -1,5 +1,6 @@
 #include "MusicPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "design/Color.h"
 #include "settings/panes/Watched.h"
 #include "shared/AppSettings.h"
@@ -39,21 +40,16 @@ void MusicPanePresenter::setNowPlaying(NowPlayingService *nowPlaying)
 
 QVariantMap MusicPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s,
          u"Lecture, pause, titre précédent ou suivant, avance et retour rapides \u2014 pour Musique, Spotify, "
          u"Podcasts, YouTube et toute app qui publie sur MPRIS."_s},
         {u"source"_s, u"Source"_s},
-        {u"sourcePicker"_s, u"Lire depuis"_s},
         {u"status"_s, u"État"_s},
         {u"playing"_s, u"En cours"_s},
         {u"controls"_s, u"Commandes"_s},
-        {u"seekPicker"_s, u"Avance et retour rapides"_s},
         {u"appearance"_s, u"Apparence"_s},
-        {u"liveBars"_s, u"Barres animées en direct"_s},
-        {u"showPausedCompact"_s, u"Garder le titre en pause dans l'encoche"_s},
-        {u"trackChangePreview"_s, u"Aperçu à chaque changement de morceau"_s},
-    };
+    });
 }
 
 QStringList MusicPanePresenter::sourceChoices()

@@ -61,13 +61,13 @@ SettingsForm {
 
         SettingsToggleRow {
             objectName: "slackEnabled"
-            label: presenter.texts.enabled
+            label: presenter.texts.slackEnabled
             checked: presenter.enabled
             onToggledTo: value => presenter.enabled = value
         }
         SettingsToggleRow {
             objectName: "slackBanners"
-            label: presenter.texts.banners
+            label: presenter.texts.slackBanners
             enabled: presenter.enabled
             labelItem.opacity: enabled ? 1 : 0.45
             checked: presenter.banners
@@ -75,7 +75,7 @@ SettingsForm {
         }
         SettingsToggleRow {
             objectName: "slackContent"
-            label: presenter.texts.content
+            label: presenter.texts.slackContent
             enabled: presenter.enabled
             labelItem.opacity: enabled ? 1 : 0.45
             checked: presenter.content
@@ -83,7 +83,7 @@ SettingsForm {
         }
         SettingsToggleRow {
             objectName: "slackHidePreview"
-            label: presenter.texts.hidePreview
+            label: presenter.texts.slackHidePreview
             enabled: presenter.enabled
             labelItem.opacity: enabled ? 1 : 0.45
             checked: presenter.hidePreview

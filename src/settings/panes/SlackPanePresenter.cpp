@@ -1,5 +1,6 @@
 #include "SlackPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "services/permissions/PermissionsCenter.h"
 #include "services/slack/NotificationDatabase.h"
 #include "services/slack/NotificationStore.h"
@@ -48,17 +49,13 @@ void SlackPanePresenter::setPermissions(PermissionsCenter *permissions)
 
 QVariantMap SlackPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s, u"Voyez arriver vos messages Slack dans l'encoche : nombre de non-lus, et l'expéditeur avec un "
                       u"aperçu du message à chaque notification."_s},
         {u"state"_s, u"État"_s},
         {u"app"_s, u"Slack"_s},
         {u"unread"_s, u"Non lus"_s},
         {u"island"_s, u"Dans l'île"_s},
-        {u"enabled"_s, u"Afficher Slack dans l'île"_s},
-        {u"banners"_s, u"Bandeau à chaque nouvelle notification"_s},
-        {u"content"_s, u"Afficher l'expéditeur et le message"_s},
-        {u"hidePreview"_s, u"Masquer le texte des messages (partage d'écran)"_s},
         {u"contentHeader"_s, u"Contenu des notifications"_s},
         {u"contentFooter"_s,
          QString(u"Le bureau ne garde pas le texte des notifications : tant qu'il tourne, Veyra range celles de Slack dans une "
@@ -71,7 +68,7 @@ QVariantMap SlackPanePresenter::texts()
         {u"allow"_s, u"Autoriser\u2026"_s},
         {u"relaunch"_s, u"Relancer Veyra"_s},
         {u"check"_s, u"Vérifier"_s},
-    };
+    });
 }
 
 QString SlackPanePresenter::storeFolder()

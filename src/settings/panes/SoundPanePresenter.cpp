@@ -1,5 +1,6 @@
 #include "SoundPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "services/audio/AudioOutputSymbol.h"
 #include "services/audio/AudioService.h"
 #include "settings/panes/Watched.h"
@@ -42,20 +43,18 @@ void SoundPanePresenter::setAudio(AudioService *audio)
 
 QVariantMap SoundPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s,
          u"Indicateur de volume dans l'encoche et choix rapide de la sortie audio (AirPods, haut-parleurs, "
          u"écran\u2026)."_s},
         {u"indicators"_s, u"Indicateurs"_s},
-        {u"volumeHUD"_s, u"Afficher le volume dans l'encoche"_s},
-        {u"outputChangeBanner"_s, u"Signaler les changements de sortie audio"_s},
         {u"output"_s, u"Sortie audio"_s},
         {u"outputPicker"_s, u"Sortie"_s},
         {u"volume"_s, u"Volume"_s},
         {u"unavailable"_s, u"Indisponible"_s},
         {u"note"_s, u"Le bureau affiche aussi son propre indicateur de volume ; l'île le complète au plus près de "
                     u"votre regard."_s},
-    };
+    });
 }
 
 void SoundPanePresenter::updateOutputs()

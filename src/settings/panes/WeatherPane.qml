@@ -26,7 +26,7 @@ SettingsForm {
 
         SettingsSegmentedRow {
             objectName: "weatherMode"
-            label: presenter.texts.mode
+            label: presenter.texts.weatherMode
             choices: presenter.modeChoices
             currentIndex: presenter.modeIndex
             onChosen: index => presenter.modeIndex = index
@@ -183,18 +183,18 @@ SettingsForm {
     }
 
     SettingsSection {
-        header: presenter.texts.display
+        header: presenter.texts.displayHeader
 
         SettingsPickerRow {
             objectName: "unit"
-            label: presenter.texts.unit
+            label: presenter.texts.temperatureUnit
             choices: presenter.unitChoices
             currentIndex: presenter.unitIndex
             onChosen: index => presenter.unitIndex = index
         }
         SettingsPickerRow {
             objectName: "refreshInterval"
-            label: presenter.texts.refreshInterval
+            label: presenter.texts.weatherRefreshMinutes
             choices: presenter.refreshChoices
             currentIndex: presenter.refreshIndex
             onChosen: index => presenter.refreshIndex = index

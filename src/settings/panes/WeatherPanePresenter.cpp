@@ -1,5 +1,6 @@
 #include "WeatherPanePresenter.h"
 
+#include "settings/panes/PaneTexts.h"
 #include "services/permissions/PermissionsCenter.h"
 #include "services/weather/WeatherService.h"
 #include "settings/panes/ConnectionRules.h"
@@ -63,10 +64,9 @@ void WeatherPanePresenter::setWeather(WeatherService *weather)
 
 QVariantMap WeatherPanePresenter::texts()
 {
-    return {
+    return PaneTexts::with({
         {u"header"_s, u"Température, conditions et prévisions heure par heure, fournies gratuitement par Open-Meteo."_s},
         {u"place"_s, u"Lieu"_s},
-        {u"mode"_s, u"Météo de"_s},
         {u"location"_s, u"Localisation"_s},
         {u"askLocation"_s, u"Autoriser la localisation"_s},
         {u"openLocationSettings"_s, u"Autoriser dans Paramètres…"_s},
@@ -74,12 +74,10 @@ QVariantMap WeatherPanePresenter::texts()
         {u"city"_s, u"Ville"_s},
         {u"search"_s, u"Rechercher une ville"_s},
         {u"searchPlaceholder"_s, u"Lyon, Marseille, Montréal…"_s},
-        {u"display"_s, u"Affichage"_s},
-        {u"unit"_s, u"Unité"_s},
-        {u"refreshInterval"_s, u"Actualisation"_s},
+        {u"displayHeader"_s, u"Affichage"_s},
         {u"lastUpdate"_s, u"Dernière mise à jour"_s},
         {u"refresh"_s, u"Actualiser"_s},
-    };
+    });
 }
 
 QStringList WeatherPanePresenter::modeChoices()

@@ -246,7 +246,7 @@ private slots:
         QVERIFY(delegate.model()->transient());
         QCOMPARE(delegate.model()->transient()->kind.category(), u"volume"_qs);
         delegate.handle(u"orvo://demo/lowbattery"_qs);
-        QCOMPARE(delegate.model()->transient()->kind.caseName(), u"lowBattery"_qs);
+        QCOMPARE(delegate.model()->transient()->kind.which(), Transient::Case::LowBattery);
         // A banner makes the panel tall at once.
         QCOMPARE(delegate.island()->canvas(), ScreenPlacement::Canvas::Large);
     }

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 // Readable failures: a kind prints as its case and payload.
 inline char *toString(const Transient::Kind &kind)
 {
-    QString text = kind.caseName();
+    QString text = QString::fromLatin1(QMetaEnum::fromType<Transient::Case>().valueToKey(int(kind.which())));
     const QVariant payload = kind.payload();
     if (const QMetaObject *gadget = payload.metaType().metaObject()) {
         for (int i = gadget->propertyOffset(); i < gadget->propertyCount(); ++i) {

@@ -142,7 +142,7 @@ void TestIslandModel::presentationPrecedence()
     model.setCompactPage(compact ? std::optional(IslandPage::Sound) : std::nullopt);
 
     QCOMPARE(model.presentation().caseName(), presentation);
-    QCOMPARE(model.property("presentation").toString(), presentation);
+    QCOMPARE(int(model.property("presentation").value<Presentation::Case>()), int(model.presentation().which()));
     QCOMPARE(model.size(), size);
     QCOMPARE(model.property("size").toSizeF(), size);
 }
@@ -287,7 +287,7 @@ void TestIslandModel::selectedPageCorrectedAtStart()
     fx->enableOnly({IslandPage::Weather, IslandPage::Sound});
     IslandModel &model = fx->make();
     QCOMPARE(model.selectedPage(), IslandPage::Weather);
-    QCOMPARE(model.property("selectedPage").toString(), u"weather"_s);
+    QCOMPARE(model.property("selectedPage").value<IslandPage>(), IslandPage::Weather);
     // The correction is the model's own: the setting keeps its value.
     QCOMPARE(fx->settings->selectedPage(), IslandPage::Codex);
 }

@@ -102,12 +102,12 @@ private Q_SLOTS:
         source->moveTo(onIsland());
         model->expand();
         clock->runPosted();
-        const QString before = model->selectedPageName();
+        const IslandPage before = model->selectedPage();
         QWheelEvent wheel(QPointF(10, 10), onIsland(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QVERIFY(QCoreApplication::sendEvent(&controller->panel(), &wheel));
         clock->runPosted();
-        QVERIFY(model->selectedPageName() != before);
+        QVERIFY(model->selectedPage() != before);
     }
 
     // A two-finger pull down over the collapsed island opens it; X11 sends

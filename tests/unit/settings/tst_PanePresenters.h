@@ -11,6 +11,8 @@
 #include "settings/panes/AppRelauncher.h"
 #include "settings/panes/GeneralPanePresenter.h"
 #include "settings/panes/IslandPanePresenter.h"
+#include "settings/panes/MusicPanePresenter.h"
+#include "settings/panes/WeatherPanePresenter.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -270,6 +272,50 @@ private slots:
         QVERIFY(!QFileInfo::exists(copy));
         QVERIFY(QFileInfo::exists(mine));
         QCOMPARE(fixture.settings->defaults().dataValue(ShelfService::key), std::optional<QByteArray>("[]"));
+    }
+
+    // A setting's row reads its label from the settings' table in every
+    // pane; a pane that words it its own way keeps its own text, and a
+    // heading does not hide a setting's label.
+    void settingLabels_data()
+    {
+        QTest::addColumn<QVariantMap>("texts");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("general: a switch") << GeneralPanePresenter::texts() << u"compactActivities"_s
+                                           << u"Activités compactes autour de l'encoche"_s;
+        QTest::newRow("island: the same switch") << IslandPanePresenter::texts() << u"compactActivities"_s
+                                                 << u"Activités compactes autour de l'encoche"_s;
+        QTest::newRow("general: a picker") << GeneralPanePresenter::texts() << u"display"_s << u"Écran"_s;
+        QTest::newRow("music: paused track") << MusicPanePresenter::texts() << u"showPausedCompact"_s
+                                             << u"Garder le titre en pause dans l'encoche"_s;
+        QTest::newRow("island: its own wording") << IslandPanePresenter::texts() << u"showPausedCompact"_s
+                                                 << u"Garder la musique en pause dans l'encoche"_s;
+        QTest::newRow("island: drop zones switch") << IslandPanePresenter::texts() << u"dropZones"_s
+                                                   << u"Faire glisser un fichier vers l'encoche ouvre KDE Connect et l'étagère"_s;
+        QTest::newRow("island: drop zones heading") << IslandPanePresenter::texts() << u"dropZonesHeader"_s
+                                                    << u"Zones de dépôt"_s;
+        QTest::newRow("weather: heading") << WeatherPanePresenter::texts() << u"displayHeader"_s << u"Affichage"_s;
+        QTest::newRow("weather: setting") << WeatherPanePresenter::texts() << u"display"_s << u"Écran"_s;
+    }
+
+    void settingLabels()
+    {
+        QFETCH(QVariantMap, texts);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QCOMPARE(texts.value(key).toString(), text);
+    }
+
+    // Labels only for declared settings, and none for what no row shows.
+    void labelsAreDeclaredSettings()
+    {
+        const QVariantMap labels = AppSettings::labels();
+        QVERIFY(!labels.isEmpty());
+        for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+            QCOMPARE(AppSettings::declaration(it.key()).label, it.value().toString());
+        QVERIFY(!labels.contains(u"onboarded"_s));
+        QVERIFY(!labels.contains(u"pageOrder"_s));
     }
 
     void aboutTexts()
