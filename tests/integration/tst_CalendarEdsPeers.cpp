@@ -399,9 +399,15 @@ private slots:
         if (calendars.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(m_store->status(), CalendarStore::Status::Unreachable, patience);
         QVERIFY(fetchesTitles(read));
-        // On a busy machine the first answer may come before the misbehaving
-        // call was even made: once it has been answered, still only `read`.
-        QVERIFY(waitFor([&] { return m_server->callCount(method, uid) > 0; }));
+        // On a busy machine the first answers may come before the misbehaving
+        // call was even made (the calendar still opening): ask until it has
+        // been made; once answered, still only `read`.
+        QVERIFY(waitFor([&] {
+            if (m_server->callCount(method, uid) > 0)
+                return true;
+            fetch();
+            return m_server->callCount(method, uid) > 0;
+        }));
         QVERIFY(fetchesTitles(read));
         if (method == u"GetView")
             QTRY_VERIFY_WITH_TIMEOUT(m_server->callCount(u"GetView"_s) >= 2, patience);
