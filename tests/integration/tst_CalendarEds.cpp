@@ -458,8 +458,11 @@ private slots:
         QVERIFY(m_service);
         if (!m_client)
             connectClient();
-        const QTimeZone paris("Europe/Paris");
-        const QDate today = QDateTime::currentDateTime().toTimeZone(paris).date();
+        // The series are set on Paris walls, on the days of the service's
+        // window (the local today and tomorrow); Paris's own date would be
+        // the local yesterday for part of each day, and leave most of them
+        // outside the window.
+        const QDate today = QDate::currentDate();
         const auto wall = [](const QDate &date, const char *time) -> QString {
             return date.toString(u"yyyyMMdd"_s) + u'T' + QString::fromLatin1(time);
         };
@@ -471,7 +474,7 @@ private slots:
                 "TZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nEND:STANDARD\r\n"
                 "BEGIN:DAYLIGHT\r\nDTSTART:20070311T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
                 "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n");
-        const QDate localToday = QDate::currentDate();
+        const QDate localToday = today;
         addEvents({
             // Daily, with a day left out; one occurrence moved and one
             // cancelled below.
@@ -513,8 +516,11 @@ private slots:
             expected += serverInstances(uid, from, to);
         expected.sort();
         expected.removeDuplicates();
-        QVERIFY(expected.size() > 8);
         qInfo().noquote() << "the server's own occurrences:\n" << expected.join(u'\n');
+        // Six from the series set around today, whatever the day; the series
+        // begun in 2013 add theirs while they last, the weekday one only on
+        // weekdays (none on a Saturday and a Sunday).
+        QVERIFY(expected.size() >= 6);
         // The service sees the changes through the store's live view.
         QTRY_COMPARE_WITH_TIMEOUT(shownInstances(u"cmp-"_s), expected, 60000);
     }
